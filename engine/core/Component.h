@@ -1,0 +1,117 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class Runtime;
+
+// Anything attached to a GameObject.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return owner; }
+    Transform* transform() const;
+    Runtime& runtime() const;
+    const std::string& name() const;
+    bool CompareTag(std::string_view tag) const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Registry name of the component's type (set by whoever creates it from content); the C++ name otherwise.
+    std::string TypeName() const;
+    void SetTypeName(std::string n) { typeName = std::move(n); }
+
+    // Creation (first activation), enable, disable and destruction: every component may take them.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // True for components that honour an enabled flag (behaviours, colliders, renderers).
+    virtual bool IsEnabledFlag() const { return true; }
+
+    bool awoken = false;  // engine book-keeping
+
+private:
+    friend class GameObject;
+    GameObject* owner = nullptr;
+    std::string typeName;
+};
+
+// A component with an enabled flag.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabledFlag; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool IsEnabledFlag() const override { return enabledFlag; }
+
+private:
+    bool enabledFlag = true;
+};
+
+// A game script: frame callbacks, contact callbacks, routines and delayed calls by name.
+class MonoBehaviour : public Behaviour {
+public:
+    MonoBehaviour();
+    ~MonoBehaviour() override;
+
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+    // Routines run at once up to their first wait; they die with the object's deactivation or destruction.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& handle);
+    void StopAllCoroutines();
+
+    // Delayed and repeating calls by name. A later call never cancels an earlier one; they keep running
+    // while the object is inactive and die with the component.
+    void Invoke(const std::string& method, float delay);
+    void Invoke(const std::string& method, float delay, std::function<void()> fn);
+    void InvokeRepeating(const std::string& method, float delay, float interval);
+    void InvokeRepeating(const std::string& method, float delay, float interval, std::function<void()> fn);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& method);
+    bool IsInvoking() const;
+    bool IsInvoking(const std::string& method) const;
+
+    // Methods callable by name: delayed calls, content-wired events, animation events, messages.
+    void ExposeMethod(std::string name, std::function<void()> fn);
+    void ExposeMethod(std::string name, std::function<void(const std::string&)> fn);
+    bool CallMethod(std::string_view name, const std::string& argument = {});
+    bool HasMethod(std::string_view name) const;
+
+    bool started = false;       // engine book-keeping
+    bool startQueued = false;
+    size_t updateSlot = 0;
+    std::vector<std::weak_ptr<RoutineState>> routineStates;
+
+private:
+    std::map<std::string, std::function<void(const std::string&)>, std::less<>> methods;
+};
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Invoker.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class SceneManager;
+
+// An engine server plugged into the frame (physics, navigation, animation, audio, rendering...).
+class System {
+public:
+    virtual ~System() = default;
+    virtual void OnInput() {}
+    virtual void OnFixedStep(float /*dt*/) {}    // after fixed callbacks and fixed-step routines
+    virtual void OnUpdate(float /*dt*/) {}       // after per-frame callbacks, delayed calls and routines
+    virtual void OnAnimate(float /*dt*/) {}      // before late callbacks
+    virtual void OnLateUpdate() {}               // after late callbacks
+    virtual void OnRender() {}
+    virtual void OnEndOfFrame() {}
+    virtual void OnObjectDestroyed(GameObject& /*object*/) {}
+    virtual void OnSceneActivated() {}
+};
+
+// The running world: objects, the frame loop, time, routines and delayed calls.
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime* Current();
+    static Runtime& Get();  // throws when there is none
+
+    // Objects
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    // For loaders: callbacks wait until EndBuild() on the root of what was built.
+    GameObject* CreateGameObjectForBuild(std::string name, Transform* parent = nullptr);
+    void Destroy(Object* target, float delay = 0);
+    void DestroyImmediate(GameObject* object);
+    void DontDestroyOnLoad(GameObject* object);
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
+
+    GameObject* Find(std::string_view name) const;  // active objects only
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects) {
+            if (o->IsDestroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects) {
+            if (o->IsDestroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (T* t : o->GetComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+
+    // Frame loop
+    void Step(float dt);
+    void Run(int frames, float dt);
+    void RunSeconds(float seconds, float dt);
+    TimeState& time() { return timeState; }
+    const TimeState& time() const { return timeState; }
+    int targetFrameRate = -1;
+
+    // Application state, delivered at the start of the next frame.
+    void SetApplicationPaused(bool paused);
+    void SetApplicationFocus(bool focused);
+    void RequestQuit();
+    bool QuitRequested() const { return quitDelivered; }
+    bool applicationPaused() const { return paused; }
+    void DeliverQuit();  // runs the quit callbacks now (end of the program)
+
+    // Servers
+    template <class T>
+    T* AddSystem(std::unique_ptr<T> system) {
+        T* raw = system.get();
+        systems.push_back(std::move(system));
+        return raw;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    RoutineScheduler& routines() { return routineScheduler; }
+    Invoker& invoker() { return invokeScheduler; }
+    Random& random() { return rng; }
+    SceneManager& scenes() { return *sceneManager; }
+
+    // Internal registration of behaviours for the frame callbacks.
+    void RegisterBehaviour(MonoBehaviour* b);
+    void UnregisterBehaviour(MonoBehaviour* b);
+    void QueueStart(MonoBehaviour* b);
+
+    // Destroys every object not marked to survive (scene activation).
+    void DestroySceneObjects();
+    void NotifySceneActivated();
+
+    // Raised after a frame's deferred destruction; tests and tools hook here.
+    Event<> onFrameEnd;
+
+private:
+    void DeliverApplicationEvents();
+    void RunPendingStarts();
+    void FixedStep();
+    template <class F>
+    void ForEachBehaviour(F&& f);
+    void ProcessDelayedDestroys();
+    void DestroyPending();
+    void DestroyObjectNow(GameObject* object);
+    void FreeDoomed();
+    void CompactBehaviours();
+
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<MonoBehaviour*> behaviours;
+    std::vector<Handle<MonoBehaviour>> pendingStarts;
+    struct DelayedDestroy {
+        Handle<Object> target;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<Handle<Object>> destroyQueue;
+    std::vector<std::unique_ptr<System>> systems;
+    TimeState timeState;
+    RoutineScheduler routineScheduler;
+    Invoker invokeScheduler;
+    Random rng;
+    std::unique_ptr<SceneManager> sceneManager;
+    bool behavioursDirty = false;
+    bool anyDoomed = false;
+    bool paused = false;
+    bool focused = true;
+    bool pendingPause = false, pendingPauseValue = false;
+    bool pendingFocus = false, pendingFocusValue = true;
+    bool quitPending = false;
+    bool quitDelivered = false;
+    Runtime* previous = nullptr;
+};
+
+// The usual free functions of game code.
+inline Runtime& World() { return Runtime::Get(); }
+void Destroy(Object* target, float delay = 0);
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace engine
