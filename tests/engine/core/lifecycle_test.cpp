@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+struct Recorder : MonoBehaviour {
+    std::string tag_ = "r";
+    int fields = 0;
+    void Awake() override { journal.push_back(tag_ + ":Awake"); }
+    void OnEnable() override { journal.push_back(tag_ + ":OnEnable"); }
+    void Start() override { journal.push_back(tag_ + ":Start(" + std::to_string(fields) + ")"); }
+    void FixedUpdate() override { journal.push_back(tag_ + ":Fixed"); }
+    void Update() override { journal.push_back(tag_ + ":Update"); }
+    void LateUpdate() override { journal.push_back(tag_ + ":Late"); }
+    void OnDisable() override { journal.push_back(tag_ + ":OnDisable"); }
+    void OnDestroy() override { journal.push_back(tag_ + ":OnDestroy"); }
+};
+
+struct Thrower : MonoBehaviour {
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal.clear(); }
+    Runtime rt;
+};
+
+TEST_F(CoreTest, CreationRunsAwakeAndEnableAtOnceAndStartBeforeFirstFixedStep) {
+    GameObject* go = rt.CreateGameObject("a");
+    auto* r = go->AddComponent<Recorder>();
+    r->fields = 7;  // set by the creator after creation: Start must see it
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    rt.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start(7)", "r:Fixed", "r:Update",
+                                                 "r:Late"}));
+}
+
+TEST_F(CoreTest, ObjectDeactivatedBeforeStartStartsOnLaterActivation) {
+    GameObject* go = rt.CreateGameObject("a");
+    go->AddComponent<Recorder>();
+    go->SetActive(false);
+    rt.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:OnDisable"}));
+    journal.clear();
+    go->SetActive(true);
+    rt.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:OnEnable", "r:Start(0)", "r:Fixed", "r:Update", "r:Late"}));
+}
+
+TEST_F(CoreTest, InactiveObjectAwakesOnFirstActivation) {
+    GameObject* parent = rt.CreateGameObject("p");
+    parent->SetActive(false);
+    GameObject* child = rt.CreateGameObject("c", parent->transform());
+    child->AddComponent<Recorder>();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+}
+
+TEST_F(CoreTest, DestroyIsDeferredToEndOfFrameAndHandlesTurnAbsent) {
+    GameObject* go = rt.CreateGameObject("a");
+    Handle<Recorder> h(go->AddComponent<Recorder>());
+    Handle<GameObject> hg(go);
+    rt.Step(0.02f);
+    journal.clear();
+    Destroy(go);
+    EXPECT_TRUE(hg);  // still there for the rest of the frame
+    rt.Step(0.02f);
+    EXPECT_FALSE(hg);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:Fixed", "r:Update", "r:Late", "r:OnDisable", "r:OnDestroy"}));
+}
+
+TEST_F(CoreTest, DestroyAfterDelayAndChildrenGoWithParent) {
+    GameObject* parent = rt.CreateGameObject("p");
+    GameObject* child = rt.CreateGameObject("c", parent->transform());
+    Handle<GameObject> hc(child);
+    rt.Destroy(parent, 0.1f);
+    rt.Run(4, 0.02f);
+    EXPECT_TRUE(hc);
+    rt.Step(0.02f);
+    EXPECT_FALSE(hc);
+    EXPECT_EQ(rt.Objects().size(), 0u);
+}
+
+TEST_F(CoreTest, ExceptionInCallbackIsLoggedAndOthersRun) {
+    LogCapture log;
+    rt.CreateGameObject("bad")->AddComponent<Thrower>();
+    rt.CreateGameObject("good")->AddComponent<Recorder>();
+    rt.Step(0.02f);
+    EXPECT_TRUE(log.Contains("boom"));
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "r:Update"), journal.end());
+}
+
+TEST_F(CoreTest, FixedStepsFollowAccumulatedTime) {
+    GameObject* go = rt.CreateGameObject("a");
+    go->AddComponent<Recorder>();
+    struct Case {
+        float dt;
+        int frames;
+        int fixed;
+    };
+    for (Case c : {Case{0.02f, 50, 50}, Case{0.01f, 10, 5}, Case{0.05f, 4, 10}, Case{1.0f, 1, 16}}) {
+        journal.clear();
+        rt.time().fixedAccumulator = 0;
+        rt.Run(c.frames, c.dt);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:Fixed"), c.fixed) << "dt " << c.dt;
+    }
+}
+
+TEST_F(CoreTest, DeltaTimeIsCappedAndScaled) {
+    rt.Step(1.0f);
+    EXPECT_FLOAT_EQ(rt.time().deltaTime, 1.0f / 3.0f);
+    rt.time().timeScale = 0.5f;
+    rt.Step(0.02f);
+    EXPECT_FLOAT_EQ(rt.time().deltaTime, 0.01f);
+    EXPECT_FLOAT_EQ(rt.time().unscaledDeltaTime, 0.02f);
+}
+
+TEST_F(CoreTest, EventsKeepOrderIsolateExceptionsAndDropDeadSubscribers) {
+    LogCapture log;
+    Event<int> ev;
+    std::vector<int> seen;
+    ev.Subscribe([&](int v) { seen.push_back(v); });
+    ev.Subscribe([&](int) { throw std::runtime_error("sub failed"); });
+    const auto id = ev.Subscribe([&](int v) { seen.push_back(v * 10); });
+    struct Listener : MonoBehaviour {
+        std::vector<int>* out = nullptr;
+        void On(int v) { out->push_back(v * 100); }
+    };
+    GameObject* go = rt.CreateGameObject("l");
+    auto* l = go->AddComponent<Listener>();
+    l->out = &seen;
+    ev.Subscribe(l, &Listener::On);
+    ev.Invoke(1);
+    EXPECT_EQ(seen, (std::vector<int>{1, 10, 100}));
+    EXPECT_TRUE(log.Contains("sub failed"));
+    ev.Unsubscribe(id);
+    ev.Unsubscribe(l, &Listener::On);
+    seen.clear();
+    ev.Invoke(2);
+    EXPECT_EQ(seen, (std::vector<int>{2}));
+    ev.Subscribe(l, &Listener::On);
+    Destroy(go);
+    rt.Step(0.02f);
+    seen.clear();
+    ev.Invoke(3);  // the destroyed listener is skipped, not called
+    EXPECT_EQ(seen, (std::vector<int>{3}));
+}
+
+TEST_F(CoreTest, TransformHierarchyKeepsWorldPoseAndFindsChildren) {
+    GameObject* p = rt.CreateGameObject("p");
+    p->transform()->SetPosition({10, 0, 0});
+    p->transform()->SetEulerAngles({0, 90, 0});
+    GameObject* c = rt.CreateGameObject("c");
+    c->transform()->SetPosition({10, 0, 5});
+    c->transform()->SetParent(p->transform());
+    const Vector3 lp = c->transform()->localPosition();
+    EXPECT_NEAR(lp.x, -5, 1e-4);
+    EXPECT_NEAR(lp.z, 0, 1e-4);
+    p->transform()->SetPosition({0, 0, 0});
+    EXPECT_NEAR(c->transform()->position().z, 5, 1e-4);
+    GameObject* g = rt.CreateGameObject("g", c->transform());
+    EXPECT_EQ(p->transform()->Find("c/g"), g->transform());
+    EXPECT_EQ(rt.Find("p/c/g"), g);
+    EXPECT_EQ(p->transform()->GetChild(0), c->transform());
+    GameObject* d = rt.CreateGameObject("d", p->transform());
+    d->transform()->SetSiblingIndex(0);
+    EXPECT_EQ(p->transform()->GetChild(0), d->transform());
+    EXPECT_EQ(c->transform()->GetSiblingIndex(), 1);
+}
+
+TEST_F(CoreTest, LayersMapNamesAndIndices) {
+    LayerMask::SetLayerName(8, "Player");
+    EXPECT_EQ(LayerMask::NameToLayer("Player"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+    EXPECT_EQ(LayerMask::LayerToName(8), "Player");
+    EXPECT_EQ(LayerMask::GetMask({"Default", "Player"}), 1 | (1 << 8));
+}
+
+}  // namespace

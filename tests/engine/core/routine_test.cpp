@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+namespace {
+
+struct Host : MonoBehaviour {
+    std::vector<std::pair<std::string, int>> marks;
+    void Mark(std::string what) { marks.emplace_back(std::move(what), Time::frameCount()); }
+
+    Routine Frames() {
+        Mark("start");
+        co_await WaitForNextFrame{};
+        Mark("next");
+        co_await WaitForSeconds(0.1f);
+        Mark("seconds");
+        co_await WaitForFixedUpdate{};
+        Mark("fixed");
+        co_await WaitForEndOfFrame{};
+        Mark("end");
+    }
+    Routine Child() {
+        Mark("child");
+        co_await WaitForNextFrame{};
+        Mark("child done");
+    }
+    Routine Parent() {
+        co_await Child();
+        Mark("parent after child");
+    }
+    Routine Forever() {
+        for (;;) {
+            co_await WaitForNextFrame{};
+            Mark("tick");
+        }
+    }
+    Routine Throws() {
+        co_await WaitForNextFrame{};
+        throw std::runtime_error("routine failed");
+    }
+};
+
+class RoutineTest : public ::testing::Test {
+protected:
+    Runtime rt;
+    Host* host = rt.CreateGameObject("h")->AddComponent<Host>();
+};
+
+TEST_F(RoutineTest, RunsAtOnceThenResumesAtEachWaitKind) {
+    rt.Step(0.02f);  // frame 1
+    host->StartCoroutine(host->Frames());
+    EXPECT_EQ(host->marks.back(), std::make_pair(std::string("start"), 1));
+    rt.Step(0.02f);  // frame 2: next
+    EXPECT_EQ(host->marks.back(), std::make_pair(std::string("next"), 2));
+    rt.Run(4, 0.02f);  // 0.08 s later: not yet
+    EXPECT_EQ(host->marks.back().first, "next");
+    rt.Step(0.02f);  // frame 7: 0.1 s reached
+    EXPECT_EQ(host->marks.back(), std::make_pair(std::string("seconds"), 7));
+    rt.Step(0.02f);  // fixed step then end of frame of frame 8
+    ASSERT_EQ(host->marks.size(), 5u);
+    EXPECT_EQ(host->marks[3], std::make_pair(std::string("fixed"), 8));
+    EXPECT_EQ(host->marks[4], std::make_pair(std::string("end"), 8));
+}
+
+TEST_F(RoutineTest, AwaitedChildResumesParentInSameFrame) {
+    host->StartCoroutine(host->Parent());
+    EXPECT_EQ(host->marks.size(), 1u);
+    rt.Step(0.02f);
+    ASSERT_EQ(host->marks.size(), 3u);
+    EXPECT_EQ(host->marks[1].first, "child done");
+    EXPECT_EQ(host->marks[2].first, "parent after child");
+}
+
+TEST_F(RoutineTest, StopByHandleStopAllAndDeactivation) {
+    RoutineHandle a = host->StartCoroutine(host->Forever());
+    rt.Step(0.02f);
+    EXPECT_EQ(host->marks.size(), 1u);
+    host->StopCoroutine(a);
+    EXPECT_FALSE(a.IsRunning());
+    rt.Step(0.02f);
+    EXPECT_EQ(host->marks.size(), 1u);
+
+    host->StartCoroutine(host->Forever());
+    host->StopAllCoroutines();
+    rt.Step(0.02f);
+    EXPECT_EQ(host->marks.size(), 1u);
+
+    host->StartCoroutine(host->Forever());
+    host->gameObject()->SetActive(false);
+    host->gameObject()->SetActive(true);  // reactivation does not revive it
+    rt.Run(3, 0.02f);
+    EXPECT_EQ(host->marks.size(), 1u);
+    EXPECT_EQ(rt.routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, CannotStartOnInactiveObjectAndExceptionEndsOnlyThatRoutine) {
+    LogCapture log;
+    RoutineHandle t = host->StartCoroutine(host->Throws());
+    host->StartCoroutine(host->Forever());
+    rt.Run(2, 0.02f);
+    EXPECT_TRUE(log.Contains("routine failed"));
+    EXPECT_FALSE(t.IsRunning());
+    EXPECT_EQ(host->marks.size(), 2u);  // the other routine kept ticking
+    host->gameObject()->SetActive(false);
+    EXPECT_FALSE(host->StartCoroutine(host->Forever()));
+    EXPECT_TRUE(log.Contains("inactive"));
+}
+
+TEST_F(RoutineTest, DestroyedOwnerDropsRoutine) {
+    host->StartCoroutine(host->Forever());
+    Destroy(host->gameObject());
+    rt.Run(3, 0.02f);
+    EXPECT_EQ(rt.routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, WaitUntilAndRealtime) {
+    bool flag = false;
+    int reached = 0;
+    struct H : MonoBehaviour {
+        Routine R(bool* f, int* r) {
+            co_await WaitUntil([f] { return *f; });
+            *r = Time::frameCount();
+            co_await WaitForSecondsRealtime(0.05f);
+            *r = -Time::frameCount();
+        }
+    };
+    auto* h = rt.CreateGameObject("u")->AddComponent<H>();
+    h->StartCoroutine(h->R(&flag, &reached));
+    rt.Run(3, 0.02f);
+    EXPECT_EQ(reached, 0);
+    flag = true;
+    rt.Step(0.02f);
+    EXPECT_EQ(reached, 4);
+    rt.time().timeScale = 0;  // real time goes on
+    rt.Run(3, 0.02f);
+    EXPECT_EQ(reached, -7);
+}
+
+struct Invokee : MonoBehaviour {
+    std::vector<int>& calls;
+    explicit Invokee(std::vector<int>& out) : calls(out) {
+        ExposeMethod("Ping", [this] { calls.push_back(Time::frameCount()); });
+    }
+};
+
+TEST(InvokeTest, DelayedCallsByNameRunWhileInactiveAndDieWithComponent) {
+    Runtime rt;
+    std::vector<int> calls;
+    auto* c = rt.CreateGameObject("i")->AddComponent<Invokee>(calls);
+    c->Invoke("Ping", 0.1f);
+    c->Invoke("Ping", 0.1f);  // a later call never cancels an earlier one
+    EXPECT_TRUE(c->IsInvoking("Ping"));
+    c->gameObject()->SetActive(false);
+    rt.Run(5, 0.02f);
+    EXPECT_EQ(calls, (std::vector<int>{5, 5}));
+    EXPECT_FALSE(c->IsInvoking());
+
+    c->InvokeRepeating("Ping", 0.0f, 0.04f);
+    rt.Run(4, 0.02f);
+    // Due from time 0.1 every 0.04 s: frames at 0.12, 0.14 and 0.18.
+    EXPECT_EQ(calls, (std::vector<int>{5, 5, 6, 7, 9}));
+    c->CancelInvoke("Ping");
+    rt.Run(4, 0.02f);
+    EXPECT_EQ(calls.size(), 5u);
+
+    LogCapture log;
+    c->Invoke("Missing", 0);
+    EXPECT_TRUE(log.Contains("Missing"));
+    c->Invoke("Ping", 0.04f);
+    Destroy(c);
+    rt.Run(5, 0.02f);
+    EXPECT_EQ(calls.size(), 5u) << "destroyed before its call";
+}
+
+}  // namespace
