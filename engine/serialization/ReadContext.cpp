@@ -1,0 +1,32 @@
+#include "engine/serialization/ReadContext.h"
+
+namespace engine {
+
+void ReadContext::Begin() {
+    path.clear();
+    error.clear();
+}
+
+std::string ReadContext::Path() const {
+    std::string text;
+    for (const Segment& segment : path) {
+        if (segment.isIndex) {
+            text += '[';
+            text += std::to_string(segment.index);
+            text += ']';
+        } else {
+            if (!text.empty()) text += '.';
+            text += segment.member;
+        }
+    }
+    return text;
+}
+
+bool ReadContext::Fail(std::string_view message) {
+    if (!error.empty()) return false;  // the first error is the one that explains the others
+    const std::string where = Path();
+    error = where.empty() ? std::string(message) : where + ": " + std::string(message);
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// Members keep the order they were written in: snapshots list fields in declared order.
+using Json = nlohmann::ordered_json;
+
+class Object;
+
+// Turns a content id found in a text into the object it names. `wanted` is the handle's target type, so
+// one resolver can serve several kinds of object; the reader still checks the type of what comes back.
+struct ReferenceResolver {
+    virtual ~ReferenceResolver() = default;
+    virtual Object* Resolve(std::string_view id, const std::type_info& wanted) = 0;
+};
+
+// What a read needs besides the text, and where its first error is reported.
+class ReadContext {
+public:
+    ReadContext() = default;
+    explicit ReadContext(ReferenceResolver* resolver) : resolver(resolver) {}
+
+    ReferenceResolver* resolver = nullptr;
+
+    // When set, reference members in the text are skipped and every reference field keeps its target.
+    // The save store uses this: its snapshots carry references that it re-links from design copies.
+    bool keepReferences = false;
+
+    bool Failed() const { return !error.empty(); }
+    // "<path>: <message>", e.g. "areas[3].lvlRequired: expected a number, got string".
+    const std::string& Error() const { return error; }
+
+    // Records the first error at the current path; always returns false so readers can `return ctx.Fail(...)`.
+    bool Fail(std::string_view message);
+
+    // The member or element being read, as it appears in error messages.
+    std::string Path() const;
+
+    // Readers wrap each member and element they descend into.
+    class Scope {
+    public:
+        Scope(ReadContext& ctx, std::string_view member) : ctx(ctx) { ctx.path.push_back({member, 0, false}); }
+        Scope(ReadContext& ctx, std::size_t index) : ctx(ctx) { ctx.path.push_back({{}, index, true}); }
+        ~Scope() { ctx.path.pop_back(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ReadContext& ctx;
+    };
+
+    // Starts a new top-level read: clears the error and the path.
+    void Begin();
+
+private:
+    struct Segment {
+        std::string_view member;
+        std::size_t index;
+        bool isIndex;
+    };
+    std::vector<Segment> path;
+    std::string error;
+};
+
+}  // namespace engine
