@@ -1,0 +1,18 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/platform/PreferenceStore.h"
+
+// Every test gets a fresh in-memory preference store as the game's store.
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
+    }
+    void TearDown() override {
+        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
+    }
+    engine::PreferenceStore& prefs() { return engine::PreferenceStore::Instance(); }
+};
