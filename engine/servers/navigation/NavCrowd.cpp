@@ -1,0 +1,400 @@
+#include "engine/servers/navigation/NavCrowd.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/servers/navigation/NavQueryFilter.h"
+
+namespace engine {
+
+namespace {
+
+constexpr uint32_t kSlotBits = 20;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+// A new destination this close to the current one slides the path end instead of a new search,
+// so agents chasing a moving target keep their long paths.
+constexpr float kRetargetDistance = 1.5f;
+constexpr float kSameTarget = 1e-3f;
+constexpr int kQueryNodes = 2048;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+Vector3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
+
+bool Pending(unsigned char state) {
+    return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+}  // namespace
+
+struct NavCrowd::Agent {
+    bool used = false;
+    uint32_t generation = 0;
+    NavAgentParams params;
+    int index = -1;  // crowd slot; -1 while not on a surface
+    Vector3 position{0, 0, 0};
+    bool hasDestination = false;
+    Vector3 destination{0, 0, 0};
+    bool stopped = false;
+};
+
+NavCrowd::NavCrowd(int maxAgentsIn, float maxAgentRadiusIn)
+    : maxAgents(std::max(1, maxAgentsIn)),
+      maxAgentRadius(std::max(0.1f, maxAgentRadiusIn)),
+      crowd(nullptr, dtFreeCrowd),
+      query(nullptr, dtFreeNavMeshQuery) {}
+
+NavCrowd::~NavCrowd() = default;
+
+void NavCrowd::Configure(int maxAgentsIn, float maxAgentRadiusIn) {
+    maxAgents = std::max(1, maxAgentsIn);
+    maxAgentRadius = std::max(0.1f, maxAgentRadiusIn);
+}
+
+void NavCrowd::Attach(dtNavMesh* navMesh, const Vector3& queryExtents) {
+    for (auto& a : agents) {
+        if (a->used) Unplace(*a);
+    }
+    crowd.reset();
+    query.reset();
+    mesh = navMesh;
+    extents = queryExtents;
+    if (!mesh) return;
+
+    crowd.reset(dtAllocCrowd());
+    query.reset(dtAllocNavMeshQuery());
+    if (!crowd || !crowd->init(maxAgents, maxAgentRadius, mesh) || !query ||
+        dtStatusFailed(query->init(mesh, kQueryNodes))) {
+        Log::Error("NavCrowd: could not set up the crowd");
+        crowd.reset();
+        query.reset();
+        mesh = nullptr;
+        return;
+    }
+    // Avoidance sampling per quality level, cheapest first.
+    static constexpr unsigned char kDivs[4] = {5, 5, 7, 7};
+    static constexpr unsigned char kRings[4] = {2, 2, 2, 3};
+    static constexpr unsigned char kDepth[4] = {1, 2, 3, 3};
+    for (int q = 0; q < 4; ++q) {
+        dtObstacleAvoidanceParams p;
+        std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof(p));
+        p.velBias = 0.5f;
+        p.adaptiveDivs = kDivs[q];
+        p.adaptiveRings = kRings[q];
+        p.adaptiveDepth = kDepth[q];
+        crowd->setObstacleAvoidanceParams(q, &p);
+    }
+    *crowd->getEditableFilter(0) = MakeQueryFilter(NavMeshAreas::AllAreas);
+    for (auto& a : agents) {
+        if (!a->used) continue;
+        Place(*a);
+        if (a->hasDestination && a->index >= 0) RequestTarget(*a);
+    }
+}
+
+template <class Self>
+auto* NavCrowd::FindIn(Self& self, NavAgentId id) {
+    const uint32_t slot = id.value & kSlotMask;
+    using Result = decltype(self.agents[0].get());
+    if (slot == 0 || slot > self.agents.size()) return Result{nullptr};
+    auto* a = self.agents[slot - 1].get();
+    return a->used && a->generation == (id.value >> kSlotBits) ? a : Result{nullptr};
+}
+
+NavCrowd::Agent* NavCrowd::Find(NavAgentId id) { return FindIn(*this, id); }
+
+const NavCrowd::Agent* NavCrowd::Find(NavAgentId id) const { return FindIn(*this, id); }
+
+const dtCrowdAgent* NavCrowd::CrowdAgent(const Agent& a) const {
+    return crowd && a.index >= 0 ? crowd->getAgent(a.index) : nullptr;
+}
+
+dtCrowdAgent* NavCrowd::CrowdAgent(Agent& a) { return crowd && a.index >= 0 ? crowd->getEditableAgent(a.index) : nullptr; }
+
+NavAgentId NavCrowd::AddAgent(const Vector3& position, const NavAgentParams& params) {
+    auto it = std::find_if(agents.begin(), agents.end(), [](const auto& a) { return !a->used; });
+    if (it == agents.end()) it = agents.insert(agents.end(), std::make_unique<Agent>());
+    Agent& a = **it;
+    uint32_t generation = (a.generation + 1) & ((1u << (32 - kSlotBits)) - 1);
+    if (generation == 0) generation = 1;
+    a = Agent{};
+    a.used = true;
+    a.generation = generation;
+    a.params = params;
+    a.position = Finite(position) ? position : Vector3(0, 0, 0);
+    Place(a);
+    const uint32_t slot = static_cast<uint32_t>(it - agents.begin()) + 1;
+    return NavAgentId{(generation << kSlotBits) | slot};
+}
+
+void NavCrowd::RemoveAgent(NavAgentId id) {
+    Agent* a = Find(id);
+    if (!a) return;
+    Unplace(*a);
+    a->used = false;
+}
+
+bool NavCrowd::IsValid(NavAgentId id) const { return Find(id) != nullptr; }
+
+int NavCrowd::AgentCount() const {
+    return static_cast<int>(std::count_if(agents.begin(), agents.end(), [](const auto& a) { return a->used; }));
+}
+
+void NavCrowd::ApplyParams(Agent& a, float speedLimit) {
+    if (!crowd || a.index < 0) return;
+    const NavAgentParams& s = a.params;
+    dtCrowdAgentParams p{};
+    p.radius = std::clamp(s.radius, 0.01f, maxAgentRadius);
+    p.height = std::max(0.01f, s.height);
+    p.maxAcceleration = std::max(0.0f, s.acceleration);
+    p.maxSpeed = std::max(0.0f, speedLimit);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    if (s.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance) {
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(s.obstacleAvoidanceType) - 1);
+    }
+    p.queryFilterType = 0;
+    crowd->updateAgentParameters(a.index, &p);
+}
+
+void NavCrowd::Place(Agent& a) {
+    if (!crowd || a.index >= 0) return;
+    const dtQueryFilter filter = MakeQueryFilter(a.params.areaMask);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query->findNearestPoly(&a.position.x, &extents.x, &filter, &ref, nearest)) || ref == 0) return;
+    dtCrowdAgentParams p{};
+    p.radius = std::clamp(a.params.radius, 0.01f, maxAgentRadius);
+    p.height = std::max(0.01f, a.params.height);
+    a.index = crowd->addAgent(nearest, &p);
+    if (a.index < 0) {
+        Log::Warning("NavCrowd: the crowd is full; agent left off the surface");
+        return;
+    }
+    ApplyParams(a, a.params.speed);
+    a.position = ToVec(crowd->getAgent(a.index)->npos);
+}
+
+void NavCrowd::Unplace(Agent& a) {
+    if (crowd && a.index >= 0) {
+        a.position = ToVec(crowd->getAgent(a.index)->npos);
+        crowd->removeAgent(a.index);
+    }
+    a.index = -1;
+}
+
+void NavCrowd::SetParams(NavAgentId id, const NavAgentParams& params) {
+    Agent* a = Find(id);
+    if (!a) return;
+    a->params = params;
+    ApplyParams(*a, a->stopped ? 0.0f : params.speed);
+}
+
+const NavAgentParams* NavCrowd::Params(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a ? &a->params : nullptr;
+}
+
+bool NavCrowd::RequestTarget(Agent& a) {
+    if (!crowd || a.index < 0) return false;
+    const dtQueryFilter filter = MakeQueryFilter(a.params.areaMask);
+    dtPolyRef ref = 0;
+    float pt[3];
+    if (dtStatusFailed(query->findNearestPoly(&a.destination.x, &extents.x, &filter, &ref, pt)) || ref == 0) {
+        return false;
+    }
+    return crowd->requestMoveTarget(a.index, ref, pt);
+}
+
+bool NavCrowd::SetDestination(NavAgentId id, const Vector3& target) {
+    Agent* a = Find(id);
+    if (!a || !Finite(target)) return false;
+    dtCrowdAgent* ca = CrowdAgent(*a);
+    if (!ca || ca->state != DT_CROWDAGENT_STATE_WALKING) return false;
+
+    const dtQueryFilter filter = MakeQueryFilter(a->params.areaMask);
+    dtPolyRef ref = 0;
+    float pt[3];
+    if (dtStatusFailed(query->findNearestPoly(&target.x, &extents.x, &filter, &ref, pt)) || ref == 0) return false;
+
+    const bool tracking = a->hasDestination && (ca->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ca->targetState));
+    const float shift = dtVdist(pt, ca->targetPos);
+    a->hasDestination = true;
+    a->destination = target;
+    if (tracking && shift < kSameTarget) return true;
+    if (tracking && shift < kRetargetDistance) {
+        // A pending search finishes with the old end; the next call slides it.
+        if (Pending(ca->targetState)) return true;
+        if (ca->corridor.moveTargetPosition(pt, query.get(), &filter) &&
+            dtVdist2DSqr(ca->corridor.getTarget(), pt) < 0.05f * 0.05f) {
+            ca->targetRef = ca->corridor.getLastPoly();
+            dtVcopy(ca->targetPos, ca->corridor.getTarget());
+            return true;
+        }
+    }
+    return crowd->requestMoveTarget(a->index, ref, pt);
+}
+
+void NavCrowd::ResetPath(NavAgentId id) {
+    Agent* a = Find(id);
+    if (!a) return;
+    a->hasDestination = false;
+    if (crowd && a->index >= 0) crowd->resetMoveTarget(a->index);
+}
+
+void NavCrowd::SetStopped(NavAgentId id, bool stopped) {
+    Agent* a = Find(id);
+    if (a) a->stopped = stopped;
+}
+
+bool NavCrowd::IsStopped(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a && a->stopped;
+}
+
+bool NavCrowd::Warp(NavAgentId id, const Vector3& position) {
+    Agent* a = Find(id);
+    if (!a || !crowd || !Finite(position)) return false;
+    const dtQueryFilter filter = MakeQueryFilter(a->params.areaMask);
+    dtPolyRef ref = 0;
+    float pt[3];
+    if (dtStatusFailed(query->findNearestPoly(&position.x, &extents.x, &filter, &ref, pt)) || ref == 0) return false;
+    Unplace(*a);
+    a->position = ToVec(pt);
+    a->hasDestination = false;
+    Place(*a);
+    return a->index >= 0;
+}
+
+void NavCrowd::SyncPosition(NavAgentId id, const Vector3& position) {
+    Agent* a = Find(id);
+    if (!a || !Finite(position)) return;
+    dtCrowdAgent* ca = CrowdAgent(*a);
+    if (!ca || ca->state != DT_CROWDAGENT_STATE_WALKING) {
+        Unplace(*a);
+        a->position = position;
+        Place(*a);
+        if (a->hasDestination) RequestTarget(*a);
+        return;
+    }
+    const float slide = std::max(1.0f, a->params.radius * 4.0f);
+    if (dtVdist2DSqr(&position.x, ca->npos) <= slide * slide) {
+        const dtQueryFilter filter = MakeQueryFilter(a->params.areaMask);
+        if (ca->corridor.movePosition(&position.x, query.get(), &filter)) {
+            dtVcopy(ca->npos, ca->corridor.getPos());
+            return;
+        }
+    }
+    Unplace(*a);
+    a->position = position;
+    Place(*a);
+    if (a->hasDestination) RequestTarget(*a);
+}
+
+Vector3 NavCrowd::Position(NavAgentId id) const {
+    const Agent* a = Find(id);
+    if (!a) return {0, 0, 0};
+    const dtCrowdAgent* ca = CrowdAgent(*a);
+    return ca ? ToVec(ca->npos) : a->position;
+}
+
+Vector3 NavCrowd::Velocity(NavAgentId id) const {
+    const Agent* a = Find(id);
+    const dtCrowdAgent* ca = a ? CrowdAgent(*a) : nullptr;
+    return ca ? ToVec(ca->vel) : Vector3(0, 0, 0);
+}
+
+Vector3 NavCrowd::Destination(NavAgentId id) const {
+    const Agent* a = Find(id);
+    if (!a) return {0, 0, 0};
+    const dtCrowdAgent* ca = CrowdAgent(*a);
+    if (ca && a->hasDestination && ca->targetState != DT_CROWDAGENT_TARGET_NONE &&
+        ca->targetState != DT_CROWDAGENT_TARGET_FAILED) {
+        return ToVec(ca->targetPos);
+    }
+    return a->hasDestination ? a->destination : Position(id);
+}
+
+bool NavCrowd::HasPath(NavAgentId id) const {
+    const Agent* a = Find(id);
+    const dtCrowdAgent* ca = a ? CrowdAgent(*a) : nullptr;
+    return ca && a->hasDestination && ca->targetState == DT_CROWDAGENT_TARGET_VALID;
+}
+
+bool NavCrowd::PathPending(NavAgentId id) const {
+    const Agent* a = Find(id);
+    const dtCrowdAgent* ca = a ? CrowdAgent(*a) : nullptr;
+    return ca && a->hasDestination && Pending(ca->targetState);
+}
+
+bool NavCrowd::IsPathPartial(NavAgentId id) const {
+    const Agent* a = Find(id);
+    const dtCrowdAgent* ca = a ? CrowdAgent(*a) : nullptr;
+    return ca && HasPath(id) && ca->partial;
+}
+
+bool NavCrowd::IsOnNavMesh(NavAgentId id) const {
+    const Agent* a = Find(id);
+    const dtCrowdAgent* ca = a ? CrowdAgent(*a) : nullptr;
+    return ca && ca->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+float NavCrowd::CornerDistance(const dtCrowdAgent& ca, bool* reachesEnd) const {
+    float d = 0;
+    const float* prev = ca.npos;
+    for (int i = 0; i < ca.ncorners; ++i) {
+        d += dtVdist(prev, &ca.cornerVerts[i * 3]);
+        prev = &ca.cornerVerts[i * 3];
+    }
+    const bool end = ca.ncorners == 0 || (ca.cornerFlags[ca.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+    if (!end) d += dtVdist(prev, ca.corridor.getTarget());
+    if (ca.ncorners == 0) d = dtVdist(ca.npos, ca.corridor.getTarget());
+    *reachesEnd = end;
+    return d;
+}
+
+float NavCrowd::RemainingDistance(NavAgentId id) const {
+    const Agent* a = Find(id);
+    const dtCrowdAgent* ca = a ? CrowdAgent(*a) : nullptr;
+    if (!ca || !a->hasDestination) return 0;
+    if (ca->targetState != DT_CROWDAGENT_TARGET_VALID) return INFINITY;
+    bool end = false;
+    return CornerDistance(*ca, &end);
+}
+
+void NavCrowd::ApplyBraking(Agent& a) {
+    dtCrowdAgent* ca = CrowdAgent(a);
+    if (!ca) return;
+    float limit = a.stopped ? 0.0f : std::max(0.0f, a.params.speed);
+    if (limit > 0 && a.hasDestination && ca->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        bool end = false;
+        const float slack = CornerDistance(*ca, &end) - std::max(0.0f, a.params.stoppingDistance);
+        if (end && slack <= 0) {
+            limit = 0;
+        } else if (end && a.params.autoBraking) {
+            // Highest speed from which the agent can still stop at the stopping distance.
+            limit = std::min(limit, std::sqrt(2.0f * std::max(0.0f, a.params.acceleration) * slack));
+        }
+    }
+    ca->params.maxSpeed = limit;
+}
+
+void NavCrowd::Update(float dt) {
+    if (!crowd || !(dt > 0)) return;
+    for (auto& a : agents) {
+        if (a->used) ApplyBraking(*a);
+    }
+    crowd->update(dt, nullptr);
+}
+
+}  // namespace engine

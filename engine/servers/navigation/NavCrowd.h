@@ -1,0 +1,83 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/servers/navigation/NavMeshTypes.h"
+
+class dtCrowd;
+class dtNavMesh;
+class dtNavMeshQuery;
+struct dtCrowdAgent;
+
+namespace engine {
+
+// Agents steered together over the surface. Agents outlive the surface: when it is rebuilt they are
+// placed again where they stood and keep their destination.
+class NavCrowd {
+public:
+    explicit NavCrowd(int maxAgents = 1024, float maxAgentRadius = 2.0f);
+    ~NavCrowd();
+    NavCrowd(const NavCrowd&) = delete;
+    NavCrowd& operator=(const NavCrowd&) = delete;
+
+    // Switches to a new surface (nullptr: none). extents: half box used to map points onto it.
+    void Attach(dtNavMesh* navMesh, const Vector3& extents);
+    void Configure(int maxAgents, float maxAgentRadius);
+
+    NavAgentId AddAgent(const Vector3& position, const NavAgentParams& params);
+    void RemoveAgent(NavAgentId id);
+    bool IsValid(NavAgentId id) const;
+    int AgentCount() const;
+
+    void SetParams(NavAgentId id, const NavAgentParams& params);
+    const NavAgentParams* Params(NavAgentId id) const;
+
+    // False when the agent is not on the surface or the point cannot be mapped onto it.
+    bool SetDestination(NavAgentId id, const Vector3& target);
+    void ResetPath(NavAgentId id);
+    void SetStopped(NavAgentId id, bool stopped);
+    bool IsStopped(NavAgentId id) const;
+    // Teleports onto the surface and drops the path; false when the point is not near the surface.
+    bool Warp(NavAgentId id, const Vector3& position);
+    // Follows a position set by something else (a pushed body): small moves slide along the
+    // surface and keep the path, large ones re-place the agent and ask for its path again.
+    void SyncPosition(NavAgentId id, const Vector3& position);
+
+    Vector3 Position(NavAgentId id) const;
+    Vector3 Velocity(NavAgentId id) const;
+    Vector3 Destination(NavAgentId id) const;
+    bool HasPath(NavAgentId id) const;
+    bool PathPending(NavAgentId id) const;
+    bool IsPathPartial(NavAgentId id) const;
+    bool IsOnNavMesh(NavAgentId id) const;
+    // Along the path corners when the end is in sight of the corridor, else the best lower bound.
+    float RemainingDistance(NavAgentId id) const;
+
+    void Update(float dt);
+
+private:
+    struct Agent;
+    template <class Self>
+    static auto* FindIn(Self& self, NavAgentId id);
+    Agent* Find(NavAgentId id);
+    const Agent* Find(NavAgentId id) const;
+    const dtCrowdAgent* CrowdAgent(const Agent& agent) const;
+    dtCrowdAgent* CrowdAgent(Agent& agent);
+    void Place(Agent& agent);
+    void Unplace(Agent& agent);
+    bool RequestTarget(Agent& agent);
+    void ApplyParams(Agent& agent, float speedLimit);
+    void ApplyBraking(Agent& agent);
+    void ReadBack(Agent& agent);
+    float CornerDistance(const dtCrowdAgent& ca, bool* reachesEnd) const;
+
+    int maxAgents;
+    float maxAgentRadius;
+    dtNavMesh* mesh = nullptr;
+    Vector3 extents{2, 4, 2};
+    std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd;
+    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query;
+    std::vector<std::unique_ptr<Agent>> agents;  // slot = id low bits
+};
+
+}  // namespace engine

@@ -1,0 +1,571 @@
+#include "engine/servers/navigation/NavMeshWorld.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/servers/navigation/NavQueryFilter.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxLayersPerTile = 8;
+constexpr int kExpectedLayersPerTile = 4;
+constexpr int kMaxPathPolys = 1024;
+constexpr int kMaxCorners = 512;
+constexpr int kQueryNodes = 8192;
+constexpr uint32_t kSlotBits = 20;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+
+// Layers are small and short-lived; storing them uncompressed costs a few MB and no time.
+struct PassThroughCompressor final : dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                      const int maxSize, int* compressedSize) override {
+        if (bufferSize > maxSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
+        *compressedSize = bufferSize;
+        return DT_SUCCESS;
+    }
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                        const int maxBufferSize, int* bufferSize) override {
+        if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
+        *bufferSize = compressedSize;
+        return DT_SUCCESS;
+    }
+};
+
+// Scratch memory of one tile build: bump allocation, released in one go by reset().
+struct ArenaAllocator final : dtTileCacheAlloc {
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(8u << 20);
+    size_t top = 0;
+    std::vector<void*> overflow;
+
+    ~ArenaAllocator() override { reset(); }
+    void reset() override {
+        top = 0;
+        for (void* p : overflow) dtFree(p);
+        overflow.clear();
+    }
+    void* alloc(const size_t size) override {
+        const size_t aligned = (size + 15u) & ~size_t{15};
+        if (top + aligned <= buffer.size()) {
+            void* p = buffer.data() + top;
+            top += aligned;
+            return p;
+        }
+        void* p = dtAlloc(aligned, DT_ALLOC_TEMP);
+        if (p) overflow.push_back(p);
+        return p;
+    }
+    void free(void*) override {}
+};
+
+// Walkable polygons get area 0 and the matching area bit as their flag, so area masks filter them.
+struct AreaMeshProcess final : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
+        for (int i = 0; i < params->polyCount; ++i) {
+            if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) polyAreas[i] = NavMeshAreas::Walkable;
+            polyFlags[i] = static_cast<unsigned short>(1u << polyAreas[i]);
+        }
+    }
+};
+
+int NextPow2(int v) {
+    int p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+int Log2(int v) {
+    int r = 0;
+    while ((1 << r) < v) ++r;
+    return r;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+struct TileConfig {
+    rcConfig cfg{};
+    float tileWorld = 0;
+    int tilesX = 0;
+    int tilesZ = 0;
+};
+
+TileConfig MakeConfig(const NavMeshBuildSettings& s, const Vector3& bmin, const Vector3& bmax) {
+    TileConfig t;
+    rcConfig& c = t.cfg;
+    c.cs = std::max(0.01f, s.voxelSize);
+    c.ch = std::max(0.01f, s.voxelHeight);
+    c.walkableSlopeAngle = std::clamp(s.agentSlope, 0.0f, 89.0f);
+    c.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / c.ch)));
+    c.walkableClimb = std::max(0, static_cast<int>(std::floor(s.agentClimb / c.ch)));
+    c.walkableRadius = std::max(0, static_cast<int>(std::ceil(s.agentRadius / c.cs)));
+    c.maxEdgeLen = static_cast<int>(12.0f / c.cs);
+    c.maxSimplificationError = 1.3f;
+    c.minRegionArea = 8 * 8;
+    c.mergeRegionArea = 20 * 20;
+    c.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    c.tileSize = std::clamp(s.tileSize, 16, 250 - 2 * (c.walkableRadius + 3));
+    c.borderSize = c.walkableRadius + 3;
+    c.width = c.tileSize + c.borderSize * 2;
+    c.height = c.tileSize + c.borderSize * 2;
+    c.detailSampleDist = c.cs * 6;
+    c.detailSampleMaxError = c.ch;
+    rcVcopy(c.bmin, &bmin.x);
+    rcVcopy(c.bmax, &bmax.x);
+    t.tileWorld = static_cast<float>(c.tileSize) * c.cs;
+    t.tilesX = std::max(1, static_cast<int>(std::ceil((bmax.x - bmin.x) / t.tileWorld)));
+    t.tilesZ = std::max(1, static_cast<int>(std::ceil((bmax.z - bmin.z) / t.tileWorld)));
+    return t;
+}
+
+// Triangles binned by the tiles (with border) they touch.
+std::vector<std::vector<int>> BinTriangles(const NavMeshGeometry& g, const TileConfig& t) {
+    std::vector<std::vector<int>> bins(static_cast<size_t>(t.tilesX * t.tilesZ));
+    const float border = static_cast<float>(t.cfg.borderSize) * t.cfg.cs;
+    const auto& v = g.Vertices();
+    const auto& idx = g.Indices();
+    for (int tri = 0; tri < g.TriangleCount(); ++tri) {
+        float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+        for (int k = 0; k < 3; ++k) {
+            const int vi = idx[tri * 3 + k];
+            minX = std::min(minX, v[vi * 3]);
+            maxX = std::max(maxX, v[vi * 3]);
+            minZ = std::min(minZ, v[vi * 3 + 2]);
+            maxZ = std::max(maxZ, v[vi * 3 + 2]);
+        }
+        const auto cell = [&](float value, float origin, int count) {
+            return std::clamp(static_cast<int>(std::floor((value - origin) / t.tileWorld)), 0, count - 1);
+        };
+        const int x0 = cell(minX - border, t.cfg.bmin[0], t.tilesX), x1 = cell(maxX + border, t.cfg.bmin[0], t.tilesX);
+        const int z0 = cell(minZ - border, t.cfg.bmin[2], t.tilesZ), z1 = cell(maxZ + border, t.cfg.bmin[2], t.tilesZ);
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) bins[static_cast<size_t>(z * t.tilesX + x)].push_back(tri);
+        }
+    }
+    return bins;
+}
+
+struct LayerData {
+    unsigned char* data = nullptr;
+    int size = 0;
+};
+
+// Voxelises one tile and packs its walkable layers for the tile cache. The caller owns the data.
+int RasterizeTileLayers(rcContext& ctx, const NavMeshGeometry& g, const std::vector<int>& tris, const TileConfig& t,
+                        int tx, int tz, dtTileCacheCompressor& comp, LayerData* out) {
+    if (tris.empty()) return 0;
+    rcConfig c = t.cfg;
+    c.bmin[0] = t.cfg.bmin[0] + static_cast<float>(tx) * t.tileWorld;
+    c.bmin[2] = t.cfg.bmin[2] + static_cast<float>(tz) * t.tileWorld;
+    c.bmax[0] = c.bmin[0] + t.tileWorld;
+    c.bmax[2] = c.bmin[2] + t.tileWorld;
+    c.bmin[0] -= static_cast<float>(c.borderSize) * c.cs;
+    c.bmin[2] -= static_cast<float>(c.borderSize) * c.cs;
+    c.bmax[0] += static_cast<float>(c.borderSize) * c.cs;
+    c.bmax[2] += static_cast<float>(c.borderSize) * c.cs;
+
+    std::unique_ptr<rcHeightfield, void (*)(rcHeightfield*)> solid(rcAllocHeightfield(), rcFreeHeightField);
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, c.width, c.height, c.bmin, c.bmax, c.cs, c.ch)) return 0;
+
+    std::vector<int> triIdx;
+    triIdx.reserve(tris.size() * 3);
+    for (const int tri : tris) {
+        for (int k = 0; k < 3; ++k) triIdx.push_back(g.Indices()[static_cast<size_t>(tri * 3 + k)]);
+    }
+    const int nt = static_cast<int>(tris.size());
+    std::vector<unsigned char> areas(tris.size(), 0);
+    rcMarkWalkableTriangles(&ctx, c.walkableSlopeAngle, g.Vertices().data(), g.VertexCount(), triIdx.data(), nt,
+                            areas.data());
+    if (!rcRasterizeTriangles(&ctx, g.Vertices().data(), g.VertexCount(), triIdx.data(), areas.data(), nt, *solid,
+                              c.walkableClimb)) {
+        return 0;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, c.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, c.walkableHeight, c.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, c.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, void (*)(rcCompactHeightfield*)> chf(rcAllocCompactHeightfield(),
+                                                                               rcFreeCompactHeightfield);
+    if (!chf || !rcBuildCompactHeightfield(&ctx, c.walkableHeight, c.walkableClimb, *solid, *chf)) return 0;
+    solid.reset();
+    if (!rcErodeWalkableArea(&ctx, c.walkableRadius, *chf)) return 0;
+
+    std::unique_ptr<rcHeightfieldLayerSet, void (*)(rcHeightfieldLayerSet*)> lset(rcAllocHeightfieldLayerSet(),
+                                                                                   rcFreeHeightfieldLayerSet);
+    if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, c.borderSize, c.walkableHeight, *lset)) return 0;
+
+    int count = 0;
+    for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
+        const rcHeightfieldLayer& layer = lset->layers[i];
+        dtTileCacheLayerHeader header{};
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tx = tx;
+        header.ty = tz;
+        header.tlayer = i;
+        dtVcopy(header.bmin, layer.bmin);
+        dtVcopy(header.bmax, layer.bmax);
+        header.width = static_cast<unsigned char>(layer.width);
+        header.height = static_cast<unsigned char>(layer.height);
+        header.minx = static_cast<unsigned char>(layer.minx);
+        header.maxx = static_cast<unsigned char>(layer.maxx);
+        header.miny = static_cast<unsigned char>(layer.miny);
+        header.maxy = static_cast<unsigned char>(layer.maxy);
+        header.hmin = static_cast<unsigned short>(layer.hmin);
+        header.hmax = static_cast<unsigned short>(layer.hmax);
+        LayerData& d = out[count];
+        if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons, &d.data,
+                                                 &d.size))) {
+            continue;
+        }
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+struct NavTileCacheSupport {
+    PassThroughCompressor compressor;
+    ArenaAllocator allocator;
+    AreaMeshProcess meshProcess;
+};
+
+float NavMeshPath::Length() const {
+    float total = 0;
+    for (size_t i = 1; i < corners.size(); ++i) total += Math::Distance(corners[i - 1], corners[i]);
+    return total;
+}
+
+NavMeshWorld::NavMeshWorld(const NavMeshBuildSettings& s)
+    : settings(s),
+      support(std::make_unique<NavTileCacheSupport>()),
+      tileCache(nullptr, dtFreeTileCache),
+      navMesh(nullptr, dtFreeNavMesh),
+      query(nullptr, dtFreeNavMeshQuery),
+      crowd(s.maxAgents, s.maxAgentRadius) {}
+
+NavMeshWorld::~NavMeshWorld() { crowd.Attach(nullptr, {}); }
+
+void NavMeshWorld::DropSurface() {
+    crowd.Attach(nullptr, {});
+    query.reset();
+    tileCache.reset();
+    navMesh.reset();
+    for (Obstacle& o : obstacles) o.ref = 0;
+}
+
+void NavMeshWorld::Clear() {
+    DropSurface();
+    geometry.Clear();
+}
+
+bool NavMeshWorld::Build(NavMeshGeometry g) {
+    geometry = std::move(g);
+    return Rebuild();
+}
+
+bool NavMeshWorld::Rebuild() {
+    DropSurface();
+    ++buildCount;
+    if (geometry.Empty()) {
+        Log::Warning("NavMeshWorld: no static geometry to build the walkable surface from");
+        return false;
+    }
+    const Vector3 bmin = geometry.BoundsMin();
+    // Headroom over the highest triangle keeps a flat world's voxel column non-empty.
+    const Vector3 bmax = geometry.BoundsMax() + Vector3(0, settings.agentHeight, 0);
+    const TileConfig t = MakeConfig(settings, bmin, bmax);
+    const int maxTiles = NextPow2(t.tilesX * t.tilesZ * kExpectedLayersPerTile);
+    const int tileBits = std::min(Log2(maxTiles), 14);
+    if (t.tilesX * t.tilesZ * kExpectedLayersPerTile > (1 << tileBits)) {
+        Log::Error("NavMeshWorld: the walkable surface needs too many tiles; raise tileSize or voxelSize");
+        return false;
+    }
+
+    dtTileCacheParams tcp{};
+    dtVcopy(tcp.orig, &bmin.x);
+    tcp.cs = t.cfg.cs;
+    tcp.ch = t.cfg.ch;
+    tcp.width = t.cfg.tileSize;
+    tcp.height = t.cfg.tileSize;
+    tcp.walkableHeight = settings.agentHeight;
+    tcp.walkableRadius = settings.agentRadius;
+    tcp.walkableClimb = settings.agentClimb;
+    tcp.maxSimplificationError = t.cfg.maxSimplificationError;
+    tcp.maxTiles = t.tilesX * t.tilesZ * kExpectedLayersPerTile;
+    tcp.maxObstacles = std::max(1, settings.maxObstacles);
+
+    tileCache.reset(dtAllocTileCache());
+    if (!tileCache ||
+        dtStatusFailed(tileCache->init(&tcp, &support->allocator, &support->compressor, &support->meshProcess))) {
+        Log::Error("NavMeshWorld: could not set up the tile cache");
+        DropSurface();
+        return false;
+    }
+
+    dtNavMeshParams nmp{};
+    dtVcopy(nmp.orig, &bmin.x);
+    nmp.tileWidth = t.tileWorld;
+    nmp.tileHeight = t.tileWorld;
+    nmp.maxTiles = 1 << tileBits;
+    nmp.maxPolys = 1 << (22 - tileBits);
+    navMesh.reset(dtAllocNavMesh());
+    if (!navMesh || dtStatusFailed(navMesh->init(&nmp))) {
+        Log::Error("NavMeshWorld: could not set up the navigation mesh");
+        DropSurface();
+        return false;
+    }
+
+    rcContext ctx(false);
+    const auto bins = BinTriangles(geometry, t);
+    LayerData layers[kMaxLayersPerTile];
+    for (int z = 0; z < t.tilesZ; ++z) {
+        for (int x = 0; x < t.tilesX; ++x) {
+            const int n = RasterizeTileLayers(ctx, geometry, bins[static_cast<size_t>(z * t.tilesX + x)], t, x, z,
+                                              support->compressor, layers);
+            for (int i = 0; i < n; ++i) {
+                if (dtStatusFailed(tileCache->addTile(layers[i].data, layers[i].size, DT_COMPRESSEDTILE_FREE_DATA,
+                                                      nullptr))) {
+                    dtFree(layers[i].data);
+                }
+            }
+            if (n > 0) tileCache->buildNavMeshTilesAt(x, z, navMesh.get());
+        }
+    }
+
+    if (PolygonCount() == 0) {
+        Log::Warning("NavMeshWorld: the static geometry has no walkable surface");
+        DropSurface();
+        return false;
+    }
+    query.reset(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(navMesh.get(), kQueryNodes))) {
+        Log::Error("NavMeshWorld: could not set up navigation queries");
+        DropSurface();
+        return false;
+    }
+    for (Obstacle& o : obstacles) {
+        if (o.used) PlaceObstacle(o);
+    }
+    FlushObstacles();
+    crowd.Configure(settings.maxAgents, settings.maxAgentRadius);
+    crowd.Attach(navMesh.get(),
+                 {settings.queryExtentHorizontal, settings.queryExtentVertical, settings.queryExtentHorizontal});
+    return true;
+}
+
+int NavMeshWorld::TileCount() const {
+    if (!navMesh) return 0;
+    const dtNavMesh& m = *navMesh;
+    int count = 0;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = m.getTile(i);
+        if (tile && tile->header) ++count;
+    }
+    return count;
+}
+
+int NavMeshWorld::PolygonCount() const {
+    if (!navMesh) return 0;
+    const dtNavMesh& m = *navMesh;
+    int count = 0;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = m.getTile(i);
+        if (tile && tile->header) count += tile->header->polyCount;
+    }
+    return count;
+}
+
+template <class Self>
+auto* NavMeshWorld::FindObstacleIn(Self& self, NavObstacleId id) {
+    const uint32_t slot = id.value & kSlotMask;
+    using Result = decltype(&self.obstacles[0]);
+    if (slot == 0 || slot > self.obstacles.size()) return Result{nullptr};
+    auto& o = self.obstacles[slot - 1];
+    return o.used && o.generation == (id.value >> kSlotBits) ? &o : Result{nullptr};
+}
+
+NavMeshWorld::Obstacle* NavMeshWorld::FindObstacle(NavObstacleId id) { return FindObstacleIn(*this, id); }
+
+const NavMeshWorld::Obstacle* NavMeshWorld::FindObstacle(NavObstacleId id) const { return FindObstacleIn(*this, id); }
+
+bool NavMeshWorld::PlaceObstacle(Obstacle& o) {
+    if (!tileCache) return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        dtObstacleRef ref = 0;
+        dtStatus st;
+        if (o.isBox) {
+            st = tileCache->addBoxObstacle(&o.center.x, &o.halfExtents.x, o.yawDegrees * Math::Deg2Rad, &ref);
+        } else {
+            st = tileCache->addObstacle(&o.center.x, o.radius, o.height, &ref);
+        }
+        if (dtStatusSucceed(st)) {
+            o.ref = ref;
+            return true;
+        }
+        // The request queue is full: work it off and try once more.
+        if (!dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) break;
+        FlushObstacles();
+    }
+    Log::Warning("NavMeshWorld: obstacle could not be placed (too many obstacles)");
+    return false;
+}
+
+NavObstacleId NavMeshWorld::Insert(const Obstacle& obstacle) {
+    auto it = std::find_if(obstacles.begin(), obstacles.end(), [](const Obstacle& x) { return !x.used; });
+    if (it == obstacles.end()) it = obstacles.insert(obstacles.end(), Obstacle{});
+    uint32_t generation = (it->generation + 1) & ((1u << (32 - kSlotBits)) - 1);
+    if (generation == 0) generation = 1;
+    *it = obstacle;
+    it->used = true;
+    it->generation = generation;
+    it->ref = 0;
+    PlaceObstacle(*it);
+    const uint32_t slot = static_cast<uint32_t>(it - obstacles.begin()) + 1;
+    return NavObstacleId{(generation << kSlotBits) | slot};
+}
+
+NavObstacleId NavMeshWorld::AddBoxObstacle(const Vector3& center, const Vector3& halfExtents, float yawDegrees) {
+    if (!Finite(center) || !Finite(halfExtents) || !std::isfinite(yawDegrees)) {
+        Log::Warning("NavMeshWorld: box obstacle with a non-finite position or size ignored");
+        return {};
+    }
+    Obstacle o;
+    o.isBox = true;
+    o.center = center;
+    o.halfExtents = glm::abs(halfExtents);
+    o.yawDegrees = yawDegrees;
+    return Insert(o);
+}
+
+NavObstacleId NavMeshWorld::AddCylinderObstacle(const Vector3& basePosition, float radius, float height) {
+    if (!Finite(basePosition) || !std::isfinite(radius) || !std::isfinite(height)) {
+        Log::Warning("NavMeshWorld: cylinder obstacle with a non-finite position or size ignored");
+        return {};
+    }
+    Obstacle o;
+    o.isBox = false;
+    o.center = basePosition;
+    o.radius = std::abs(radius);
+    o.height = std::abs(height);
+    return Insert(o);
+}
+
+void NavMeshWorld::RemoveObstacle(NavObstacleId id) {
+    Obstacle* o = FindObstacle(id);
+    if (o == nullptr) return;
+    if (o->ref && tileCache) tileCache->removeObstacle(o->ref);
+    o->used = false;
+    o->ref = 0;
+}
+
+bool NavMeshWorld::HasObstacle(NavObstacleId id) const { return FindObstacle(id) != nullptr; }
+
+int NavMeshWorld::ObstacleCount() const {
+    return static_cast<int>(std::count_if(obstacles.begin(), obstacles.end(), [](const Obstacle& o) { return o.used; }));
+}
+
+void NavMeshWorld::ProcessObstacleRequests(int maxTileBuilds) {
+    if (!tileCache || !navMesh) return;
+    for (int i = 0; i < maxTileBuilds; ++i) {
+        bool upToDate = false;
+        tileCache->update(0, navMesh.get(), &upToDate);
+        if (upToDate) return;
+    }
+}
+
+bool NavMeshWorld::ObstaclesUpToDate() const {
+    if (!tileCache) return true;
+    for (int i = 0; i < tileCache->getObstacleCount(); ++i) {
+        const dtTileCacheObstacle* ob = tileCache->getObstacle(i);
+        if (ob->state == DT_OBSTACLE_PROCESSING || ob->state == DT_OBSTACLE_REMOVING) return false;
+    }
+    return true;
+}
+
+void NavMeshWorld::FlushObstacles() { ProcessObstacleRequests(1 << 16); }
+
+void NavMeshWorld::Update(float dt) {
+    // The cache re-meshes one tile per call; a frame's worth keeps carving responsive.
+    ProcessObstacleRequests(64);
+    crowd.Update(dt);
+}
+
+bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, int areaMask,
+                                 NavMeshPath& path) const {
+    path.ClearCorners();
+    if (!query) return false;
+    if (!Finite(source) || !Finite(target)) {
+        Log::Warning("NavMesh.CalculatePath: non-finite point");
+        return false;
+    }
+    const dtQueryFilter filter = MakeQueryFilter(areaMask);
+    const float ext[3] = {settings.queryExtentHorizontal, settings.queryExtentVertical, settings.queryExtentHorizontal};
+    dtPolyRef startRef = 0, endRef = 0;
+    float startPt[3], endPt[3];
+    if (dtStatusFailed(query->findNearestPoly(&source.x, ext, &filter, &startRef, startPt)) || startRef == 0) return false;
+    if (dtStatusFailed(query->findNearestPoly(&target.x, ext, &filter, &endRef, endPt)) || endRef == 0) return false;
+
+    dtPolyRef polys[kMaxPathPolys];
+    int npolys = 0;
+    const dtStatus st = query->findPath(startRef, endRef, startPt, endPt, &filter, polys, &npolys, kMaxPathPolys);
+    if (dtStatusFailed(st) || npolys == 0) return false;
+    const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
+    float goal[3];
+    dtVcopy(goal, endPt);
+    if (partial) query->closestPointOnPoly(polys[npolys - 1], endPt, goal, nullptr);
+
+    float corners[kMaxCorners * 3];
+    int ncorners = 0;
+    if (dtStatusFailed(query->findStraightPath(startPt, goal, polys, npolys, corners, nullptr, nullptr, &ncorners,
+                                               kMaxCorners, 0))) {
+        return false;
+    }
+    path.corners.reserve(static_cast<size_t>(ncorners));
+    for (int i = 0; i < ncorners; ++i) path.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+    path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+    return true;
+}
+
+bool NavMeshWorld::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask) const {
+    hit = NavMeshHit{};
+    hit.position = Vector3(INFINITY);
+    hit.distance = INFINITY;
+    if (!query) return false;
+    if (!Finite(point) || !(maxDistance >= 0) || !std::isfinite(maxDistance)) {
+        Log::Warning("NavMesh.SamplePosition: non-finite point or bad distance");
+        return false;
+    }
+    const dtQueryFilter filter = MakeQueryFilter(areaMask);
+    const float ext[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query->findNearestPoly(&point.x, ext, &filter, &ref, nearest)) || ref == 0) return false;
+    const Vector3 found(nearest[0], nearest[1], nearest[2]);
+    const float d = Math::Distance(point, found);
+    if (d > maxDistance) return false;
+    unsigned char area = 0;
+    navMesh->getPolyArea(ref, &area);
+    hit.position = found;
+    hit.distance = d;
+    hit.mask = 1 << area;
+    hit.hit = true;
+    return true;
+}
+
+}  // namespace engine

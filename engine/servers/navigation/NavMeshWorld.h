@@ -1,0 +1,96 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/servers/navigation/NavCrowd.h"
+#include "engine/servers/navigation/NavMeshGeometry.h"
+#include "engine/servers/navigation/NavMeshTypes.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtTileCache;
+
+namespace engine {
+
+struct NavTileCacheSupport;
+
+template <class T>
+using DetourPtr = std::unique_ptr<T, void (*)(T*)>;
+
+// The walkable surface: built at run time from static triangles as a tiled mesh whose tiles are
+// re-meshed around obstacles, with path and sampling queries and a crowd of agents on it.
+class NavMeshWorld {
+public:
+    explicit NavMeshWorld(const NavMeshBuildSettings& settings = {});
+    ~NavMeshWorld();
+    NavMeshWorld(const NavMeshWorld&) = delete;
+    NavMeshWorld& operator=(const NavMeshWorld&) = delete;
+
+    const NavMeshBuildSettings& Settings() const { return settings; }
+    void SetSettings(const NavMeshBuildSettings& s) { settings = s; }  // used by the next build
+
+    // Replaces the source geometry and rebuilds everything. False (with a log line) when nothing
+    // walkable could be built; the previous surface is then dropped.
+    bool Build(NavMeshGeometry geometry);
+    // Rebuilds from the stored geometry (after the world changed, e.g. a gate fell).
+    bool Rebuild();
+    void Clear();
+    bool HasSurface() const { return navMesh != nullptr; }
+    int BuildCount() const { return buildCount; }
+    const NavMeshGeometry& Geometry() const { return geometry; }
+    int TileCount() const;
+    int PolygonCount() const;
+
+    // Obstacles cut holes in the surface; they survive rebuilds. Tiles are re-meshed on Update
+    // (or FlushObstacles).
+    NavObstacleId AddBoxObstacle(const Vector3& center, const Vector3& halfExtents, float yawDegrees);
+    NavObstacleId AddCylinderObstacle(const Vector3& basePosition, float radius, float height);
+    void RemoveObstacle(NavObstacleId id);
+    bool HasObstacle(NavObstacleId id) const;
+    int ObstacleCount() const;
+    bool ObstaclesUpToDate() const;
+    void FlushObstacles();
+
+    bool CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) const;
+    bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask) const;
+
+    NavCrowd& Crowd() { return crowd; }
+    const NavCrowd& Crowd() const { return crowd; }
+
+    // One frame: pending obstacle work, then the crowd.
+    void Update(float dt);
+
+private:
+    struct Obstacle {
+        bool used = false;
+        bool isBox = true;
+        uint32_t generation = 0;
+        Vector3 center{0, 0, 0};  // box centre or cylinder base
+        Vector3 halfExtents{0, 0, 0};
+        float yawDegrees = 0;
+        float radius = 0;
+        float height = 0;
+        unsigned int ref = 0;  // tile cache obstacle, 0 while not placed
+    };
+
+    void DropSurface();
+    bool PlaceObstacle(Obstacle& obstacle);
+    void ProcessObstacleRequests(int maxTileBuilds);
+    NavObstacleId Insert(const Obstacle& obstacle);
+    template <class Self>
+    static auto* FindObstacleIn(Self& self, NavObstacleId id);
+    Obstacle* FindObstacle(NavObstacleId id);
+    const Obstacle* FindObstacle(NavObstacleId id) const;
+
+    NavMeshBuildSettings settings;
+    NavMeshGeometry geometry;
+    std::unique_ptr<NavTileCacheSupport> support;
+    DetourPtr<dtTileCache> tileCache;
+    DetourPtr<dtNavMesh> navMesh;
+    DetourPtr<dtNavMeshQuery> query;
+    std::vector<Obstacle> obstacles;
+    NavCrowd crowd;
+    int buildCount = 0;
+};
+
+}  // namespace engine

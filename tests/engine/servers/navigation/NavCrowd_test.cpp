@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "NavWorldFixture.h"
+
+namespace {
+
+using namespace navtest;
+using engine::Math::Distance;
+using engine::NavAgentId;
+using engine::NavAgentParams;
+using engine::NavMeshWorld;
+
+constexpr float kDt = 0.02f;
+
+class NavCrowdTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(world.Build(Halls())); }
+    engine::NavCrowd& crowd() { return world.Crowd(); }
+    // Steps until pred holds or the time runs out; returns the seconds taken (or limit).
+    template <class Pred>
+    float RunUntil(Pred pred, float limit = 30.0f) {
+        float t = 0;
+        while (t < limit && !pred()) {
+            world.Update(kDt);
+            t += kDt;
+        }
+        return t;
+    }
+    void Run(float seconds) {
+        RunUntil([] { return false; }, seconds);
+    }
+    static float Flat(const Vector3& a, const Vector3& b) { return Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+    NavMeshWorld world;
+};
+
+TEST_F(NavCrowdTest, AgentsArriveWithinTheirStoppingDistance) {
+    for (const float stopping : {0.0f, 1.0f, 3.0f}) {
+        SCOPED_TRACE(stopping);
+        NavAgentParams params;
+        params.stoppingDistance = stopping;
+        const NavAgentId id = crowd().AddAgent(kWest, params);
+        ASSERT_TRUE(crowd().IsOnNavMesh(id));
+        ASSERT_TRUE(crowd().SetDestination(id, kEast));
+        Run(25.0f);
+        EXPECT_FALSE(crowd().PathPending(id));
+        EXPECT_TRUE(crowd().HasPath(id));
+        const float left = Flat(crowd().Position(id), kEast);
+        EXPECT_LE(left, stopping + 0.25f);
+        EXPECT_GE(left, stopping - 0.5f);  // stopped at, not beyond, the distance
+        EXPECT_LE(crowd().RemainingDistance(id), stopping + 0.25f);
+        EXPECT_LT(engine::Math::Magnitude(crowd().Velocity(id)), 0.05f);
+        crowd().RemoveAgent(id);
+    }
+}
+
+TEST_F(NavCrowdTest, SpeedAndAccelerationShapeTheMotion) {
+    NavAgentParams params;
+    params.speed = 2.0f;
+    params.acceleration = 4.0f;
+    const NavAgentId id = crowd().AddAgent(kWest, params);
+    ASSERT_TRUE(crowd().SetDestination(id, {-5, 0, 0}));
+    Run(0.2f);
+    const float early = engine::Math::Magnitude(crowd().Velocity(id));
+    EXPECT_GT(early, 0.1f);
+    EXPECT_LT(early, 1.0f);  // 4 m/s^2 for ~0.2 s
+    Run(1.5f);
+    EXPECT_NEAR(engine::Math::Magnitude(crowd().Velocity(id)), 2.0f, 0.05f);
+    EXPECT_LT(crowd().Position(id).x, -15.0f);  // about 3 m covered, never faster than 2 m/s
+}
+
+TEST_F(NavCrowdTest, StoppedAgentHoldsItsPathAndResumes) {
+    const NavAgentId id = crowd().AddAgent(kWest, {});
+    ASSERT_TRUE(crowd().SetDestination(id, kEast));
+    Run(1.0f);
+    crowd().SetStopped(id, true);
+    Run(1.0f);
+    const Vector3 held = crowd().Position(id);
+    Run(1.0f);
+    EXPECT_LT(Flat(held, crowd().Position(id)), 0.01f);
+    EXPECT_TRUE(crowd().HasPath(id));
+    crowd().SetStopped(id, false);
+    const float t = RunUntil([&] { return crowd().RemainingDistance(id) < 0.3f; });
+    EXPECT_LT(t, 30.0f);
+}
+
+TEST_F(NavCrowdTest, WarpMovesOntoTheSurfaceAndDropsThePath) {
+    const NavAgentId id = crowd().AddAgent(kWest, {});
+    ASSERT_TRUE(crowd().SetDestination(id, kEast));
+    Run(0.5f);
+    ASSERT_TRUE(crowd().Warp(id, {10, 0.5f, -5}));
+    EXPECT_LT(Flat(crowd().Position(id), {10, 0, -5}), 1e-3f);
+    EXPECT_NEAR(crowd().Position(id).y, 0.0f, 0.25f);
+    EXPECT_FALSE(crowd().HasPath(id));
+    Run(0.5f);
+    EXPECT_LT(Flat(crowd().Position(id), {10, 0, -5}), 1e-3f);
+
+    EXPECT_FALSE(crowd().Warp(id, kNowhere));
+    EXPECT_LT(Flat(crowd().Position(id), {10, 0, -5}), 1e-3f);
+    EXPECT_TRUE(crowd().IsOnNavMesh(id));
+}
+
+TEST_F(NavCrowdTest, AgentOffTheSurfaceRefusesDestinations) {
+    const NavAgentId off = crowd().AddAgent(kNowhere, {});
+    EXPECT_TRUE(crowd().IsValid(off));
+    EXPECT_FALSE(crowd().IsOnNavMesh(off));
+    EXPECT_FALSE(crowd().SetDestination(off, kEast));
+    Run(0.2f);
+    EXPECT_EQ(crowd().Position(off), kNowhere);
+
+    const NavAgentId on = crowd().AddAgent(kWest, {});
+    EXPECT_FALSE(crowd().SetDestination(on, kNowhere));
+    EXPECT_FALSE(crowd().SetDestination(on, {NAN, 0, 0}));
+    EXPECT_FALSE(crowd().HasPath(on));
+    // Warping onto the surface places the lost agent.
+    EXPECT_TRUE(crowd().Warp(off, kEast));
+    EXPECT_TRUE(crowd().IsOnNavMesh(off));
+}
+
+TEST_F(NavCrowdTest, UnreachableTargetGivesAPartialPathToTheEdge) {
+    const NavAgentId id = crowd().AddAgent(kWest, {});
+    ASSERT_TRUE(crowd().SetDestination(id, kIsland));
+    Run(25.0f);
+    EXPECT_TRUE(crowd().IsPathPartial(id));
+    EXPECT_GT(crowd().Position(id).x, 27.0f);
+}
+
+TEST_F(NavCrowdTest, ChasingAMovingTargetKeepsUp) {
+    const NavAgentId id = crowd().AddAgent(kWest, {});
+    Vector3 target = kEast;
+    float t = 0;
+    for (; t < 30.0f; t += kDt) {
+        target.z = 5.0f * std::sin(t * 0.5f);
+        ASSERT_TRUE(crowd().SetDestination(id, target));
+        world.Update(kDt);
+        if (Flat(crowd().Position(id), target) < 1.0f) break;
+    }
+    EXPECT_LT(t, 20.0f);
+    EXPECT_LT(Flat(crowd().Destination(id), target), 0.1f);
+}
+
+TEST_F(NavCrowdTest, PushedAgentFollowsItsNewPosition) {
+    const NavAgentId id = crowd().AddAgent(kWest, {});
+    ASSERT_TRUE(crowd().SetDestination(id, kEast));
+    Run(0.5f);
+    // A small shove: the agent slides there and keeps its path.
+    Vector3 p = crowd().Position(id) + Vector3(0, 0, 1.5f);
+    crowd().SyncPosition(id, p);
+    EXPECT_LT(Flat(crowd().Position(id), p), 1e-3f);
+    EXPECT_TRUE(crowd().HasPath(id));
+    // A throw across the hall: re-placed, the path asked for again.
+    p = {-10, 0, -8};
+    crowd().SyncPosition(id, p);
+    EXPECT_LT(Flat(crowd().Position(id), p), 1e-3f);
+    const float t = RunUntil([&] { return Flat(crowd().Position(id), kEast) < 0.3f; });
+    EXPECT_LT(t, 30.0f);
+}
+
+TEST_F(NavCrowdTest, AgentsSurviveARebuildAndKeepTheirDestination) {
+    const NavAgentId id = crowd().AddAgent(kWest, {});
+    ASSERT_TRUE(crowd().SetDestination(id, kEast));
+    Run(1.0f);
+    const Vector3 before = crowd().Position(id);
+    ASSERT_TRUE(world.Rebuild());
+    EXPECT_TRUE(crowd().IsOnNavMesh(id));
+    EXPECT_LT(Flat(crowd().Position(id), before), 1e-3f);
+    const float t = RunUntil([&] { return Flat(crowd().Position(id), kEast) < 0.3f; });
+    EXPECT_LT(t, 30.0f);
+}
+
+TEST_F(NavCrowdTest, AgentRoutesAroundACarvedObstacle) {
+    // Block the gap once the agent is on its way: it must stop short of the wall, then pass once freed.
+    const NavAgentId id = crowd().AddAgent(kWest, {});
+    ASSERT_TRUE(crowd().SetDestination(id, kEast));
+    Run(0.5f);
+    const auto block = world.AddBoxObstacle({0, 1, 0}, {1.0f, 1.0f, 2.5f}, 0);
+    Run(15.0f);
+    EXPECT_LT(crowd().Position(id).x, 0.0f);
+    world.RemoveObstacle(block);
+    const float t = RunUntil([&] { return Flat(crowd().Position(id), kEast) < 0.3f; });
+    EXPECT_LT(t, 30.0f);
+}
+
+TEST_F(NavCrowdTest, RemovedAgentIdGoesStale) {
+    const NavAgentId a = crowd().AddAgent(kWest, {});
+    crowd().RemoveAgent(a);
+    const NavAgentId b = crowd().AddAgent(kEast, {});
+    EXPECT_FALSE(crowd().IsValid(a));
+    EXPECT_TRUE(crowd().IsValid(b));
+    crowd().RemoveAgent(a);
+    EXPECT_TRUE(crowd().IsValid(b));
+    EXPECT_FALSE(crowd().SetDestination(a, kWest));
+    EXPECT_EQ(crowd().AgentCount(), 1);
+}
+
+TEST(NavCrowdNoSurface, AgentWaitsForTheSurface) {
+    NavMeshWorld world;
+    const NavAgentId id = world.Crowd().AddAgent(kWest, {});
+    EXPECT_FALSE(world.Crowd().IsOnNavMesh(id));
+    EXPECT_FALSE(world.Crowd().SetDestination(id, kEast));
+    world.Update(kDt);
+    ASSERT_TRUE(world.Build(Halls()));
+    EXPECT_TRUE(world.Crowd().IsOnNavMesh(id));
+    EXPECT_TRUE(world.Crowd().SetDestination(id, kEast));
+}
+
+}  // namespace

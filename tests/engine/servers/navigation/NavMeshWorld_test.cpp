@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "NavWorldFixture.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+using namespace navtest;
+using engine::NavMeshAreas::AllAreas;
+using engine::NavMeshHit;
+using engine::NavMeshPath;
+using engine::NavMeshPathStatus;
+using engine::NavMeshWorld;
+
+class NavMeshWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(world.Build(Halls())); }
+    NavMeshPath Path(const Vector3& a, const Vector3& b) {
+        NavMeshPath p;
+        world.CalculatePath(a, b, AllAreas, p);
+        return p;
+    }
+    NavMeshWorld world;
+};
+
+TEST_F(NavMeshWorldTest, PathStatusFollowsReachability) {
+    struct Case {
+        const char* name;
+        Vector3 from, to;
+        bool found;
+        NavMeshPathStatus status;
+    };
+    const Case cases[] = {
+        {"through the gap", kWest, kEast, true, NavMeshPathStatus::PathComplete},
+        {"same hall", kWest, {-10, 0, -8}, true, NavMeshPathStatus::PathComplete},
+        {"to the island", kWest, kIsland, true, NavMeshPathStatus::PathPartial},
+        {"from nowhere", kNowhere, kEast, false, NavMeshPathStatus::PathInvalid},
+        {"to nowhere", kWest, kNowhere, false, NavMeshPathStatus::PathInvalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshPath p;
+        EXPECT_EQ(world.CalculatePath(c.from, c.to, AllAreas, p), c.found);
+        EXPECT_EQ(p.status, c.status);
+        if (!c.found) {
+            EXPECT_TRUE(p.corners.empty());
+            continue;
+        }
+        ASSERT_GE(p.corners.size(), 2u);
+        EXPECT_NEAR(p.corners.front().x, c.from.x, 0.3f);
+        EXPECT_NEAR(p.corners.front().z, c.from.z, 0.3f);
+    }
+}
+
+TEST_F(NavMeshWorldTest, CompletePathEndsAtTargetAndPassesTheGap) {
+    const NavMeshPath p = Path(kWest, kEast);
+    ASSERT_EQ(p.status, NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(p.corners.back().x, kEast.x, 0.1f);
+    EXPECT_NEAR(p.corners.back().z, kEast.z, 0.1f);
+    // The wall can only be crossed in the gap, |z| < 1.5 minus the walker's radius.
+    for (size_t i = 1; i < p.corners.size(); ++i) {
+        const Vector3 a = p.corners[i - 1], b = p.corners[i];
+        if ((a.x < 0) != (b.x < 0)) {
+            const float t = -a.x / (b.x - a.x);
+            EXPECT_LT(std::abs(a.z + (b.z - a.z) * t), 1.5f);
+        }
+    }
+    EXPECT_GT(p.Length(), engine::Math::Distance(kWest, kEast) - 0.01f);
+}
+
+TEST_F(NavMeshWorldTest, PartialPathStopsAtClosestReachablePoint) {
+    const NavMeshPath p = Path(kWest, kIsland);
+    ASSERT_EQ(p.status, NavMeshPathStatus::PathPartial);
+    // The far edge of the halls, x = 30 less the walker's radius.
+    EXPECT_GT(p.corners.back().x, 28.5f);
+    EXPECT_LT(p.corners.back().x, 30.0f);
+}
+
+TEST_F(NavMeshWorldTest, SamplePositionWithinRadius) {
+    struct Case {
+        const char* name;
+        Vector3 point;
+        float maxDistance;
+        bool hit;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"above the floor", {5, 1.5f, 5}, 2.0f, true, {5, 0, 5}},
+        {"too high above", {5, 1.5f, 5}, 1.0f, false, {}},
+        {"in the wall", {0, 0, 6}, 2.0f, true, {-1.0f, 0, 6}},
+        {"far away", kNowhere, 5.0f, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshHit hit;
+        EXPECT_EQ(world.SamplePosition(c.point, hit, c.maxDistance, AllAreas), c.hit);
+        EXPECT_EQ(hit.hit, c.hit);
+        if (!c.hit) continue;
+        EXPECT_NEAR(hit.position.y, c.expected.y, 0.25f);
+        EXPECT_NEAR(hit.position.z, c.expected.z, 0.3f);
+        EXPECT_NEAR(std::abs(hit.position.x), std::abs(c.expected.x), 0.3f);
+        EXPECT_LE(hit.distance, c.maxDistance);
+        EXPECT_NEAR(hit.distance, engine::Math::Distance(c.point, hit.position), 1e-4f);
+    }
+}
+
+TEST_F(NavMeshWorldTest, AreaMaskWithoutWalkableFindsNothing) {
+    NavMeshHit hit;
+    EXPECT_FALSE(world.SamplePosition({5, 0, 5}, hit, 1.0f, 0));
+    NavMeshPath p;
+    EXPECT_FALSE(world.CalculatePath(kWest, kEast, 0, p));
+}
+
+TEST_F(NavMeshWorldTest, NonFiniteInputIsRefusedWithALogLine) {
+    engine::LogCapture log;
+    NavMeshHit hit;
+    NavMeshPath p;
+    EXPECT_FALSE(world.SamplePosition({NAN, 0, 0}, hit, 1.0f, AllAreas));
+    EXPECT_FALSE(world.SamplePosition({0, 0, 0}, hit, NAN, AllAreas));
+    EXPECT_FALSE(world.CalculatePath(kWest, {INFINITY, 0, 0}, AllAreas, p));
+    EXPECT_FALSE(world.AddBoxObstacle({NAN, 0, 0}, {1, 1, 1}, 0));
+    EXPECT_EQ(log.Count("non-finite"), 4);
+}
+
+class ObstacleShapeTest : public NavMeshWorldTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ObstacleShapeTest, ObstacleBlocksCorridorThenFreesIt) {
+    const bool box = GetParam();
+    ASSERT_EQ(Path(kWest, kEast).status, NavMeshPathStatus::PathComplete);
+    const engine::NavObstacleId id = box ? world.AddBoxObstacle({0, 1, 0}, {1.0f, 1.0f, 2.5f}, 0)
+                                         : world.AddCylinderObstacle({0, 0, 0}, 2.5f, 2.0f);
+    ASSERT_TRUE(id);
+    world.FlushObstacles();
+    EXPECT_TRUE(world.ObstaclesUpToDate());
+    EXPECT_EQ(Path(kWest, kEast).status, NavMeshPathStatus::PathPartial);
+    EXPECT_EQ(Path(kWest, {-10, 0, 5}).status, NavMeshPathStatus::PathComplete);
+
+    world.RemoveObstacle(id);
+    EXPECT_FALSE(world.HasObstacle(id));
+    world.FlushObstacles();
+    EXPECT_EQ(Path(kWest, kEast).status, NavMeshPathStatus::PathComplete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ObstacleShapeTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Box" : "Cylinder"; });
+
+TEST_F(NavMeshWorldTest, UpdateCarvesWithinAFrame) {
+    world.AddBoxObstacle({0, 1, 0}, {1.0f, 1.0f, 2.5f}, 0);
+    world.Update(0.02f);
+    EXPECT_EQ(Path(kWest, kEast).status, NavMeshPathStatus::PathPartial);
+}
+
+TEST_F(NavMeshWorldTest, ObstacleIdsAreNotReusedStale) {
+    const auto a = world.AddBoxObstacle({0, 1, 0}, {1, 1, 1}, 0);
+    world.RemoveObstacle(a);
+    const auto b = world.AddBoxObstacle({10, 1, 0}, {1, 1, 1}, 0);
+    EXPECT_FALSE(world.HasObstacle(a));
+    EXPECT_TRUE(world.HasObstacle(b));
+    world.RemoveObstacle(a);  // stale: must not remove b
+    EXPECT_TRUE(world.HasObstacle(b));
+    EXPECT_EQ(world.ObstacleCount(), 1);
+}
+
+TEST_F(NavMeshWorldTest, ObstaclesSurviveRebuild) {
+    world.AddBoxObstacle({0, 1, 0}, {1.0f, 1.0f, 2.5f}, 0);
+    ASSERT_TRUE(world.Rebuild());
+    EXPECT_EQ(Path(kWest, kEast).status, NavMeshPathStatus::PathPartial);
+}
+
+TEST(NavMeshWorldRebuild, RebuildOpensANewRegion) {
+    NavMeshWorld world;
+    ASSERT_TRUE(world.Build(Halls(false)));
+    NavMeshPath p;
+    ASSERT_TRUE(world.CalculatePath(kWest, kEast, AllAreas, p));
+    EXPECT_EQ(p.status, NavMeshPathStatus::PathPartial);
+
+    // The gate in the wall falls: the same world rebuilt with the gap.
+    ASSERT_TRUE(world.Build(Halls(true)));
+    EXPECT_EQ(world.BuildCount(), 2);
+    ASSERT_TRUE(world.CalculatePath(kWest, kEast, AllAreas, p));
+    EXPECT_EQ(p.status, NavMeshPathStatus::PathComplete);
+}
+
+TEST(NavMeshWorldRebuild, NothingWalkableLeavesNoSurface) {
+    engine::LogCapture log;
+    NavMeshWorld world;
+    EXPECT_FALSE(world.Build({}));
+    EXPECT_TRUE(log.Contains("no static geometry"));
+
+    NavMeshGeometry steep;  // a 60 degree ramp only
+    steep.AddMesh({{0, 0, 0}, {10, 17.3f, 0}, {10, 17.3f, 10}, {0, 0, 10}}, {0, 1, 2, 0, 2, 3});
+    EXPECT_FALSE(world.Build(steep));
+    EXPECT_TRUE(log.Contains("no walkable surface"));
+    EXPECT_FALSE(world.HasSurface());
+
+    NavMeshPath p;
+    NavMeshHit hit;
+    EXPECT_FALSE(world.CalculatePath(kWest, kEast, AllAreas, p));
+    EXPECT_EQ(p.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_FALSE(world.SamplePosition(kWest, hit, 10, AllAreas));
+}
+
+TEST(NavMeshWorldRebuild, WindingOfFloorTrianglesDoesNotMatter) {
+    NavMeshGeometry g;
+    g.AddMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});  // facing down
+    NavMeshWorld world;
+    ASSERT_TRUE(world.Build(g));
+    NavMeshHit hit;
+    EXPECT_TRUE(world.SamplePosition({0, 0.5f, 0}, hit, 1, AllAreas));
+}
+
+TEST(NavMeshWorldRebuild, SlopeAndClimbFromSettings) {
+    // A 30 degree ramp up to a deck; the deck is reached only when the slope limit allows it.
+    NavMeshGeometry g;
+    g.AddPlane({0, 0, 0}, {20, 20});
+    g.AddMesh({{10, 0, -3}, {15, 2.887f, -3}, {15, 2.887f, 3}, {10, 0, 3}}, {0, 1, 2, 0, 2, 3});
+    g.AddBox({20, 1.4435f, 0}, {10, 2.887f, 10});
+    for (const float slope : {20.0f, 40.0f}) {
+        SCOPED_TRACE(slope);
+        engine::NavMeshBuildSettings s;
+        s.agentSlope = slope;
+        NavMeshWorld world(s);
+        ASSERT_TRUE(world.Build(g));
+        NavMeshPath p;
+        ASSERT_TRUE(world.CalculatePath({-5, 0, 0}, {21, 2.887f, 0}, AllAreas, p));
+        EXPECT_EQ(p.status, slope > 30 ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial);
+    }
+}
+
+}  // namespace
