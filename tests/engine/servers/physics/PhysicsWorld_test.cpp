@@ -1,0 +1,453 @@
+#include "engine/servers/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDt = PhysicsWorld::kDefaultFixedStep;
+
+class PhysicsWorldTest : public ::testing::Test {
+protected:
+    PhysicsWorld world;
+
+    ColliderId Ground(int layer = 0) {
+        ColliderDesc d;
+        d.shape = BoxShape{{50, 0.5f, 50}};
+        d.pose.position = {0, -0.5f, 0};
+        d.layer = layer;
+        return world.CreateCollider(d);
+    }
+    BodyId Ball(Vector3 at, float radius = 0.5f, float mass = 1, bool gravity = true, int layer = 0,
+                ColliderId* collider = nullptr) {
+        BodyDesc b;
+        b.mass = mass;
+        b.useGravity = gravity;
+        b.pose.position = at;
+        const BodyId id = world.CreateBody(b);
+        ColliderDesc c;
+        c.shape = SphereShape{radius};
+        c.layer = layer;
+        const ColliderId cid = world.CreateCollider(c, id);
+        if (collider) *collider = cid;
+        return id;
+    }
+    ColliderId TriggerBox(Vector3 at, Vector3 half, int layer = 0) {
+        ColliderDesc d;
+        d.shape = BoxShape{half};
+        d.isTrigger = true;
+        d.pose.position = at;
+        d.layer = layer;
+        return world.CreateCollider(d);
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) world.Step(kDt);
+    }
+};
+
+struct ForceCase {
+    ForceMode mode;
+    float expectedLinear;   // for F = 4 on mass 2
+    float expectedAngular;  // for T = 1 on a sphere of mass 2, radius 0.5 (I = 0.2)
+};
+
+class ForceModeTest : public PhysicsWorldTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModeTest, ChangesVelocityByTheModesRule) {
+    const ForceCase c = GetParam();
+    const BodyId b = Ball({0, 10, 0}, 0.5f, 2.0f, false);
+    world.SetAngularDrag(b, 0);
+    world.SetMaxAngularVelocity(b, 1000);
+    world.AddForce(b, {4, 0, 0}, c.mode);
+    world.AddTorque(b, {0, 1, 0}, c.mode);
+    world.Step(kDt);
+    EXPECT_NEAR(world.Velocity(b).x, c.expectedLinear, 1e-5f);
+    EXPECT_NEAR(world.AngularVelocity(b).y, c.expectedAngular, 1e-4f);
+    // Consumed by the step: the next one adds nothing.
+    world.Step(kDt);
+    EXPECT_NEAR(world.Velocity(b).x, c.expectedLinear, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModes, ForceModeTest,
+                         ::testing::Values(ForceCase{ForceMode::Force, 4 * kDt / 2, 1 * kDt / 0.2f},
+                                           ForceCase{ForceMode::Acceleration, 4 * kDt, 1 * kDt},
+                                           ForceCase{ForceMode::Impulse, 2.0f, 5.0f},
+                                           ForceCase{ForceMode::VelocityChange, 4.0f, 1.0f}));
+
+TEST_F(PhysicsWorldTest, DragScalesVelocityByOneMinusDragTimesStepClamped) {
+    struct Case {
+        float drag;
+        float expected;
+    };
+    float x = 0;
+    for (const Case c : {Case{0, 10}, Case{5, 9}, Case{25, 5}, Case{50, 0}, Case{500, 0}}) {
+        const BodyId b = Ball({x += 10, 10, 0}, 0.5f, 1, false);
+        world.SetDrag(b, c.drag);
+        world.SetVelocity(b, {10, 0, 0});
+        world.Step(kDt);
+        EXPECT_NEAR(world.Velocity(b).x, c.expected, 1e-4f) << "drag " << c.drag;
+        world.DestroyBody(b);
+    }
+}
+
+TEST_F(PhysicsWorldTest, GravityIsAppliedBeforeDragAndOnlyWhenUsed) {
+    const BodyId falling = Ball({0, 10, 0});
+    const BodyId floating = Ball({5, 10, 0}, 0.5f, 1, false);
+    world.SetDrag(falling, 10);
+    world.Step(kDt);
+    EXPECT_NEAR(world.Velocity(falling).y, -9.81f * kDt * (1 - 10 * kDt), 1e-5f);
+    EXPECT_EQ(world.Velocity(floating), Vector3(0));
+    world.SetGravity({0, -20, 0});
+    world.SetDrag(falling, 0);
+    const float before = world.Velocity(falling).y;
+    world.Step(kDt);
+    EXPECT_NEAR(world.Velocity(falling).y - before, -20 * kDt, 1e-5f);
+}
+
+TEST_F(PhysicsWorldTest, FrozenRotationAxesIgnoreTorque) {
+    const BodyId b = Ball({0, 10, 0}, 0.5f, 1, false);
+    world.SetConstraints(b, RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+    world.AddTorque(b, {1, 1, 1}, ForceMode::VelocityChange);
+    world.Step(kDt);
+    const Vector3 w = world.AngularVelocity(b);
+    EXPECT_EQ(w.x, 0);
+    EXPECT_EQ(w.z, 0);
+    EXPECT_GT(w.y, 0.9f);
+}
+
+TEST_F(PhysicsWorldTest, BallComesToRestOnGroundWithOneCollisionEnter) {
+    const ColliderId ground = Ground();
+    ColliderId ballCollider;
+    const BodyId b = Ball({0, 2, 0}, 0.5f, 1, true, 0, &ballCollider);
+    int enters = 0;
+    for (int i = 0; i < 150; ++i) {
+        const StepEvents& e = world.Step(kDt);
+        for (const auto& c : e.collisionEnter) {
+            ++enters;
+            EXPECT_EQ(c.a, ground);
+            EXPECT_EQ(c.b, ballCollider);
+            ASSERT_FALSE(c.contacts.empty());
+            EXPECT_GT(c.relativeVelocity.y, 1.0f);  // ground minus the falling ball, before the impact
+            EXPECT_NEAR(c.contacts[0].normal.y, -1.0f, 1e-3f);  // from the ball towards the ground
+        }
+        EXPECT_TRUE(e.triggerEnter.empty());
+    }
+    EXPECT_EQ(enters, 1);
+    EXPECT_NEAR(world.BodyPose(b).position.y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsWorldTest, KinematicBodyMovedByCodePushesDynamicBodyAndIgnoresForces) {
+    Ground();
+    const BodyId ball = Ball({0, 0.5f, 0});
+    BodyDesc kd;
+    kd.isKinematic = true;
+    kd.pose.position = {-3, 0.5f, 0};
+    const BodyId pusher = world.CreateBody(kd);
+    ColliderDesc box;
+    box.shape = BoxShape{{0.5f, 0.5f, 0.5f}};
+    world.CreateCollider(box, pusher);
+    world.AddForce(pusher, {0, 1000, 0}, ForceMode::VelocityChange);
+    for (int i = 1; i <= 150; ++i) world.MoveBody(pusher, {{-3 + 0.04f * i, 0.5f, 0}, Math::Identity()}), world.Step(kDt);
+    EXPECT_NEAR(world.BodyPose(pusher).position.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(world.BodyPose(pusher).position.y, 0.5f, 1e-5f);
+    EXPECT_GT(world.BodyPose(ball).position.x, 3.5f);
+    EXPECT_NEAR(world.Velocity(pusher).x, 0.04f / kDt, 1e-2f);
+}
+
+TEST_F(PhysicsWorldTest, TriggerEnterStayExitFromConsecutiveSteps) {
+    const ColliderId zone = TriggerBox({0, 0, 0}, {1, 1, 1});
+    ColliderId ballCollider;
+    const BodyId b = Ball({5, 0, 0}, 0.5f, 1, false, 0, &ballCollider);
+    const TriggerPair pair{zone, ballCollider};
+
+    EXPECT_TRUE(world.Step(kDt).triggerStay.empty());
+    world.SetBodyPose(b, {{0, 0, 0}, Math::Identity()});
+    const StepEvents first = world.Step(kDt);
+    EXPECT_EQ(first.triggerEnter, std::vector<TriggerPair>{pair});
+    EXPECT_EQ(first.triggerStay, std::vector<TriggerPair>{pair});  // stay runs on the entering step too
+    const StepEvents second = world.Step(kDt);
+    EXPECT_TRUE(second.triggerEnter.empty());
+    EXPECT_EQ(second.triggerStay, std::vector<TriggerPair>{pair});
+    world.SetVelocity(b, {50, 0, 0});
+    int staysWhileLeaving = 0;
+    StepEvents out;
+    for (int i = 0; i < 10 && out.triggerExit.empty(); ++i) {
+        out = world.Step(kDt);
+        staysWhileLeaving += static_cast<int>(out.triggerStay.size());
+    }
+    EXPECT_EQ(out.triggerExit, std::vector<TriggerPair>{pair});
+    EXPECT_TRUE(out.triggerStay.empty());
+    EXPECT_EQ(staysWhileLeaving, 2);  // 1 m and 2 m out: overlapping until the centre passes 1.5 m
+    EXPECT_TRUE(world.Step(kDt).triggerExit.empty());
+}
+
+TEST_F(PhysicsWorldTest, DisabledOrDestroyedColliderLeavesWithoutExitAndReentersFresh) {
+    const ColliderId zone = TriggerBox({0, 0, 0}, {1, 1, 1});
+    ColliderId ballCollider;
+    Ball({0, 0, 0}, 0.5f, 1, false, 0, &ballCollider);
+    EXPECT_EQ(world.Step(kDt).triggerEnter.size(), 1u);
+
+    world.SetColliderEnabled(ballCollider, false);
+    StepEvents e = world.Step(kDt);
+    EXPECT_TRUE(e.triggerExit.empty());
+    EXPECT_TRUE(e.triggerStay.empty());
+
+    world.SetColliderEnabled(ballCollider, true);
+    e = world.Step(kDt);
+    EXPECT_EQ(e.triggerEnter, (std::vector<TriggerPair>{{zone, ballCollider}}));
+
+    world.SetColliderEnabled(zone, false);  // the volume itself
+    EXPECT_TRUE(world.Step(kDt).triggerExit.empty());
+    world.SetColliderEnabled(zone, true);
+    EXPECT_EQ(world.Step(kDt).triggerEnter.size(), 1u);
+
+    world.DestroyCollider(ballCollider);
+    e = world.Step(kDt);
+    EXPECT_TRUE(e.triggerExit.empty());
+    EXPECT_TRUE(e.triggerStay.empty());
+}
+
+TEST_F(PhysicsWorldTest, TriggersNeedABodyOnOneSide) {
+    TriggerBox({0, 0, 0}, {1, 1, 1});
+    ColliderDesc staticBall;
+    staticBall.shape = SphereShape{0.5f};
+    world.CreateCollider(staticBall);
+    EXPECT_TRUE(world.Step(kDt).triggerStay.empty());
+
+    BodyDesc kd;
+    kd.isKinematic = true;
+    const BodyId k = world.CreateBody(kd);
+    world.CreateCollider(staticBall, k);
+    EXPECT_EQ(world.Step(kDt).triggerEnter.size(), 1u);  // kinematic bodies count
+}
+
+TEST_F(PhysicsWorldTest, TriggerOnBodyFollowsIt) {
+    BodyDesc bd;
+    bd.useGravity = false;
+    const BodyId b = world.CreateBody(bd);
+    ColliderDesc range;
+    range.shape = SphereShape{2};
+    range.isTrigger = true;
+    const ColliderId rangeId = world.CreateCollider(range, b);
+    ColliderDesc post;
+    post.shape = BoxShape{{0.2f, 0.2f, 0.2f}};
+    post.pose.position = {10, 0, 0};
+    const ColliderId postId = world.CreateCollider(post);
+    world.Step(kDt);
+    world.SetVelocity(b, {25, 0, 0});
+    bool entered = false;
+    for (int i = 0; i < 20 && !entered; ++i) {
+        for (const auto& p : world.Step(kDt).triggerEnter) entered = entered || (p == TriggerPair{rangeId, postId});
+    }
+    EXPECT_TRUE(entered);
+    EXPECT_NEAR(world.ColliderWorldPose(rangeId).position.x, world.BodyPose(b).position.x, 1e-5f);
+}
+
+TEST_F(PhysicsWorldTest, RaycastHonoursMasksTriggersAndDistance) {
+    const ColliderId ground = Ground(0);
+    const ColliderId zone = TriggerBox({0, 3, 0}, {2, 0.5f, 2}, 4);
+    ColliderDesc wall;
+    wall.shape = BoxShape{{2, 0.5f, 2}};
+    wall.pose.position = {0, 6, 0};
+    wall.layer = 8;
+    const ColliderId wallId = world.CreateCollider(wall);
+
+    const Vector3 from{0, 10, 0}, down{0, -1, 0};
+    const float inf = std::numeric_limits<float>::infinity();
+    auto hit = world.Raycast(from, down, inf);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, wallId);
+    EXPECT_NEAR(hit->distance, 3.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.y, 6.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.y, 1.0f, 1e-4f);
+
+    hit = world.Raycast(from, down, inf, ~(1u << 8));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, ground);  // the trigger is skipped by default
+
+    hit = world.Raycast(from, down, inf, ~(1u << 8), QueryTriggerInteraction::Collide);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, zone);
+
+    EXPECT_FALSE(world.Raycast(from, down, 3.0f));  // too short to reach the wall
+    EXPECT_FALSE(world.Raycast(from, {0, 1, 0}, inf));
+
+    const auto all = world.RaycastAll(from, down * 7.0f, inf, ~0u, QueryTriggerInteraction::Collide);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].collider, wallId);
+    EXPECT_EQ(all[1].collider, zone);
+    EXPECT_EQ(all[2].collider, ground);
+    EXPECT_NEAR(all[2].distance, 10.0f, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, RaycastSeesPartsOfBodiesByTheirOwnLayer) {
+    BodyDesc bd;
+    bd.useGravity = false;
+    bd.pose.position = {0, 0, 5};
+    const BodyId b = world.CreateBody(bd);
+    ColliderDesc front, back;
+    front.shape = back.shape = BoxShape{{0.5f, 0.5f, 0.5f}};
+    front.pose.position = {0, 0, -1};
+    front.layer = 3;
+    back.pose.position = {0, 0, 1};
+    back.layer = 5;
+    const ColliderId frontId = world.CreateCollider(front, b);
+    const ColliderId backId = world.CreateCollider(back, b);
+    auto hit = world.Raycast({0, 0, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, frontId);
+    EXPECT_EQ(hit->body, b);
+    hit = world.Raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, backId);
+    EXPECT_NEAR(hit->distance, 5.5f, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, BadRaysLogAndHitNothing) {
+    Ground();
+    LogCapture log;
+    EXPECT_FALSE(world.Raycast({0, 5, 0}, {0, 0, 0}, 100));
+    EXPECT_TRUE(world.RaycastAll({0, 5, 0}, {0, 0, 0}, 100).empty());
+    EXPECT_FALSE(world.Raycast({0, NAN, 0}, {0, -1, 0}, 100));
+    EXPECT_TRUE(log.Contains("ray cast"));
+    EXPECT_FALSE(world.Raycast({0, 5, 0}, {0, -1, 0}, -1));
+    EXPECT_FALSE(world.Raycast({0, -0.5f, 0}, {0, -1, 0}, 100));  // starting inside the ground
+}
+
+TEST_F(PhysicsWorldTest, OverlapSphereFiltersByMaskAndSeesTriggersByDefault) {
+    const ColliderId zone = TriggerBox({2, 0, 0}, {0.5f, 0.5f, 0.5f}, 2);
+    ColliderId ballCollider;
+    Ball({-2, 0, 0}, 0.5f, 1, false, 3, &ballCollider);
+    TriggerBox({20, 0, 0}, {0.5f, 0.5f, 0.5f}, 2);  // out of reach
+
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 2), (std::vector<ColliderId>{zone, ballCollider}));
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 2, 1u << 3), std::vector<ColliderId>{ballCollider});
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 2, ~0u, QueryTriggerInteraction::Ignore),
+              std::vector<ColliderId>{ballCollider});
+    EXPECT_TRUE(world.OverlapSphere({0, 0, 0}, 1.2f).empty());  // sphere gap, not bounding boxes
+}
+
+TEST_F(PhysicsWorldTest, LayerMatrixStopsContactsAndTriggers) {
+    Ground(1);
+    const BodyId ghost = Ball({0, 2, 0}, 0.5f, 1, true, 2);
+    const BodyId solid = Ball({3, 2, 0}, 0.5f, 1, true, 3);
+    TriggerBox({0, 1, 0}, {1, 1, 1}, 4);
+    world.IgnoreLayerCollision(1, 2);
+    world.IgnoreLayerCollision(4, 2);
+    EXPECT_TRUE(world.GetIgnoreLayerCollision(2, 1));
+    int ghostTriggers = 0;
+    for (int i = 0; i < 100; ++i) ghostTriggers += static_cast<int>(world.Step(kDt).triggerEnter.size());
+    EXPECT_EQ(ghostTriggers, 0);
+    EXPECT_LT(world.BodyPose(ghost).position.y, -5.0f);
+    EXPECT_NEAR(world.BodyPose(solid).position.y, 0.5f, 0.02f);
+
+    world.IgnoreLayerCollision(1, 2, false);
+    world.SetBodyPose(ghost, {{0, 2, 0}, Math::Identity()});
+    world.SetVelocity(ghost, {0, 0, 0});
+    Steps(100);
+    EXPECT_NEAR(world.BodyPose(ghost).position.y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsWorldTest, CapsuleResizedAtRunTimeStandsOnItsNewSize) {
+    Ground();
+    BodyDesc bd;
+    bd.pose.position = {0, 1, 0};
+    bd.constraints = RigidbodyConstraints::FreezeRotation;
+    const BodyId b = world.CreateBody(bd);
+    ColliderDesc cd;
+    cd.shape = CapsuleShape{0.5f, 2.0f, 1};
+    const ColliderId capsule = world.CreateCollider(cd, b);
+    Steps(50);
+    EXPECT_NEAR(world.BodyPose(b).position.y, 1.0f, 0.02f);
+
+    EXPECT_TRUE(world.SetColliderShape(capsule, CapsuleShape{0.5f, 4.0f, 1}));
+    Steps(100);
+    EXPECT_NEAR(world.BodyPose(b).position.y, 2.0f, 0.03f);
+    auto hit = world.Raycast({0, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 4.0f, 0.05f);
+
+    LogCapture log;
+    EXPECT_FALSE(world.SetColliderShape(capsule, CapsuleShape{0.0f, 4.0f, 1}));
+    EXPECT_TRUE(log.Contains("radius"));
+    Steps(20);
+    EXPECT_NEAR(world.BodyPose(b).position.y, 2.0f, 0.03f);  // keeps standing on the last good shape
+}
+
+TEST_F(PhysicsWorldTest, ShapeChangeInsideTriggerKeepsThePair) {
+    TriggerBox({0, 0, 0}, {2, 2, 2});
+    ColliderId c;
+    Ball({0, 0, 0}, 0.5f, 1, false, 0, &c);
+    world.Step(kDt);
+    world.SetColliderShape(c, SphereShape{0.7f});
+    const StepEvents e = world.Step(kDt);
+    EXPECT_TRUE(e.triggerEnter.empty());
+    EXPECT_TRUE(e.triggerExit.empty());
+    EXPECT_EQ(e.triggerStay.size(), 1u);
+}
+
+TEST_F(PhysicsWorldTest, StaticTriangleMeshGround) {
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    ColliderDesc d;
+    d.shape = MeshShape{mesh, {2, 1, 2}};
+    world.CreateCollider(d);
+    const BodyId b = Ball({15, 2, 15});  // inside only thanks to the scale
+    Steps(100);
+    EXPECT_NEAR(world.BodyPose(b).position.y, 0.5f, 0.03f);
+
+    LogCapture log;
+    auto broken = std::make_shared<TriangleMesh>();
+    broken->vertices = {{0, 0, 0}};
+    broken->indices = {0, 1, 2};
+    d.shape = MeshShape{broken, {1, 1, 1}};
+    const ColliderId bad = world.CreateCollider(d);
+    EXPECT_TRUE(world.IsAlive(bad));
+    EXPECT_TRUE(log.Contains("out of range"));
+    Steps(2);
+}
+
+TEST_F(PhysicsWorldTest, StepsAreDeterministic) {
+    auto run = [](PhysicsWorld& w) {
+        ColliderDesc g;
+        g.shape = BoxShape{{20, 0.5f, 20}};
+        g.pose.position = {0, -0.5f, 0};
+        w.CreateCollider(g);
+        std::vector<BodyId> ids;
+        for (int i = 0; i < 20; ++i) {
+            BodyDesc bd;
+            bd.pose.position = {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.1f * i};
+            ids.push_back(w.CreateBody(bd));
+            ColliderDesc c;
+            c.shape = CapsuleShape{0.4f, 1.6f, 1};
+            w.CreateCollider(c, ids.back());
+        }
+        for (int s = 0; s < 200; ++s) w.Step(kDt);
+        std::vector<Vector3> out;
+        for (BodyId id : ids) out.push_back(w.BodyPose(id).position);
+        return out;
+    };
+    PhysicsWorld other;
+    EXPECT_EQ(run(world), run(other));
+}
+
+TEST_F(PhysicsWorldTest, DestroyingABodyLeavesItsCollidersStatic) {
+    ColliderId c;
+    const BodyId b = Ball({0, 3, 0}, 0.5f, 1, true, 0, &c);
+    Steps(5);
+    const float y = world.BodyPose(b).position.y;
+    world.DestroyBody(b);
+    EXPECT_FALSE(world.IsAlive(b));
+    EXPECT_FALSE(world.ColliderBody(c));
+    EXPECT_NEAR(world.ColliderWorldPose(c).position.y, y, 1e-5f);
+    Steps(5);
+    EXPECT_NEAR(world.ColliderWorldPose(c).position.y, y, 1e-5f);
+}
+
+}  // namespace
+}  // namespace engine
