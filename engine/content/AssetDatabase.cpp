@@ -1,0 +1,127 @@
+#include "engine/content/AssetDatabase.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+AssetDatabase* mainDb = nullptr;
+
+std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return files;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+}  // namespace
+
+AssetDatabase* AssetDatabase::Main() { return mainDb; }
+void AssetDatabase::SetMain(AssetDatabase* db) { mainDb = db; }
+
+bool AssetDatabase::Load(const std::filesystem::path& contentRoot) {
+    bool ok = true;
+    for (const auto& file : JsonFilesUnder(contentRoot / "assets")) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json doc;
+        try {
+            doc = Json::parse(text.str());
+        } catch (const std::exception& e) {
+            errors.push_back(file.string() + ": not valid JSON: " + e.what());
+            ok = false;
+            continue;
+        }
+        ok = LoadDocument(doc, file.string()) && ok;
+    }
+    return ok && errors.empty();
+}
+
+bool AssetDatabase::LoadDocument(const Json& doc, const std::string& where) {
+    const size_t before = errors.size();
+    if (!doc.is_object() || !doc.contains("assets") || !doc["assets"].is_array()) {
+        errors.push_back(where + ": expected an object with an \"assets\" array");
+        return false;
+    }
+    std::vector<std::string> added;
+    // First every asset exists, so references between them resolve whatever the order.
+    for (size_t i = 0; i < doc["assets"].size(); ++i) {
+        const Json& a = doc["assets"][i];
+        const std::string at = where + ": assets[" + std::to_string(i) + "]";
+        if (!a.is_object() || !a.contains("type") || !a["type"].is_string() || !a.contains("id") ||
+            !a["id"].is_string()) {
+            errors.push_back(at + ": needs a string \"type\" and \"id\"");
+            continue;
+        }
+        const std::string type = a["type"].get<std::string>();
+        const std::string id = a["id"].get<std::string>();
+        const AssetRegistry::Entry* entry = AssetRegistry::Instance().Find(type);
+        if (!entry || !entry->record.make) {
+            errors.push_back(at + ": unknown asset type \"" + type + "\"");
+            continue;
+        }
+        if (assets.count(id)) {
+            errors.push_back(at + ": duplicate asset id \"" + id + "\"");
+            continue;
+        }
+        Entry e;
+        e.type = entry;
+        e.where = where + " (" + id + ")";
+        e.current = entry->record.make();
+        e.current->SetContentId(id);
+        if (a.value("state", false)) {
+            e.defaults = entry->record.make();
+            e.defaults->SetContentId(id);
+            e.defaults->isDefaultCopy = true;
+        }
+        e.fields = a.contains("fields") ? a["fields"] : Json::object();
+        assets.emplace(id, std::move(e));
+        order.push_back(id);
+        added.push_back(id);
+    }
+    for (const auto& id : added) {
+        Entry& e = assets.find(id)->second;
+        bool read = true;
+        for (Asset* copy : {e.current.get(), e.defaults.get()}) {
+            if (!copy) continue;
+            ReadContext ctx(this);
+            if (!e.type->record.read(*copy, e.fields, ctx)) {
+                errors.push_back(e.where + ": " + ctx.Error());
+                read = false;
+                break;
+            }
+        }
+        if (read && e.type->validate) {
+            ValidationContext v(e.where);
+            e.type->validate(*e.current, v);
+            for (const auto& err : v.Errors()) errors.push_back(err);
+        }
+    }
+    for (size_t i = before; i < errors.size(); ++i) Log::Error("Content: " + errors[i]);
+    return errors.size() == before;
+}
+
+bool AssetDatabase::IsState(const std::string& id) const {
+    auto it = assets.find(id);
+    return it != assets.end() && it->second.defaults;
+}
+
+bool AssetDatabase::ResetToDefault(const std::string& id) {
+    auto it = assets.find(id);
+    if (it == assets.end() || !it->second.defaults) return false;
+    it->second.type->record.copy(*it->second.defaults, *it->second.current);
+    return true;
+}
+
+Object* AssetDatabase::Resolve(std::string_view id, const std::type_info&) {
+    auto it = assets.find(id);
+    return it == assets.end() ? nullptr : it->second.current.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,499 @@
+#include "engine/content/SceneBuilder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/Registry.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+PrefabLibrary* mainPrefabs = nullptr;
+constexpr int kMaxPrefabDepth = 16;
+
+bool ReadVector(const Json& j, Vector3& out) {
+    if (j.is_object() && j.contains("x") && j.contains("y") && j.contains("z") && j["x"].is_number() &&
+        j["y"].is_number() && j["z"].is_number()) {
+        out = {j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>()};
+        return true;
+    }
+    if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        return true;
+    }
+    return false;
+}
+
+int ReadLayer(const Json& j) {
+    if (j.is_number_integer()) {
+        const int l = j.get<int>();
+        return l >= 0 && l < 32 ? l : -1;
+    }
+    if (j.is_string()) return LayerMask::NameToLayer(j.get<std::string>());
+    return -1;
+}
+
+void RemapReferences(const FieldRef& f, const std::map<const Object*, Object*>& remap) {
+    switch (f.Kind()) {
+        case FieldKind::Reference:
+            if (Object* t = f.Target()) {
+                auto it = remap.find(t);
+                if (it != remap.end()) f.SetTarget(it->second);
+            }
+            break;
+        case FieldKind::Record: f.ForEachField([&](std::string_view, FieldRef sub) { RemapReferences(sub, remap); }); break;
+        case FieldKind::List:
+        case FieldKind::Array:
+            for (size_t i = 0; i < f.Size(); ++i) RemapReferences(f.Element(i), remap);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path.string() + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        out = Json::parse(text.str());
+    } catch (const std::exception& e) {
+        error = path.string() + ": not valid JSON: " + e.what();
+        return false;
+    }
+    return true;
+}
+
+// ---- prefabs
+
+PrefabLibrary* PrefabLibrary::Main() { return mainPrefabs; }
+void PrefabLibrary::SetMain(PrefabLibrary* p) { mainPrefabs = p; }
+
+bool PrefabLibrary::Load(const std::filesystem::path& contentRoot) {
+    std::error_code ec;
+    const auto dir = contentRoot / "prefabs";
+    if (!std::filesystem::is_directory(dir, ec)) return true;
+    std::vector<std::filesystem::path> files;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    bool ok = true;
+    for (const auto& f : files) {
+        Json doc;
+        std::string err;
+        if (!ReadJsonFile(f, doc, err)) {
+            errors.push_back(err);
+            ok = false;
+            continue;
+        }
+        ok = LoadDocument(doc, f.string()) && ok;
+    }
+    return ok;
+}
+
+bool PrefabLibrary::LoadDocument(const Json& doc, const std::string& where) {
+    if (!doc.is_object() || !doc.contains("prefabs") || !doc["prefabs"].is_array()) {
+        errors.push_back(where + ": expected an object with a \"prefabs\" array");
+        return false;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < doc["prefabs"].size(); ++i) {
+        const Json& p = doc["prefabs"][i];
+        const std::string at = where + ": prefabs[" + std::to_string(i) + "]";
+        if (!p.is_object() || !p.contains("id") || !p["id"].is_string() || !p.contains("root") || !p["root"].is_object()) {
+            errors.push_back(at + ": needs a string \"id\" and an object \"root\"");
+            ok = false;
+            continue;
+        }
+        const std::string id = p["id"].get<std::string>();
+        if (prefabs.count(id)) {
+            errors.push_back(at + ": duplicate prefab id \"" + id + "\"");
+            ok = false;
+            continue;
+        }
+        prefabs[id] = p["root"];
+    }
+    return ok;
+}
+
+const Json* PrefabLibrary::Find(const std::string& id) const {
+    auto it = prefabs.find(id);
+    return it == prefabs.end() ? nullptr : &it->second;
+}
+
+// ---- builder
+
+SceneBuilder::SceneBuilder(Runtime& runtime, AssetDatabase* a, const PrefabLibrary* p)
+    : rt(runtime), assets(a), prefabs(p) {}
+
+Json SceneBuilder::Expand(const Json& node, const std::string& where, int depth) {
+    if (!node.contains("prefab")) return node;
+    if (depth > kMaxPrefabDepth) {
+        errors.push_back(where + ": prefabs nest too deep");
+        return Json::object();
+    }
+    const std::string id = node["prefab"].is_string() ? node["prefab"].get<std::string>() : std::string();
+    const Json* base = prefabs ? prefabs->Find(id) : nullptr;
+    if (!base) {
+        errors.push_back(where + ": unknown prefab \"" + id + "\"");
+        return Json::object();
+    }
+    Json out = Expand(*base, where + " (prefab " + id + ")", depth + 1);
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "prefab") continue;
+        if (key == "components" && it.value().is_array()) {
+            if (!out.contains("components")) out["components"] = Json::array();
+            for (const Json& c : it.value()) {
+                bool merged = false;
+                for (Json& existing : out["components"]) {
+                    if (existing.value("type", "") == c.value("type", "")) {
+                        if (c.contains("fields")) {
+                            if (!existing.contains("fields")) existing["fields"] = Json::object();
+                            existing["fields"].merge_patch(c["fields"]);
+                        }
+                        if (c.contains("enabled")) existing["enabled"] = c["enabled"];
+                        if (c.contains("id")) existing["id"] = c["id"];
+                        merged = true;
+                        break;
+                    }
+                }
+                if (!merged) out["components"].push_back(c);
+            }
+        } else if (key == "children" && it.value().is_array()) {
+            if (!out.contains("children")) out["children"] = Json::array();
+            for (const Json& c : it.value()) out["children"].push_back(c);
+        } else {
+            out[key] = it.value();
+        }
+    }
+    return out;
+}
+
+GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::string& where, int depth) {
+    if (!raw.is_object()) {
+        errors.push_back(where + ": an object node must be a JSON object");
+        return nullptr;
+    }
+    const Json node = Expand(raw, where, depth);
+    GameObject* go = rt.CreateGameObjectForBuild(node.value("name", std::string("GameObject")), parent);
+    if (node.contains("id")) {
+        const std::string id = node["id"].is_string() ? node["id"].get<std::string>() : std::string();
+        if (id.empty() || ids.count(id))
+            errors.push_back(where + ": id: missing or duplicate object id \"" + id + "\"");
+        else {
+            ids[id] = go;
+            go->SetContentId(id);
+        }
+    }
+    if (node.contains("tag")) go->SetTag(node["tag"].is_string() ? node["tag"].get<std::string>() : "Untagged");
+    if (node.contains("layer")) {
+        const int l = ReadLayer(node["layer"]);
+        if (l < 0)
+            errors.push_back(where + ": layer: unknown layer " + node["layer"].dump());
+        else
+            go->SetLayer(l);
+    }
+    Vector3 v;
+    if (node.contains("position")) {
+        if (ReadVector(node["position"], v))
+            go->transform()->SetLocalPosition(v);
+        else
+            errors.push_back(where + ": position: expected {x,y,z}");
+    }
+    if (node.contains("rotation")) {
+        if (ReadVector(node["rotation"], v))
+            go->transform()->SetLocalRotation(Math::Euler(v));
+        else
+            errors.push_back(where + ": rotation: expected Euler degrees {x,y,z}");
+    }
+    if (node.contains("scale")) {
+        if (ReadVector(node["scale"], v))
+            go->transform()->SetLocalScale(v);
+        else
+            errors.push_back(where + ": scale: expected {x,y,z}");
+    }
+    if (node.value("dontDestroyOnLoad", false) && !parent) go->dontDestroyOnLoad = true;
+    if (node.value("hidden", false)) go->hideInHierarchy = true;
+
+    if (node.contains("components")) {
+        const Json& comps = node["components"];
+        for (size_t i = 0; i < comps.size(); ++i) {
+            const Json& c = comps[i];
+            const std::string at = where + ": components[" + std::to_string(i) + "]";
+            const std::string type = c.value("type", std::string());
+            std::unique_ptr<Component> made = ComponentRegistry::Instance().Make(type);
+            if (!made) {
+                errors.push_back(at + ": unknown component type \"" + type + "\"");
+                continue;
+            }
+            Component* comp = go->Attach(std::move(made));
+            if (c.contains("id") && c["id"].is_string()) {
+                const std::string id = c["id"].get<std::string>();
+                if (ids.count(id))
+                    errors.push_back(at + ": id: duplicate id \"" + id + "\"");
+                else {
+                    ids[id] = comp;
+                    comp->SetContentId(id);
+                }
+            }
+            if (c.contains("enabled") && c["enabled"].is_boolean())
+                if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(c["enabled"].get<bool>());
+            pending.push_back({comp, c.contains("fields") ? c["fields"] : Json::object(), at + " (" + type + ")"});
+        }
+    }
+    if (node.contains("children")) {
+        const Json& kids = node["children"];
+        for (size_t i = 0; i < kids.size(); ++i)
+            Create(kids[i], go->transform(), where + ": children[" + std::to_string(i) + "]", depth);
+    }
+    if (node.contains("active") && node["active"].is_boolean()) go->SetActive(node["active"].get<bool>());
+    return go;
+}
+
+Object* SceneBuilder::Resolve(std::string_view id, const std::type_info& wanted) {
+    std::string_view objectId = id;
+    std::string_view typeName;
+    if (const size_t slash = id.find('/'); slash != std::string_view::npos) {
+        objectId = id.substr(0, slash);
+        typeName = id.substr(slash + 1);
+    }
+    auto it = ids.find(objectId);
+    Object* found = it != ids.end() ? it->second : nullptr;
+    if (!found && Runtime::Current()) {
+        for (const auto& o : rt.Objects())
+            if (o->ContentId() == objectId && !o->IsDestroyPending()) {
+                found = o.get();
+                break;
+            }
+    }
+    if (!found) return assets ? assets->Resolve(id, wanted) : nullptr;
+    auto* go = dynamic_cast<GameObject*>(found);
+    if (!go || wanted == typeid(GameObject)) return found;
+    if (wanted == typeid(Transform)) return go->transform();
+    for (const auto& c : go->Components()) {
+        if (!typeName.empty() ? c->TypeName() == typeName : typeid(*c) == wanted) return c.get();
+    }
+    return found;  // the reader reports the wrong type
+}
+
+std::vector<GameObject*> SceneBuilder::Build(const Json& nodes, Transform* parent, const std::string& where) {
+    std::vector<GameObject*> roots;
+    if (!nodes.is_array()) {
+        errors.push_back(where + ": expected an array of objects");
+        return roots;
+    }
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (GameObject* g = Create(nodes[i], parent, where + ": objects[" + std::to_string(i) + "]", 0))
+            roots.push_back(g);
+    for (auto& p : pending) {
+        const ComponentRegistry::Entry* entry = ComponentRegistry::Instance().FindFor(*p.component);
+        if (!entry) continue;
+        ReadContext ctx(this);
+        if (!entry->record.read(*p.component, p.fields, ctx)) errors.push_back(p.where + ": " + ctx.Error());
+    }
+    pending.clear();
+    for (const auto& e : errors) Log::Error("Content: " + e);
+    return roots;
+}
+
+GameObject* SceneBuilder::BuildOne(const Json& node, Transform* parent, const std::string& where) {
+    Json list = Json::array();
+    list.push_back(node);
+    auto roots = Build(list, parent, where);
+    return roots.empty() ? nullptr : roots.front();
+}
+
+std::vector<std::string> SceneBuilder::Validate(const Json& nodes, const std::string& where, AssetDatabase* assets,
+                                                const PrefabLibrary* prefabs) {
+    // Built in a scratch world and never activated: constructors and field reads only.
+    Runtime scratch;
+    SceneBuilder b(scratch, assets, prefabs);
+    b.Build(nodes, nullptr, where);
+    return b.errors;
+}
+
+// ---- instantiation
+
+namespace {
+
+void ActivateRoots(const std::vector<GameObject*>& roots) {
+    for (GameObject* g : roots) g->EndBuild();
+}
+
+GameObject* BuildPrefab(const std::string& prefabId, Transform* parent, const Vector3* position,
+                        const Quaternion* rotation) {
+    Runtime& rt = Runtime::Get();
+    const PrefabLibrary* lib = PrefabLibrary::Main();
+    const Json* root = lib ? lib->Find(prefabId) : nullptr;
+    if (!root) {
+        Log::Error("Instantiate: unknown prefab \"" + prefabId + "\"");
+        return nullptr;
+    }
+    SceneBuilder b(rt, AssetDatabase::Main(), lib);
+    Json node = *root;
+    node.erase("id");  // an instance shares no id with its template
+    GameObject* go = b.BuildOne(node, parent, "prefab " + prefabId);
+    if (!go) return nullptr;
+    if (position) go->transform()->SetPosition(*position);
+    if (rotation) go->transform()->SetRotation(*rotation);
+    ActivateRoots({go});
+    return go;
+}
+
+GameObject* CloneTree(Runtime& rt, GameObject* src, Transform* parent, bool root,
+                      std::map<const Object*, Object*>& remap, std::vector<Component*>& made) {
+    GameObject* go = rt.CreateGameObjectForBuild(root ? src->name() + "(Clone)" : src->name(), parent);
+    go->SetTag(src->tag());
+    go->SetLayer(src->layer());
+    const Transform* st = src->transform();
+    go->transform()->SetLocalPosition(st->localPosition());
+    go->transform()->SetLocalRotation(st->localRotation());
+    go->transform()->SetLocalScale(st->localScale());
+    remap[src] = go;
+    remap[src->transform()] = go->transform();
+    for (const auto& c : src->Components()) {
+        if (dynamic_cast<Transform*>(c.get())) continue;
+        const ComponentRegistry::Entry* entry = ComponentRegistry::Instance().FindFor(*c);
+        if (!entry || !entry->record.make) {
+            Log::Error("Instantiate: component " + c->TypeName() + " on '" + src->name() +
+                       "' is not registered and was not copied");
+            continue;
+        }
+        auto copy = entry->record.make();
+        copy->SetTypeName(entry->record.name);
+        entry->record.copy(*c, *copy);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) static_cast<Behaviour*>(copy.get())->SetEnabled(b->enabled());
+        Component* raw = go->Attach(std::move(copy));
+        remap[c.get()] = raw;
+        made.push_back(raw);
+    }
+    for (Transform* child : st->Children()) CloneTree(rt, child->gameObject(), go->transform(), false, remap, made);
+    if (!src->activeSelf()) go->SetActive(false);
+    return go;
+}
+
+GameObject* Clone(GameObject* original, Transform* parent, const Vector3* position, const Quaternion* rotation) {
+    if (!original) {
+        Log::Error("Instantiate: the object to copy is null");
+        return nullptr;
+    }
+    Runtime& rt = Runtime::Get();
+    std::map<const Object*, Object*> remap;
+    std::vector<Component*> made;
+    GameObject* go = CloneTree(rt, original, parent, true, remap, made);
+    for (Component* c : made) {
+        const ComponentRegistry::Entry* entry = ComponentRegistry::Instance().FindFor(*c);
+        entry->record.forEachField(*c, [&](std::string_view, FieldRef f) { RemapReferences(f, remap); });
+    }
+    if (position) go->transform()->SetPosition(*position);
+    if (rotation) go->transform()->SetRotation(*rotation);
+    go->EndBuild();
+    return go;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const std::string& prefabId, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+    return BuildPrefab(prefabId, parent, &position, &rotation);
+}
+GameObject* Instantiate(const std::string& prefabId, Transform* parent) {
+    return BuildPrefab(prefabId, parent, nullptr, nullptr);
+}
+GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+    return Clone(original, parent, &position, &rotation);
+}
+GameObject* Instantiate(GameObject* original, Transform* parent) { return Clone(original, parent, nullptr, nullptr); }
+
+// ---- scenes
+
+namespace {
+class ContentPendingScene : public PendingScene {
+public:
+    ContentPendingScene(std::filesystem::path p, AssetDatabase* a, const PrefabLibrary* pf)
+        : path(std::move(p)), assets(a), prefabs(pf) {}
+    float Advance() override {
+        if (stage == 0) {
+            std::string err;
+            if (!ReadJsonFile(path, doc, err)) {
+                Log::Error("Content: " + err);
+                doc = Json::object();
+            }
+            stage = 1;
+            return 0.5f;
+        }
+        return 1.0f;
+    }
+    void Activate(Runtime& rt) override {
+        if (stage == 0) Advance();
+        SceneBuilder b(rt, assets, prefabs);
+        const Json objects = doc.contains("objects") ? doc["objects"] : Json::array();
+        auto roots = b.Build(objects, nullptr, path.string());
+        ActivateRoots(roots);
+    }
+
+private:
+    std::filesystem::path path;
+    AssetDatabase* assets;
+    const PrefabLibrary* prefabs;
+    Json doc;
+    int stage = 0;
+};
+}  // namespace
+
+ContentSceneSource::ContentSceneSource(std::filesystem::path contentRoot, AssetDatabase* a, const PrefabLibrary* p)
+    : root(std::move(contentRoot)), assets(a), prefabs(p) {}
+
+bool ContentSceneSource::LoadBuildList() {
+    Json doc;
+    std::string err;
+    if (!ReadJsonFile(root / "scenes" / "build.json", doc, err)) {
+        errors.push_back(err);
+        return false;
+    }
+    if (!doc.contains("scenes") || !doc["scenes"].is_array()) {
+        errors.push_back((root / "scenes" / "build.json").string() + ": scenes: expected an array of scene names");
+        return false;
+    }
+    for (const Json& n : doc["scenes"])
+        if (n.is_string()) names.push_back(n.get<std::string>());
+    return true;
+}
+
+bool ContentSceneSource::ValidateAll() {
+    bool ok = true;
+    for (const auto& n : names) {
+        const auto path = root / "scenes" / (n + ".json");
+        Json doc;
+        std::string err;
+        if (!ReadJsonFile(path, doc, err)) {
+            errors.push_back(err);
+            ok = false;
+            continue;
+        }
+        auto errs = SceneBuilder::Validate(doc.contains("objects") ? doc["objects"] : Json::array(), path.string(),
+                                           assets, prefabs);
+        for (auto& e : errs) errors.push_back(e);
+        ok = ok && errs.empty();
+    }
+    return ok;
+}
+
+std::string ContentSceneSource::SceneName(int index) const {
+    return index >= 0 && index < SceneCount() ? names[static_cast<size_t>(index)] : std::string();
+}
+
+std::unique_ptr<PendingScene> ContentSceneSource::Prepare(int index) {
+    if (index < 0 || index >= SceneCount()) return nullptr;
+    return std::make_unique<ContentPendingScene>(root / "scenes" / (names[static_cast<size_t>(index)] + ".json"), assets,
+                                                 prefabs);
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+
+namespace engine {
+
+// Object trees of content/prefabs/, by id.
+class PrefabLibrary {
+public:
+    bool Load(const std::filesystem::path& contentRoot);
+    bool LoadDocument(const Json& doc, const std::string& where);
+    const Json* Find(const std::string& id) const;
+    const std::vector<std::string>& Errors() const { return errors; }
+
+    static PrefabLibrary* Main();
+    static void SetMain(PrefabLibrary* p);
+
+private:
+    std::map<std::string, Json> prefabs;
+    std::vector<std::string> errors;
+};
+
+// Builds objects from content nodes:
+//   {"id", "name", "tag", "layer", "active", "position", "rotation" (Euler degrees), "scale",
+//    "dontDestroyOnLoad", "components": [{"type", "id", "enabled", "fields"}], "children": [...]}
+// or {"prefab": "<id>", ...overrides of the same keys; component fields merge by type}.
+// Creation callbacks run only after every object exists and every field is read.
+class SceneBuilder : public ReferenceResolver {
+public:
+    SceneBuilder(Runtime& runtime, AssetDatabase* assets, const PrefabLibrary* prefabs);
+
+    // Returns the roots built; false from Ok() when something was wrong (Errors() say where).
+    std::vector<GameObject*> Build(const Json& nodes, Transform* parent, const std::string& where);
+    GameObject* BuildOne(const Json& node, Transform* parent, const std::string& where);
+    bool Ok() const { return errors.empty(); }
+    const std::vector<std::string>& Errors() const { return errors; }
+
+    // Checks a node list without building: component types, ids, field types, references.
+    static std::vector<std::string> Validate(const Json& nodes, const std::string& where, AssetDatabase* assets,
+                                             const PrefabLibrary* prefabs);
+
+    Object* Resolve(std::string_view id, const std::type_info& wanted) override;
+
+private:
+    struct PendingFields {
+        Component* component;
+        Json fields;
+        std::string where;
+    };
+    GameObject* Create(const Json& node, Transform* parent, const std::string& where, int depth);
+    Json Expand(const Json& node, const std::string& where, int depth);
+
+    Runtime& rt;
+    AssetDatabase* assets;
+    const PrefabLibrary* prefabs;
+    std::map<std::string, Object*, std::less<>> ids;
+    std::vector<PendingFields> pending;
+    std::vector<std::string> errors;
+};
+
+// Prefab instances and clones of live objects, with callbacks run at once.
+GameObject* Instantiate(const std::string& prefabId, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+GameObject* Instantiate(const std::string& prefabId, Transform* parent = nullptr);
+// Copies the object with its children and every registered component's fields; references into the
+// copied tree lead to the copies, references outside keep their targets.
+GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
+template <class T>
+    requires std::is_base_of_v<Component, T>
+T* Instantiate(T* original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) {
+    if (!original) return nullptr;
+    GameObject* copy = Instantiate(original->gameObject(), position, rotation, parent);
+    return copy ? copy->GetComponent<T>() : nullptr;
+}
+
+// The build list of content/scenes/build.json and the scenes beside it.
+class ContentSceneSource : public SceneSource {
+public:
+    ContentSceneSource(std::filesystem::path contentRoot, AssetDatabase* assets, const PrefabLibrary* prefabs);
+    bool LoadBuildList();
+    const std::vector<std::string>& Errors() const { return errors; }
+    // Validates every scene of the build list.
+    bool ValidateAll();
+
+    int SceneCount() const override { return static_cast<int>(names.size()); }
+    std::string SceneName(int index) const override;
+    std::unique_ptr<PendingScene> Prepare(int index) override;
+
+private:
+    std::filesystem::path root;
+    AssetDatabase* assets;
+    const PrefabLibrary* prefabs;
+    std::vector<std::string> names;
+    std::vector<std::string> errors;
+};
+
+bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& error);
+
+}  // namespace engine

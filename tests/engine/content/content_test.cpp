@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/Registry.h"
+#include "engine/content/SceneBuilder.h"
+
+using namespace engine;
+
+namespace {
+
+struct Stats : Asset {
+    int level = 1;
+    std::vector<float> table;
+    template <class V>
+    void Reflect(V& v) {
+        v("level", level);
+        v("table", table);
+    }
+    void Validate(ValidationContext& ctx) const {
+        if (static_cast<int>(table.size()) < level) ctx.Error("table", "shorter than the level it is read at");
+    }
+};
+
+struct Turret : MonoBehaviour {
+    float rate = 1;
+    Handle<GameObject> target;
+    Handle<Transform> muzzle;
+    Handle<Stats> stats;
+    int awakeSawRate = -1;
+    template <class V>
+    void Reflect(V& v) {
+        v("rate", rate);
+        v("target", target);
+        v("muzzle", muzzle);
+        v("stats", stats);
+    }
+    void Awake() override { awakeSawRate = static_cast<int>(rate); }
+};
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ComponentRegistry::Instance().Register<Turret>("Turret");
+        AssetRegistry::Instance().Register<Stats>("Stats");
+        ASSERT_TRUE(db.LoadDocument(Json::parse(R"({"assets": [
+            {"type": "Stats", "id": "turretStats", "state": true, "fields": {"level": 2, "table": [1, 2]}}]})"),
+                                    "stats.json"));
+        AssetDatabase::SetMain(&db);
+        ASSERT_TRUE(prefabs.LoadDocument(Json::parse(R"({"prefabs": [{"id": "turret", "root":
+            {"name": "Turret", "components": [{"type": "Turret", "fields": {"rate": 3, "muzzle": "muzzle",
+             "stats": "turretStats"}}],
+             "children": [{"id": "muzzle", "name": "Muzzle", "position": {"x": 0, "y": 1, "z": 0}}]}}]})"),
+                                         "prefabs.json"));
+        PrefabLibrary::SetMain(&prefabs);
+    }
+    void TearDown() override {
+        AssetDatabase::SetMain(nullptr);
+        PrefabLibrary::SetMain(nullptr);
+    }
+    Runtime rt;
+    AssetDatabase db;
+    PrefabLibrary prefabs;
+};
+
+TEST_F(ContentTest, StateAssetsHaveIndependentDefaultAndCurrentCopies) {
+    Stats* cur = db.Get<Stats>("turretStats");
+    Stats* def = db.GetDefault<Stats>("turretStats");
+    ASSERT_TRUE(cur && def);
+    EXPECT_NE(cur, def);
+    cur->level = 9;
+    EXPECT_EQ(def->level, 2);
+    EXPECT_TRUE(db.ResetToDefault("turretStats"));
+    EXPECT_EQ(cur->level, 2);
+}
+
+TEST_F(ContentTest, LoaderRejectsBadAssetsByFileAndField) {
+    AssetDatabase bad;
+    EXPECT_FALSE(bad.LoadDocument(Json::parse(R"({"assets": [
+        {"type": "Stats", "id": "a", "fields": {"level": 3, "table": [1]}},
+        {"type": "Nope", "id": "b"},
+        {"type": "Stats", "id": "a"},
+        {"type": "Stats", "id": "c", "fields": {"level": "high"}}]})"),
+                                  "bad.json"));
+    const auto& e = bad.Errors();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_NE(e[0].find("unknown asset type \"Nope\""), std::string::npos);
+    EXPECT_NE(e[1].find("duplicate asset id \"a\""), std::string::npos);
+    EXPECT_NE(e[2].find("bad.json (a): table: shorter"), std::string::npos);
+    EXPECT_NE(e[3].find("level"), std::string::npos);
+}
+
+TEST_F(ContentTest, SceneNodesResolveReferencesBeforeAwake) {
+    SceneBuilder b(rt, &db, &prefabs);
+    auto roots = b.Build(Json::parse(R"([
+        {"id": "hero", "name": "Hero", "tag": "Player"},
+        {"prefab": "turret", "id": "t1", "position": {"x": 5, "y": 0, "z": 0},
+         "components": [{"type": "Turret", "fields": {"target": "hero"}}]}])"),
+                         nullptr, "scene.json");
+    ASSERT_TRUE(b.Ok()) << b.Errors().front();
+    for (auto* r : roots) r->EndBuild();
+    auto* t = roots[1]->GetComponent<Turret>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->awakeSawRate, 3);  // fields were read before the creation callback
+    EXPECT_EQ(t->target.Get(), roots[0]);
+    EXPECT_EQ(t->muzzle.Get(), roots[1]->transform()->Find("Muzzle"));
+    EXPECT_EQ(t->stats.Get(), db.Get<Stats>("turretStats"));
+    EXPECT_FLOAT_EQ(roots[1]->transform()->position().x, 5);
+}
+
+TEST_F(ContentTest, ValidationNamesUnknownTypesDanglingReferencesAndWrongFields) {
+    auto errors = SceneBuilder::Validate(Json::parse(R"([
+        {"name": "a", "components": [{"type": "Ghost"}]},
+        {"name": "b", "components": [{"type": "Turret", "fields": {"target": "nobody"}}]},
+        {"name": "c", "components": [{"type": "Turret", "fields": {"rate": "fast"}}]},
+        {"prefab": "missing"}])"),
+                                         "main.json", &db, &prefabs);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_NE(errors[0].find("unknown component type \"Ghost\""), std::string::npos);
+    EXPECT_NE(errors[1].find("unknown prefab \"missing\""), std::string::npos);
+    EXPECT_NE(errors[2].find("target"), std::string::npos);
+    EXPECT_NE(errors[3].find("main.json: objects[2]: components[0] (Turret): rate"), std::string::npos);
+}
+
+TEST_F(ContentTest, PrefabInstancesAndClonesRemapInnerReferences) {
+    GameObject* hero = rt.CreateGameObject("Hero");
+    GameObject* a = Instantiate("turret", Vector3(1, 0, 0), Math::Identity());
+    ASSERT_NE(a, nullptr);
+    auto* ta = a->GetComponent<Turret>();
+    ta->target = Handle<GameObject>(hero);
+    ta->rate = 7;
+    GameObject* b = Instantiate(a, Vector3(2, 0, 0), Math::Identity());
+    ASSERT_NE(b, nullptr);
+    auto* tb = b->GetComponent<Turret>();
+    EXPECT_EQ(b->name(), "Turret(Clone)");
+    EXPECT_FLOAT_EQ(tb->rate, 7);
+    EXPECT_EQ(tb->target.Get(), hero);                                 // outside the copy: same target
+    EXPECT_EQ(tb->muzzle.Get(), b->transform()->Find("Muzzle"));      // inside: the copy's own child
+    EXPECT_FLOAT_EQ(tb->muzzle->position().y, 1);
+    EXPECT_FLOAT_EQ(b->transform()->position().x, 2);
+}
+
+}  // namespace
