@@ -9,6 +9,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -523,6 +524,17 @@ bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, i
 
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
+    // Most queries of play are short and in the open: a clear straight line is the path itself,
+    // found without a search.
+    dtRaycastHit ray{};
+    ray.path = polys;
+    ray.maxPath = kMaxPathPolys;
+    if (dtStatusSucceed(query->raycast(startRef, startPt, endPt, &filter, 0, &ray, 0)) && ray.t == FLT_MAX &&
+        ray.pathCount > 0 && polys[ray.pathCount - 1] == endRef) {
+        path.corners = {Vector3(startPt[0], startPt[1], startPt[2]), Vector3(endPt[0], endPt[1], endPt[2])};
+        path.status = NavMeshPathStatus::PathComplete;
+        return true;
+    }
     const dtStatus st = query->findPath(startRef, endRef, startPt, endPt, &filter, polys, &npolys, kMaxPathPolys);
     if (dtStatusFailed(st) || npolys == 0) return false;
     const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
