@@ -1,0 +1,121 @@
+#pragma once
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/state/DataContainer.h"
+#include "game/state/FarmData.h"
+#include "game/state/GameData.h"
+#include "game/state/ItemAssets.h"
+#include "game/state/MarketData.h"
+#include "game/state/PlayerData.h"
+#include "game/state/RessourcesData.h"
+
+// Keeps the state assets between runs: the Current copies are written as JSON snapshots into the
+// preference store and, at start, overwritten from them and repaired from the Default copies, so
+// progress comes from the save while design tables and references come from the build.
+class DataManager : public engine::MonoBehaviour {
+public:
+    static std::string saveFileName;  // not used: everything lives in the preference store
+
+    engine::Handle<GameData> gameDataDefault, gameDataCurrent;
+    engine::Handle<PlayerData> playerDataDefault, playerDataCurrent;
+    engine::Handle<FarmData> farmDataDefault, farmDataCurrent;
+    std::vector<engine::Handle<FarmData>> otherFarmDataDefault, otherFarmDataCurrent;
+    engine::Handle<BMData> bmDataDefault, bmDataCurrent;
+    engine::Handle<MRData> mrDataDefault, mrDataCurrent;
+    engine::Handle<RessourcesData> RessourcesDataDefault, RessourcesDataCurrent;
+    std::vector<engine::Handle<Weapon>> weaponDataDefault, weaponDataCurrent;
+    std::vector<engine::Handle<Robot>> robotDataDefault, robotDataCurrent;
+    std::vector<engine::Handle<MiniRobot>> minitRobotDataDefault, minitRobotDataCurrent;
+    float timeBetweenSaves = 0;
+
+    template <class V> void Reflect(V& v) {
+        v("gameDataDefault", gameDataDefault);
+        v("gameDataCurrent", gameDataCurrent);
+        v("playerDataDefault", playerDataDefault);
+        v("playerDataCurrent", playerDataCurrent);
+        v("farmDataDefault", farmDataDefault);
+        v("farmDataCurrent", farmDataCurrent);
+        v("otherFarmDataDefault", otherFarmDataDefault);
+        v("otherFarmDataCurrent", otherFarmDataCurrent);
+        v("bmDataDefault", bmDataDefault);
+        v("bmDataCurrent", bmDataCurrent);
+        v("mrDataDefault", mrDataDefault);
+        v("mrDataCurrent", mrDataCurrent);
+        v("RessourcesDataDefault", RessourcesDataDefault);
+        v("RessourcesDataCurrent", RessourcesDataCurrent);
+        v("weaponDataDefault", weaponDataDefault);
+        v("weaponDataCurrent", weaponDataCurrent);
+        v("robotDataDefault", robotDataDefault);
+        v("robotDataCurrent", robotDataCurrent);
+        v("minitRobotDataDefault", minitRobotDataDefault);
+        v("minitRobotDataCurrent", minitRobotDataCurrent);
+        v("timeBetweenSaves", timeBetweenSaves);
+    }
+
+    static constexpr float autosaveInterval = 5.0f;
+
+    // The newest created instance (empty before the first one).
+    static DataManager* Instance() { return instance.Get(); }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+    void SaveData();
+    void SaveDataToJson();
+    void LoadDataFromJson();
+
+    int WeaponIndex() const;
+    void SetWeaponIndex(int index);
+    int RobotIndex() const;
+    void SetRobotIndex(int index);
+
+    void ResetData();
+    void ResetGameData();
+    void ResetRessourcesData();
+    void ResetPlayerData();
+    void ResetBMData();
+    void ResetMRData();
+    void ResetFarmData();
+    void ResetOtherFarmData(int index);
+    void ResetWeaponData(int index);
+    void ResetMinitRobotData(int index);
+    void ResetRobotData(int index);
+
+    DataContainer GatherCurrent() const;
+    // Snapshot keys whose saved text could not be read this run; they are never overwritten.
+    const std::set<std::string, std::less<>>& HeldKeys() const { return heldKeys; }
+
+protected:
+    virtual void Init();
+
+private:
+    template <class T>
+    void WriteSnapshot(const std::string& key, const T& asset);
+    template <class T>
+    void LoadSnapshot(const std::string& key, const T* defaultCopy, T& current);
+    void RepairFromDefaults();
+    void RelinkEquipped();
+
+    static engine::Handle<DataManager> instance;
+    std::set<std::string, std::less<>> heldKeys;
+};
+
+// Holds the vibration switch of the device.
+class StorageManager : public engine::MonoBehaviour {
+public:
+    static StorageManager* Instance() { return instance.Get(); }
+    void Awake() override;
+
+    bool HapticsOn() const;
+    void SetHapticsOn(bool on);
+
+private:
+    static engine::Handle<StorageManager> instance;
+};
