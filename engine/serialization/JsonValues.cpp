@@ -94,6 +94,10 @@ Json WriteReference(const Object* target) {
     return target->ContentId();
 }
 
+void ReserveMembers(Json& object, std::size_t count) {
+    static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>()).reserve(count);
+}
+
 Json& AppendMember(Json& object, std::string_view name) {
     auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
     return members.emplace_back(std::string(name), nullptr).second;
@@ -197,19 +201,6 @@ const Json* FindMember(const Json::object_t& object, std::string_view name, std:
         }
     }
     return nullptr;
-}
-
-bool ParseJson(std::string_view text, Json& out, ReadContext& ctx) {
-    try {
-        out = Json::parse(text.begin(), text.end());
-        return true;
-    } catch (const Json::exception& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep the line and column.
-        std::string_view message = e.what();
-        if (const auto tagEnd = message.find("] "); message.starts_with("[json.exception") && tagEnd != message.npos)
-            message.remove_prefix(tagEnd + 2);
-        return ctx.Fail("malformed JSON: " + std::string(message));
-    }
 }
 
 void ReportReflectMismatch(const std::type_info& record) {

@@ -20,6 +20,16 @@ Json& AppendMember(Json& object, std::string_view name);
 template <class T>
 void Write(const T& value, Json& out);
 
+struct FieldCounter {
+    std::size_t count = 0;
+    template <class M>
+    void operator()(std::string_view, M&) {
+        ++count;
+    }
+};
+
+void ReserveMembers(Json& object, std::size_t count);
+
 struct RecordWriter {
     Json& out;
     template <class M>
@@ -59,10 +69,14 @@ void Write(const T& value, Json& out) {
             Write(static_cast<const E&>(element), elements.emplace_back());
         }
     } else {
+        // Reflect is one non-const member for reading and writing; these visitors only read.
+        T& record = const_cast<T&>(value);
+        FieldCounter counter;
+        record.Reflect(counter);
         out = Json::object();
+        ReserveMembers(out, counter.count);
         RecordWriter writer{out};
-        // Reflect is one non-const member for reading and writing; this visitor only reads.
-        const_cast<T&>(value).Reflect(writer);
+        record.Reflect(writer);
     }
 }
 
