@@ -1,0 +1,165 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/content/Paths.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+namespace scrapbot {
+
+using namespace engine;
+
+GameApp::GameApp(Options o) : options(std::move(o)) {}
+
+GameApp::~GameApp() { Shutdown(); }
+
+bool GameApp::Boot(std::string& error) {
+    Paths& paths = Paths::Current();
+    paths.content = options.contentDir.empty() ? std::filesystem::path(SCRAPBOT_SOURCE_CONTENT)
+                                               : std::filesystem::path(options.contentDir);
+    if (!options.dataDir.empty()) paths.data = options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(paths.data, ec);
+    Log::SetQuiet(options.quiet);
+    Log::SetFile((paths.data / "scrapbot.log").string());
+
+    RegisterAllTypes();
+    assets = std::make_unique<AssetDatabase>();
+    prefabs = std::make_unique<PrefabLibrary>();
+    const bool assetsOk = assets->Load(paths.content);
+    const bool prefabsOk = prefabs->Load(paths.content);
+    scenes = std::make_shared<ContentSceneSource>(paths.content, assets.get(), prefabs.get());
+    const bool scenesOk = scenes->LoadBuildList() && scenes->ValidateAll();
+    if (!assetsOk || !prefabsOk || !scenesOk) {
+        std::ostringstream out;
+        out << "the content in " << paths.content.string() << " is broken:";
+        for (const auto& e : assets->Errors()) out << "\n  " << e;
+        for (const auto& e : prefabs->Errors()) out << "\n  " << e;
+        for (const auto& e : scenes->Errors()) out << "\n  " << e;
+        error = out.str();
+        return false;
+    }
+    AssetDatabase::SetMain(assets.get());
+    PrefabLibrary::SetMain(prefabs.get());
+
+    auto store = std::make_unique<PreferenceStore>();
+    store->Open(paths.data / "save.sqlite");
+    PreferenceStore::SetInstance(std::move(store));
+
+    rt = std::make_unique<Runtime>();
+    if (options.seed) rt->random().Seed(*options.seed);
+    AddCoreSystems(*rt, options.headless);
+    rt->scenes().SetSource(scenes);
+    if (scenes->SceneCount() == 0 || !rt->scenes().LoadScene(0)) {
+        error = "the build list has no scene 0";
+        return false;
+    }
+    booted = true;
+    return true;
+}
+
+void GameApp::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) rt->Step(options.dt);
+}
+
+std::string GameApp::Summary() const {
+    std::ostringstream out;
+    out << "frames: " << rt->time().frameCount << "\n";
+    out << "game time: " << rt->time().time << " s\n";
+    out << "scene: " << rt->scenes().activeSceneIndex() << " (" << rt->scenes().activeSceneName() << ")\n";
+    out << "objects: " << rt->Objects().size() << "\n";
+    return out.str();
+}
+
+int GameApp::RunHeadless(std::optional<int> frames, std::optional<float> seconds) {
+    // Without a limit a headless run plays one minute of game time.
+    if (!frames && !seconds) seconds = 60.0f;
+    const double end = seconds ? rt->time().unscaledTime + *seconds - 1e-6 : 0;
+    int done = 0;
+    while (!rt->QuitRequested()) {
+        if (frames && done >= *frames) break;
+        if (seconds && !frames && rt->time().unscaledTime >= end) break;
+        rt->Step(options.dt);
+        ++done;
+    }
+    Shutdown();
+    std::fputs(Summary().c_str(), stdout);
+    return kExitOk;
+}
+
+int GameApp::RunWindow() {
+    WindowOptions wo;
+    wo.width = options.windowWidth;
+    wo.height = options.windowHeight;
+    wo.fullscreen = options.fullscreen;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create(wo, error);
+    std::unique_ptr<Renderer> renderer;
+    if (window) renderer = Renderer::Create(*window, RendererOptions{}, error);
+    if (!window || !renderer) {
+        if (options.headlessFallback) {
+            Log::Warning("No window could be opened (" + error + "); running headless instead.");
+            options.headless = true;
+            return RunHeadless(options.frames, options.seconds ? options.seconds : options.secondsIfHeadless);
+        }
+        std::fprintf(stderr, "scrapbot: cannot open a window: %s\n", error.c_str());
+        return kExitNoWindow;
+    }
+    WindowCallbacks callbacks;
+    callbacks.onPause = [&](bool p) { rt->SetApplicationPaused(p); };
+    callbacks.onFocus = [&](bool f) { rt->SetApplicationFocus(f); };
+    callbacks.onQuit = [&] { rt->RequestQuit(); };
+    auto last = std::chrono::steady_clock::now();
+    int frame = 0;
+    SceneInput scene;
+    while (!rt->QuitRequested()) {
+        if (!window->PollEvents(callbacks)) rt->RequestQuit();
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        rt->Step(dt);
+        ++frame;
+        scene.Clear();
+        renderer->Render(scene, {});
+        if (!options.screenshot.empty() && options.frames && frame >= *options.frames) {
+            const bool ok = renderer->Screenshot(options.screenshot);
+            Shutdown();
+            return ok ? kExitOk : kExitFatal;
+        }
+        if (options.frames && frame >= *options.frames) break;
+        if (options.seconds && rt->time().unscaledTime >= *options.seconds) break;
+        renderer->Present();
+    }
+    Shutdown();
+    return kExitOk;
+}
+
+void GameApp::Shutdown() {
+    if (shutDown || !rt) return;
+    shutDown = true;
+    rt->DeliverQuit();
+    PreferenceStore::Instance().Save();
+}
+
+int GameApp::Run() {
+    std::string error;
+    if (!Boot(error)) {
+        std::fprintf(stderr, "scrapbot: %s\n", error.c_str());
+        return kExitContent;
+    }
+    try {
+        if (options.headless) return RunHeadless(options.frames, options.seconds);
+        return RunWindow();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Fatal: ") + e.what());
+        return kExitFatal;
+    }
+}
+
+}  // namespace scrapbot

@@ -1,0 +1,29 @@
+#include "app/GameApp.h"
+#include "engine/content/LoadSceneOnStart.h"
+#include "engine/content/Registry.h"
+#include "engine/platform/HttpClient.h"
+
+namespace scrapbot {
+namespace {
+
+// Polls the web requests once per frame so their callbacks run on the main thread.
+class HttpPollSystem : public engine::System {
+public:
+    void OnInput() override { engine::HttpClient::Instance().Poll(); }
+};
+
+}  // namespace
+
+void RegisterAllTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& components = engine::ComponentRegistry::Instance();
+    components.Register<engine::LoadSceneOnStart>("LoadSceneOnStart");
+}
+
+void AddCoreSystems(engine::Runtime& runtime, bool /*headless*/) {
+    runtime.AddSystem(std::make_unique<HttpPollSystem>());
+}
+
+}  // namespace scrapbot
