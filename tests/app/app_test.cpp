@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/Options.h"
+
+namespace {
+
+struct RunResult {
+    int code;
+    std::string out;
+};
+
+RunResult RunGame(const std::string& args) {
+    const std::string cmd = std::string(SCRAPBOT_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = p ? pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::filesystem::path TempDir(const std::string& name) {
+    auto d = std::filesystem::temp_directory_path() / ("scrapbot-test-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+TEST(AppTest, HeadlessRunBootsIntoTheMainSceneAndPrintsItsSummary) {
+    const auto data = TempDir("boot");
+    const RunResult r = RunGame("--headless --frames 600 --quiet --data-dir " + data.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("frames: 600"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scene: 1 (main)"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(data / "save.sqlite"));
+}
+
+TEST(AppTest, CommandLineErrorsAndHelp) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"--help", 0, "--headless"},
+        {"--version", 0, "scrapbot "},
+        {"--frobnicate", 2, "unknown option: --frobnicate"},
+        {"--frames many", 2, "not a number"},
+        {"--dt 0", 2, "--dt must be"},
+        {"--windowed 12", 2, "WIDTHxHEIGHT"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunGame(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+TEST(AppTest, BrokenContentStopsTheStartWithFileAndField) {
+    const auto dir = TempDir("content");
+    std::filesystem::copy(SCRAPBOT_CONTENT, dir / "content", std::filesystem::copy_options::recursive);
+    std::ofstream(dir / "content" / "scenes" / "main.json")
+        << R"({"objects": [{"name": "x", "components": [{"type": "NoSuchThing"}]}]})";
+    const RunResult r = RunGame("--headless --frames 10 --data-dir " + (dir / "data").string() + " --content " +
+                                (dir / "content").string());
+    EXPECT_EQ(r.code, scrapbot::kExitContent) << r.out;
+    EXPECT_NE(r.out.find("main.json: objects[0]: components[0]: unknown component type \"NoSuchThing\""),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(AppTest, OptionsParseValues) {
+    const char* argv[] = {"scrapbot", "--headless", "--seconds", "2.5", "--seed", "42", "--windowed", "800x600"};
+    std::string error;
+    auto o = scrapbot::ParseOptions(8, const_cast<char**>(argv), error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_FLOAT_EQ(*o->seconds, 2.5f);
+    EXPECT_EQ(*o->seed, 42u);
+    EXPECT_EQ(o->windowWidth, 800);
+    EXPECT_EQ(o->windowHeight, 600);
+}
+
+}  // namespace
