@@ -1,0 +1,221 @@
+#include "engine/render/FrameBuilder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/MeshGen.h"
+
+namespace engine {
+
+void SceneInput::Clear() {
+    items.clear();
+    linePoints.clear();
+    lineStrips.clear();
+    particles.clear();
+    cameras.clear();
+    pointLights.clear();
+}
+
+void ViewPacket::Clear() {
+    instances.clear();
+    batches.clear();
+    lineVertices.clear();
+    particleVertices.clear();
+    culled = 0;
+}
+
+Frustum Frustum::FromMatrix(const glm::mat4& m) {
+    // Rows of the matrix (glm is column-major: m[col][row]).
+    auto row = [&](int r) { return Vector4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    Frustum f;
+    f.planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (Vector4& p : f.planes) {
+        const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        if (len > 0) p /= len;
+    }
+    return f;
+}
+
+bool Frustum::IntersectsSphere(const Vector3& c, float radius) const {
+    for (const Vector4& p : planes) {
+        if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -radius) return false;
+    }
+    return true;
+}
+
+glm::mat4 ViewMatrix(const Vector3& position, const Quaternion& rotation) {
+    const glm::mat4 world = glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation);
+    return glm::inverse(world);
+}
+
+glm::mat4 ProjectionMatrix(const CameraItem& camera, float aspect) {
+    const float nearClip = std::max(camera.nearClipPlane, 1e-4f);
+    const float farClip = std::max(camera.farClipPlane, nearClip + 1e-3f);
+    if (camera.orthographic) {
+        const float h = camera.orthographicSize;
+        return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearClip, farClip);
+    }
+    const float fov = Math::Clamp(camera.fieldOfView, 1e-2f, 179.0f) * Math::Deg2Rad;
+    return glm::perspectiveLH_NO(fov, aspect, nearClip, farClip);
+}
+
+namespace {
+
+float MaxScale(const glm::mat4& m) {
+    const float sx = glm::dot(Vector3(m[0]), Vector3(m[0]));
+    const float sy = glm::dot(Vector3(m[1]), Vector3(m[1]));
+    const float sz = glm::dot(Vector3(m[2]), Vector3(m[2]));
+    return std::sqrt(std::max({sx, sy, sz}));
+}
+
+bool InMask(uint32_t mask, uint32_t layer) { return layer < 32 && (mask >> layer) & 1u; }
+
+uint32_t DepthBits(float depth) { return std::bit_cast<uint32_t>(std::max(depth, 0.0f)); }
+
+}  // namespace
+
+void FrameBuilder::Build(const SceneInput& scene, FramePacket& out) {
+    cameraOrder.clear();
+    for (int i = 0; i < static_cast<int>(scene.cameras.size()); ++i) cameraOrder.push_back(i);
+    // Render-texture cameras first (the window view may show their pictures), then by depth.
+    std::stable_sort(cameraOrder.begin(), cameraOrder.end(), [&](int a, int b) {
+        const CameraItem& ca = scene.cameras[static_cast<size_t>(a)];
+        const CameraItem& cb = scene.cameras[static_cast<size_t>(b)];
+        const bool ta = ca.targetTexture != 0, tb = cb.targetTexture != 0;
+        if (ta != tb) return ta;
+        return ca.depth < cb.depth;
+    });
+    if (out.views.size() < cameraOrder.size()) out.views.resize(cameraOrder.size());
+    out.viewCount = static_cast<int>(cameraOrder.size());
+    for (size_t v = 0; v < cameraOrder.size(); ++v) {
+        BuildView(scene, scene.cameras[static_cast<size_t>(cameraOrder[v])], out.views[v]);
+    }
+
+    out.sun = scene.sun;
+    out.ambient = scene.ambient;
+    out.fog = scene.fog;
+    out.post = scene.post;
+    out.pointLights.assign(scene.pointLights.begin(), scene.pointLights.end());
+    if (out.pointLights.size() > static_cast<size_t>(kMaxPointLights)) {
+        Vector3 eye{0};
+        for (const CameraItem& c : scene.cameras) {
+            if (c.targetTexture == 0) {
+                eye = c.position;
+                break;
+            }
+        }
+        std::partial_sort(out.pointLights.begin(), out.pointLights.begin() + kMaxPointLights, out.pointLights.end(),
+                          [&](const PointLightData& a, const PointLightData& b) {
+                              return Math::SqrMagnitude(a.position - eye) < Math::SqrMagnitude(b.position - eye);
+                          });
+        out.pointLights.resize(kMaxPointLights);
+    }
+}
+
+void FrameBuilder::BuildView(const SceneInput& scene, const CameraItem& camera, ViewPacket& view) {
+    view.Clear();
+    view.width = std::max(camera.targetWidth, 1);
+    view.height = std::max(camera.targetHeight, 1);
+    const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+    view.view = ViewMatrix(camera.position, camera.rotation);
+    view.projection = ProjectionMatrix(camera, aspect);
+    view.viewProjection = view.projection * view.view;
+    view.cameraPosition = camera.position;
+    view.clearColor = camera.backgroundColor;
+    view.targetTexture = camera.targetTexture;
+    view.postProcessing = camera.postProcessing && camera.targetTexture == 0;
+    view.nearClip = camera.nearClipPlane;
+    view.farClip = camera.farClipPlane;
+
+    const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
+    const Vector3 forward = Math::Rotate(camera.rotation, Math::Forward());
+    sortBuffer.clear();
+    for (uint32_t i = 0; i < scene.items.size(); ++i) {
+        const DrawItem& item = scene.items[i];
+        const Vector3 centre(item.model[3]);
+        if (!InMask(camera.cullingMask, item.layer) ||
+            !frustum.IntersectsSphere(centre, PrimitiveBoundsRadius(item.mesh) * MaxScale(item.model))) {
+            ++view.culled;
+            continue;
+        }
+        const float depth = Math::Dot(centre - camera.position, forward);
+        const bool transparent = item.color.a < 0.999f;
+        uint64_t key;
+        if (transparent) {
+            key = (uint64_t{1} << 63) | uint64_t{~DepthBits(depth)};
+        } else {
+            key = (uint64_t{static_cast<uint8_t>(item.mesh)} << 40) | uint64_t{DepthBits(depth)};
+        }
+        sortBuffer.push_back({key, i});
+    }
+    std::sort(sortBuffer.begin(), sortBuffer.end(),
+              [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
+
+    view.instances.reserve(sortBuffer.size());
+    for (const SortEntry& e : sortBuffer) {
+        const DrawItem& item = scene.items[e.item];
+        const bool transparent = (e.key >> 63) != 0;
+        if (view.batches.empty() || view.batches.back().mesh != item.mesh ||
+            view.batches.back().transparent != transparent) {
+            view.batches.push_back({item.mesh, static_cast<uint32_t>(view.instances.size()), 0, transparent});
+        }
+        ++view.batches.back().count;
+        view.instances.push_back({item.model, item.color, item.emission});
+    }
+
+    BuildLines(scene, camera, view);
+    BuildParticles(scene, camera, view);
+}
+
+void FrameBuilder::BuildLines(const SceneInput& scene, const CameraItem& camera, ViewPacket& view) const {
+    for (const LineStrip& strip : scene.lineStrips) {
+        if (strip.count < 2 || !InMask(camera.cullingMask, strip.layer) ||
+            strip.first + strip.count > scene.linePoints.size()) {
+            continue;
+        }
+        const LinePoint* pts = &scene.linePoints[strip.first];
+        const uint32_t n = strip.count;
+        auto side = [&](uint32_t i) {
+            const uint32_t prev = i > 0 ? i - 1 : (strip.loop ? n - 1 : i);
+            const uint32_t next = i + 1 < n ? i + 1 : (strip.loop ? 0 : i);
+            Vector3 tangent = pts[next].position - pts[prev].position;
+            Vector3 toEye = camera.position - pts[i].position;
+            if (camera.orthographic) toEye = -Math::Rotate(camera.rotation, Math::Forward());
+            Vector3 s = Math::Normalized(Math::Cross(tangent, toEye));
+            if (Math::SqrMagnitude(s) == 0) s = Math::Rotate(camera.rotation, Math::Right());
+            return s * (pts[i].width * 0.5f);
+        };
+        const uint32_t segments = strip.loop ? n : n - 1;
+        for (uint32_t s = 0; s < segments; ++s) {
+            const uint32_t a = s, b = (s + 1) % n;
+            const Vector3 sa = side(a), sb = side(b);
+            const ColorVertex a0{pts[a].position - sa, pts[a].color, {0, 0}};
+            const ColorVertex a1{pts[a].position + sa, pts[a].color, {0, 0}};
+            const ColorVertex b0{pts[b].position - sb, pts[b].color, {0, 0}};
+            const ColorVertex b1{pts[b].position + sb, pts[b].color, {0, 0}};
+            for (const ColorVertex& v : {a0, b0, b1, a0, b1, a1}) view.lineVertices.push_back(v);
+        }
+    }
+}
+
+void FrameBuilder::BuildParticles(const SceneInput& scene, const CameraItem& camera, ViewPacket& view) const {
+    const Vector3 right = Math::Rotate(camera.rotation, Math::Right());
+    const Vector3 up = Math::Rotate(camera.rotation, Math::Up());
+    const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
+    for (const ParticleItem& p : scene.particles) {
+        const float h = p.size * 0.5f;
+        if (!InMask(camera.cullingMask, p.layer) || !frustum.IntersectsSphere(p.position, h * 1.415f)) continue;
+        const Vector3 r = right * h, u = up * h;
+        const ColorVertex v00{p.position - r - u, p.color, {-1, -1}};
+        const ColorVertex v10{p.position + r - u, p.color, {1, -1}};
+        const ColorVertex v11{p.position + r + u, p.color, {1, 1}};
+        const ColorVertex v01{p.position - r + u, p.color, {-1, 1}};
+        for (const ColorVertex& v : {v00, v10, v11, v00, v11, v01}) view.particleVertices.push_back(v);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#pragma once
+// Plain draw data between the scene and the GL renderer. Built on the CPU (headless-testable),
+// consumed by Renderer. No GL here.
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/scene/render/PrimitiveType.h"
+
+namespace engine {
+
+// ---- Scene input, gathered from components each frame ----
+
+struct DrawItem {
+    PrimitiveType mesh = PrimitiveType::Box;
+    glm::mat4 model{1};
+    Color color;
+    Color emission{0, 0, 0, 1};
+    uint32_t layer = 0;
+};
+
+struct LinePoint {
+    Vector3 position;
+    Color color;
+    float width = 0.1f;
+};
+
+struct LineStrip {
+    uint32_t first = 0;  // into SceneInput::linePoints
+    uint32_t count = 0;
+    uint32_t layer = 0;
+    bool loop = false;
+};
+
+struct ParticleItem {
+    Vector3 position;
+    float size = 1;
+    Color color;
+    uint32_t layer = 0;
+};
+
+struct DirectionalLightData {
+    Vector3 direction{0, -1, 0};  // where the light travels
+    Color color{0, 0, 0, 1};      // colour x intensity
+};
+
+struct PointLightData {
+    Vector3 position;
+    Color color;  // colour x intensity
+    float range = 10;
+};
+
+struct FogData {
+    bool enabled = false;
+    Color color{0.5f, 0.5f, 0.5f, 1};
+    float start = 0;
+    float end = 300;
+};
+
+struct PostData {
+    float nightVision = 0;   // 0..1 blend of the green grade
+    bool depthOfField = false;
+    float focusDistance = 10;
+    float focusRange = 10;
+};
+
+struct CameraItem {
+    Vector3 position;
+    Quaternion rotation{1, 0, 0, 0};
+    bool orthographic = false;
+    float fieldOfView = 60;       // vertical, degrees
+    float orthographicSize = 5;   // half height
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    float depth = 0;
+    int targetTexture = 0;        // 0: the window; otherwise a render texture id
+    int targetWidth = 0, targetHeight = 0;
+    bool postProcessing = true;   // the window camera gets the post pass
+};
+
+struct SceneInput {
+    std::vector<DrawItem> items;
+    std::vector<LinePoint> linePoints;
+    std::vector<LineStrip> lineStrips;
+    std::vector<ParticleItem> particles;
+    std::vector<CameraItem> cameras;
+    DirectionalLightData sun;
+    std::vector<PointLightData> pointLights;
+    Color ambient{0.2f, 0.2f, 0.2f, 1};
+    FogData fog;
+    PostData post;
+
+    void Clear();
+};
+
+// ---- Per-camera output, ready for the GPU ----
+
+struct MeshInstance {
+    glm::mat4 model;
+    Color color;
+    Color emission;
+};
+
+// A run of instances of one mesh drawn by one instanced call.
+struct MeshBatch {
+    PrimitiveType mesh = PrimitiveType::Box;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    bool transparent = false;
+};
+
+struct ColorVertex {
+    Vector3 position;
+    Color color;
+    Vector2 uv;  // particles: -1..1 across the quad; lines: 0
+};
+
+inline constexpr int kMaxPointLights = 8;
+
+struct ViewPacket {
+    glm::mat4 view{1}, projection{1}, viewProjection{1};
+    Vector3 cameraPosition{0};
+    Color clearColor;
+    int targetTexture = 0;
+    int width = 0, height = 0;
+    bool postProcessing = true;
+    float nearClip = 0.3f, farClip = 1000;
+    std::vector<MeshInstance> instances;
+    std::vector<MeshBatch> batches;             // opaque batches first, then transparent ones back to front
+    std::vector<ColorVertex> lineVertices;      // triangles
+    std::vector<ColorVertex> particleVertices;  // triangles
+    uint32_t culled = 0;                        // items rejected by the frustum or the mask
+
+    void Clear();
+};
+
+struct FramePacket {
+    std::vector<ViewPacket> views;  // render-texture cameras first, then by camera depth
+    int viewCount = 0;              // views in use (the vector keeps its buffers between frames)
+    DirectionalLightData sun;
+    std::vector<PointLightData> pointLights;  // at most kMaxPointLights, nearest the main view first
+    Color ambient;
+    FogData fog;
+    PostData post;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/render/PrimitiveType.h"
+
+namespace engine {
+
+struct MeshVertex {
+    Vector3 position;
+    Vector3 normal;
+    Vector2 uv;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;  // triangles
+    float boundsRadius = 0;         // around the local origin
+};
+
+// Built-in meshes in the engine's unit sizes: box 1 x 1 x 1, sphere diameter 1, capsule and cylinder
+// 2 high with radius 0.5 along y, plane 10 x 10 facing up, quad 1 x 1 facing -z. All centred.
+MeshData GenerateMesh(PrimitiveType type);
+
+// Bounding radius of a built-in mesh around its origin (constant; no generation needed).
+float PrimitiveBoundsRadius(PrimitiveType type);
+
+}  // namespace engine

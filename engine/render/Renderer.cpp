@@ -1,0 +1,454 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+
+#include <GL/glew.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <stb_image_write.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshGen.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+namespace {
+
+GLuint Compile(GLenum type, std::initializer_list<const char*> sources, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    std::vector<const char*> parts(sources);
+    glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(std::initializer_list<const char*> vertex, std::initializer_list<const char*> fragment, std::string& error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (vs == 0) return 0;
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+ImTextureID TexId(GLuint tex) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)); }
+
+constexpr const char* kFragmentHeader = "#version 330 core\n";
+
+}  // namespace
+
+Renderer::Renderer(Window& window) : window(window) {}
+
+std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions& options, std::string& error) {
+    auto renderer = std::unique_ptr<Renderer>(new Renderer(window));
+    if (!renderer->Init(options, error)) return nullptr;
+    return renderer;
+}
+
+bool Renderer::Init(const RendererOptions& options, std::string& error) {
+    meshProgram = Link({shaders::kMeshVertex}, {kFragmentHeader, shaders::kLighting, shaders::kMeshFragment}, error);
+    colorProgram = Link({shaders::kColorVertex}, {kFragmentHeader, shaders::kLighting, shaders::kColorFragment}, error);
+    postProgram = Link({shaders::kPostVertex}, {shaders::kPostFragment}, error);
+    if (meshProgram == 0 || colorProgram == 0 || postProgram == 0) return false;
+
+    glGenBuffers(1, &instanceBuffer);
+    for (int i = 0; i < kPrimitiveTypeCount; ++i) {
+        const MeshData data = GenerateMesh(static_cast<PrimitiveType>(i));
+        GpuMesh& m = meshes[static_cast<size_t>(i)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<int>(data.indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint a = 3; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+
+    glGenVertexArrays(1, &colorVao);
+    glGenBuffers(1, &colorVbo);
+    glBindVertexArray(colorVao);
+    glBindBuffer(GL_ARRAY_BUFFER, colorVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+    glGenVertexArrays(1, &postVao);
+    glBindVertexArray(0);
+
+    // Interface: fonts as one coverage channel shown white, icons as RGBA.
+    fonts.Load(options.fonts);
+    glGenTextures(1, &fontTexture);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fonts.Width(), fonts.Height(), 0, GL_RED, GL_UNSIGNED_BYTE, fonts.Pixels());
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    sprites.Build(options.sprites, options.iconSize);
+    glGenTextures(1, &spriteTexture);
+    glBindTexture(GL_TEXTURE_2D, spriteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites.Width(), sprites.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 sprites.Pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    ui = std::make_unique<UiMeshBuilder>(fonts, sprites);
+    UiTextures textures;
+    textures.font = TexId(fontTexture);
+    textures.sprites = TexId(spriteTexture);
+    textures.renderTexture = [this](std::string_view name, float& aspect) -> ImTextureID {
+        for (const RenderTextureInfo& info : renderTextures) {
+            if (info.name != name) continue;
+            const auto it = targets.find(info.id);
+            if (it == targets.end()) return nullptr;
+            aspect = static_cast<float>(it->second.width) / static_cast<float>(std::max(it->second.height, 1));
+            return TexId(it->second.color);
+        }
+        return nullptr;
+    };
+    ui->SetTextures(std::move(textures));
+
+    // Only the OpenGL backend of Dear ImGui is used: it draws the lists UiMeshBuilder makes.
+    imgui = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "the interface renderer could not start";
+        return false;
+    }
+    ImGui_ImplOpenGL3_NewFrame();  // creates the backend's device objects now, not mid-frame
+
+    const GLenum glError = glGetError();
+    if (glError != GL_NO_ERROR) Log::Warning("OpenGL reported error " + std::to_string(glError) + " while starting");
+    return true;
+}
+
+void Renderer::DestroyTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteTextures(1, &t.depth);
+    t = {};
+}
+
+Renderer::~Renderer() {
+    if (imgui != nullptr) {
+        ImGui::SetCurrentContext(imgui);
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext(imgui);
+    }
+    DestroyTarget(scene);
+    for (auto& [id, t] : targets) DestroyTarget(t);
+    for (GpuMesh& m : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteVertexArrays(1, &colorVao);
+    glDeleteBuffers(1, &colorVbo);
+    glDeleteVertexArrays(1, &postVao);
+    glDeleteProgram(meshProgram);
+    glDeleteProgram(colorProgram);
+    glDeleteProgram(postProgram);
+    glDeleteTextures(1, &fontTexture);
+    glDeleteTextures(1, &spriteTexture);
+}
+
+int Renderer::Width() const { return window.Width(); }
+int Renderer::Height() const { return window.Height(); }
+
+namespace {
+
+void MakeTarget(unsigned& fbo, unsigned& color, unsigned& depth, int width, int height) {
+    glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &color);
+    glGenTextures(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("An offscreen render target of " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is incomplete; its view will be blank");
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace
+
+void Renderer::EnsureSceneTarget(int width, int height) {
+    if (scene.fbo != 0 && scene.width == width && scene.height == height) return;
+    DestroyTarget(scene);
+    MakeTarget(scene.fbo, scene.color, scene.depth, width, height);
+    scene.width = width;
+    scene.height = height;
+}
+
+Renderer::Target* Renderer::RenderTextureTarget(int id, int width, int height) {
+    width = std::clamp(width, 1, 8192);
+    height = std::clamp(height, 1, 8192);
+    Target& t = targets[id];
+    if (t.fbo == 0 || t.width != width || t.height != height) {
+        DestroyTarget(t);
+        MakeTarget(t.fbo, t.color, t.depth, width, height);
+        t.width = width;
+        t.height = height;
+    }
+    return &t;
+}
+
+void Renderer::Render(const SceneInput& input, std::span<const UiDrawList> uiLists) {
+    builder.Build(input, packet);
+    Draw(packet, uiLists);
+}
+
+void Renderer::SetLighting(unsigned program, const ViewPacket& view, const FramePacket& frame) {
+    glUniformMatrix4fv(Loc(program, "uViewProj"), 1, GL_FALSE, &view.viewProjection[0][0]);
+    glUniform3f(Loc(program, "uCameraPos"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+    const Vector3 sun = Math::Normalized(frame.sun.direction);
+    glUniform3f(Loc(program, "uSunDir"), sun.x, sun.y, sun.z);
+    glUniform3f(Loc(program, "uSunColor"), frame.sun.color.r, frame.sun.color.g, frame.sun.color.b);
+    glUniform3f(Loc(program, "uAmbient"), frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    const int count = std::min(static_cast<int>(frame.pointLights.size()), kMaxPointLights);
+    glUniform1i(Loc(program, "uPointCount"), count);
+    for (int i = 0; i < count; ++i) {
+        const PointLightData& p = frame.pointLights[static_cast<size_t>(i)];
+        const std::string index = "[" + std::to_string(i) + "]";
+        glUniform4f(Loc(program, ("uPointPosRange" + index).c_str()), p.position.x, p.position.y, p.position.z, p.range);
+        glUniform3f(Loc(program, ("uPointColor" + index).c_str()), p.color.r, p.color.g, p.color.b);
+    }
+    glUniform1i(Loc(program, "uFogOn"), frame.fog.enabled ? 1 : 0);
+    glUniform3f(Loc(program, "uFogColor"), frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+    glUniform2f(Loc(program, "uFogRange"), frame.fog.start, frame.fog.end);
+}
+
+void Renderer::DrawView(const ViewPacket& view, const FramePacket& frame) {
+    glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+
+    if (!view.instances.empty()) {
+        glUseProgram(meshProgram);
+        SetLighting(meshProgram, view, frame);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(view.instances.size() * sizeof(MeshInstance)),
+                     view.instances.data(), GL_STREAM_DRAW);
+        for (const MeshBatch& batch : view.batches) {
+            if (batch.transparent) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            const GpuMesh& mesh = meshes[static_cast<size_t>(batch.mesh)];
+            glBindVertexArray(mesh.vao);
+            const size_t base = batch.first * sizeof(MeshInstance);
+            for (GLuint c = 0; c < 4; ++c) {
+                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                      reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+            }
+            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  reinterpret_cast<void*>(base + offsetof(MeshInstance, emission)));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.count));
+        }
+        glDepthMask(GL_TRUE);
+    }
+
+    auto drawColor = [&](const std::vector<ColorVertex>& vertices, bool soft) {
+        if (vertices.empty()) return;
+        glUseProgram(colorProgram);
+        SetLighting(colorProgram, view, frame);
+        glUniform1i(Loc(colorProgram, "uSoft"), soft ? 1 : 0);
+        glBindVertexArray(colorVao);
+        glBindBuffer(GL_ARRAY_BUFFER, colorVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(),
+                     GL_STREAM_DRAW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(soft ? GL_FALSE : GL_TRUE);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        glDepthMask(GL_TRUE);
+    };
+    drawColor(view.lineVertices, false);
+    drawColor(view.particleVertices, true);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void Renderer::PostPass(const ViewPacket& view, const FramePacket& frame) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Width(), Height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(postProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.color);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scene.depth);
+    glUniform1i(Loc(postProgram, "uColor"), 0);
+    glUniform1i(Loc(postProgram, "uDepth"), 1);
+    glUniform1f(Loc(postProgram, "uNight"), frame.post.nightVision);
+    glUniform1i(Loc(postProgram, "uDof"), frame.post.depthOfField ? 1 : 0);
+    glUniform2f(Loc(postProgram, "uTexel"), 1.0f / static_cast<float>(scene.width), 1.0f / static_cast<float>(scene.height));
+    glUniform1f(Loc(postProgram, "uNear"), view.nearClip);
+    glUniform1f(Loc(postProgram, "uFar"), view.farClip);
+    glUniform1f(Loc(postProgram, "uFocus"), frame.post.focusDistance);
+    glUniform1f(Loc(postProgram, "uFocusRange"), frame.post.focusRange);
+    glBindVertexArray(postVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Renderer::Draw(const FramePacket& frame, std::span<const UiDrawList> uiLists) {
+    const int width = std::max(Width(), 1), height = std::max(Height(), 1);
+    const ViewPacket* mainView = nullptr;
+    bool windowDrawn = false;
+    for (int v = 0; v < frame.viewCount; ++v) {
+        const ViewPacket& view = frame.views[static_cast<size_t>(v)];
+        if (view.targetTexture != 0) {
+            const Target* t = RenderTextureTarget(view.targetTexture, view.width, view.height);
+            glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+            glViewport(0, 0, t->width, t->height);
+            DrawView(view, frame);
+            continue;
+        }
+        const bool post = view.postProcessing && (frame.post.nightVision > 0 || frame.post.depthOfField);
+        if (post) {
+            EnsureSceneTarget(width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        glViewport(0, 0, width, height);
+        DrawView(view, frame);
+        if (post) PostPass(view, frame);
+        mainView = &view;
+        windowDrawn = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    if (!windowDrawn) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    ui->Build(uiLists, Vector2(static_cast<float>(width), static_cast<float>(height)),
+              mainView ? &mainView->viewProjection : nullptr);
+    ImGui::SetCurrentContext(imgui);
+    ImGui_ImplOpenGL3_RenderDrawData(ui->DrawData());
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Present() { window.Present(); }
+
+bool Renderer::Screenshot(const std::string& path) {
+    const int width = Width(), height = Height();
+    if (width <= 0 || height <= 0) {
+        Log::Error("Screenshot '" + path + "' not written: the window has no pixels");
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const std::filesystem::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    // GL rows run bottom to top; PNG rows top to bottom.
+    stbi_flip_vertically_on_write(1);
+    const int ok = stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4);
+    stbi_flip_vertically_on_write(0);
+    if (ok == 0) {
+        Log::Error("Screenshot '" + path + "' could not be written");
+        return false;
+    }
+    Log::Info("Screenshot written to " + path);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/FrameBuilder.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/render/UiFonts.h"
+#include "engine/render/UiMeshBuilder.h"
+
+struct ImGuiContext;
+
+namespace engine {
+
+class Window;
+
+struct RendererOptions {
+    FontOptions fonts;
+    std::vector<SpriteDef> sprites;
+    int iconSize = 64;
+};
+
+// A render texture the frame may draw into (a minimap camera) and the interface may show ("rt:<name>").
+struct RenderTextureInfo {
+    int id = 0;
+    std::string name;
+    int width = 256, height = 256;
+};
+
+// The OpenGL renderer: lit instanced meshes with fog, line ribbons, particles, a post pass (depth of
+// field, night vision), render textures and the interface through Dear ImGui's OpenGL backend.
+// Needs the window's GL context current; everything CPU-side lives in FrameBuilder and UiMeshBuilder.
+class Renderer {
+public:
+    static std::unique_ptr<Renderer> Create(Window& window, const RendererOptions& options, std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void SetRenderTextures(std::vector<RenderTextureInfo> textures) { renderTextures = std::move(textures); }
+
+    // Builds and draws one frame of the scene and the interface into the back buffer.
+    void Render(const SceneInput& scene, std::span<const UiDrawList> ui);
+    // Draws a frame already built (used by Render; tests drive it directly).
+    void Draw(const FramePacket& packet, std::span<const UiDrawList> ui);
+    void Present();
+    // Writes the back buffer as PNG; call after Render and before Present. False (and a log line) on failure.
+    bool Screenshot(const std::string& path);
+
+    int Width() const;
+    int Height() const;
+    const SpriteAtlas& Sprites() const { return sprites; }
+    UiFonts& Fonts() { return fonts; }
+    FrameBuilder& Builder() { return builder; }
+
+private:
+    explicit Renderer(Window& window);
+    bool Init(const RendererOptions& options, std::string& error);
+    void DrawView(const ViewPacket& view, const FramePacket& packet);
+    void SetLighting(unsigned program, const ViewPacket& view, const FramePacket& packet);
+    void PostPass(const ViewPacket& view, const FramePacket& packet);
+    void EnsureSceneTarget(int width, int height);
+    struct Target;
+    Target* RenderTextureTarget(int id, int width, int height);
+    void DestroyTarget(Target& t);
+
+    Window& window;
+    UiFonts fonts;
+    SpriteAtlas sprites;
+    std::unique_ptr<UiMeshBuilder> ui;
+    FrameBuilder builder;
+    FramePacket packet;
+    ImGuiContext* imgui = nullptr;
+
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+    };
+    std::array<GpuMesh, kPrimitiveTypeCount> meshes{};
+    unsigned instanceBuffer = 0;
+    unsigned colorVao = 0, colorVbo = 0;
+    unsigned postVao = 0;
+    unsigned meshProgram = 0, colorProgram = 0, postProgram = 0;
+    unsigned fontTexture = 0, spriteTexture = 0;
+
+    struct Target {
+        unsigned fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    Target scene;
+    std::unordered_map<int, Target> targets;
+    std::vector<RenderTextureInfo> renderTextures;
+};
+
+}  // namespace engine

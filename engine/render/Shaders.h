@@ -1,0 +1,158 @@
+#pragma once
+// GLSL sources of the renderer's programs (OpenGL 3.3 core).
+
+namespace engine::shaders {
+
+inline constexpr const char* kLighting = R"(
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPosRange[8];
+uniform vec3 uPointColor[8];
+uniform int uFogOn;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+
+vec3 ApplyFog(vec3 c, vec3 world) {
+    if (uFogOn == 0) return c;
+    float d = length(world - uCameraPos);
+    float span = max(uFogRange.y - uFogRange.x, 1e-4);
+    float f = clamp((uFogRange.y - d) / span, 0.0, 1.0);
+    return mix(uFogColor, c, f);
+}
+)";
+
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+out vec4 outColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient + max(dot(n, -uSunDir), 0.0) * uSunColor;
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPosRange[i].xyz - vWorld;
+        float d = length(toLight);
+        float range = max(uPointPosRange[i].w, 1e-4);
+        float att = clamp(1.0 - (d / range) * (d / range), 0.0, 1.0);
+        light += max(dot(n, toLight / max(d, 1e-4)), 0.0) * uPointColor[i] * att * att;
+    }
+    vec3 c = vColor.rgb * light + vEmission;
+    outColor = vec4(ApplyFog(c, vWorld), vColor.a);
+}
+)";
+
+inline constexpr const char* kColorVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vWorld = aPos;
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kColorFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUv;
+uniform int uSoft;
+out vec4 outColor;
+void main() {
+    float a = vColor.a;
+    if (uSoft != 0) a *= 1.0 - smoothstep(0.55, 1.0, length(vUv));
+    if (a <= 0.002) discard;
+    outColor = vec4(ApplyFog(vColor.rgb, vWorld), a);
+}
+)";
+
+inline constexpr const char* kPostVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPostFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uColor;
+uniform sampler2D uDepth;
+uniform float uNight;
+uniform int uDof;
+uniform vec2 uTexel;
+uniform float uNear;
+uniform float uFar;
+uniform float uFocus;
+uniform float uFocusRange;
+out vec4 outColor;
+
+float LinearDepth(float d) {
+    float z = d * 2.0 - 1.0;
+    return 2.0 * uNear * uFar / (uFar + uNear - z * (uFar - uNear));
+}
+
+void main() {
+    vec3 c = texture(uColor, vUv).rgb;
+    if (uDof != 0) {
+        // Cheap depth of field: a disc blur whose radius grows with the distance from the focus.
+        float coc = clamp(abs(LinearDepth(texture(uDepth, vUv).r) - uFocus) / max(uFocusRange, 1e-3), 0.0, 1.0);
+        if (coc > 0.02) {
+            vec3 sum = c;
+            float weight = 1.0;
+            for (int i = 0; i < 12; ++i) {
+                float a = float(i) * 2.39996;
+                float r = sqrt(float(i + 1) / 12.0) * coc * 6.0;
+                sum += texture(uColor, vUv + vec2(cos(a), sin(a)) * r * uTexel).rgb;
+                weight += 1.0;
+            }
+            c = sum / weight;
+        }
+    }
+    if (uNight > 0.0) {
+        float l = dot(c, vec3(0.299, 0.587, 0.114));
+        vec2 p = vUv * 2.0 - 1.0;
+        vec3 green = vec3(0.25, 1.0, 0.3) * (l * 1.5 + 0.06) * (1.0 - 0.3 * dot(p, p));
+        c = mix(c, clamp(green, 0.0, 1.0), clamp(uNight, 0.0, 1.0));
+    }
+    outColor = vec4(c, 1.0);
+}
+)";
+
+}  // namespace engine::shaders

@@ -1,0 +1,68 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <imgui.h>
+
+#include "engine/render/UiDrawList.h"
+
+struct ImDrawListSharedData;
+
+namespace engine {
+
+class UiFonts;
+class SpriteAtlas;
+
+// Texture ids the generated commands refer to; the GL renderer fills them, headless runs use any
+// distinct values.
+struct UiTextures {
+    ImTextureID font = nullptr;
+    ImTextureID sprites = nullptr;
+    // Sprite ids "rt:<name>" show a render texture (e.g. the minimap camera's picture).
+    std::function<ImTextureID(std::string_view name, float& aspect)> renderTexture;
+};
+
+// Turns the interface's draw-command lists into Dear ImGui draw lists (vertices, indices, clip rects,
+// textures) on the CPU, ready for the ImGui OpenGL backend. Each widget is emitted in its local units
+// and then mapped by its transform, so rotation and scale apply to rects, images and text alike.
+class UiMeshBuilder {
+public:
+    UiMeshBuilder(UiFonts& fonts, const SpriteAtlas& sprites);
+    ~UiMeshBuilder();
+    UiMeshBuilder(const UiMeshBuilder&) = delete;
+    UiMeshBuilder& operator=(const UiMeshBuilder&) = delete;
+
+    void SetTextures(UiTextures textures) { this->textures = std::move(textures); }
+
+    // framebuffer: output size in pixels. viewProjection: the main camera's, for world-space canvases
+    // (nullptr: world-space canvases are skipped).
+    void Build(std::span<const UiDrawList> lists, Vector2 framebuffer, const glm::mat4* viewProjection);
+
+    ImDrawData* DrawData() { return &drawData; }
+    int ListCount() const { return drawData.CmdListsCount; }
+    int VertexCount() const { return drawData.TotalVtxCount; }
+    int IndexCount() const { return drawData.TotalIdxCount; }
+
+private:
+    struct Mapping;
+    void BuildList(const UiDrawList& list, ImDrawList& out, const Mapping& mapping);
+    void EmitRect(ImDrawList& dl, const UiDrawCommand& cmd);
+    void EmitImage(ImDrawList& dl, const UiDrawCommand& cmd);
+    void EmitText(ImDrawList& dl, const UiDrawCommand& cmd);
+    ImDrawList& NextList();
+
+    UiFonts& fonts;
+    const SpriteAtlas& sprites;
+    UiTextures textures;
+    std::unique_ptr<ImDrawListSharedData> shared;
+    std::vector<std::unique_ptr<ImDrawList>> pool;
+    std::vector<ImDrawList*> used;
+    std::vector<const UiDrawList*> order;
+    std::vector<ImVec2> polygon;
+    ImDrawData drawData;
+};
+
+}  // namespace engine
