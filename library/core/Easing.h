@@ -1,0 +1,10 @@
+#pragma once
+
+namespace TolvaneLibrary::Core::EasingTools {
+
+class Easing {
+public:
+    static float EaseLinear(float x) { return x; }
+};
+
+}  // namespace TolvaneLibrary::Core::EasingTools
