@@ -3,8 +3,8 @@
 namespace engine {
 
 void ReadContext::Begin() {
-    path.clear();
-    error.clear();
+    // A read started from inside another (a JsonTraits reading a nested value) extends its path.
+    if (path.empty()) error.clear();
 }
 
 std::string ReadContext::Path() const {

@@ -43,7 +43,7 @@ public:
     // The member or element being read, as it appears in error messages.
     std::string Path() const;
 
-    // Readers wrap each member and element they descend into.
+    // Readers wrap each member and element they descend into; `member` must outlive the scope.
     class Scope {
     public:
         Scope(ReadContext& ctx, std::string_view member) : ctx(ctx) { ctx.path.push_back({member, 0, false}); }
@@ -56,7 +56,7 @@ public:
         ReadContext& ctx;
     };
 
-    // Starts a new top-level read: clears the error and the path.
+    // Starts a read: a top-level one clears the last error, a nested one keeps the path it is under.
     void Begin();
 
 private:

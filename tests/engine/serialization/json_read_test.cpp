@@ -11,6 +11,31 @@ namespace {
 
 using namespace fixture;
 
+// A custom type that reads a nested record with the public reader, as an asset reference might.
+struct Boxed {
+    Cost cost;
+};
+
+struct Crate {
+    Boxed box;
+    std::vector<std::vector<int>> grid;
+    template <class V>
+    void Reflect(V& v) {
+        v("box", box);
+        v("grid", grid);
+    }
+};
+
+}  // namespace
+
+template <>
+struct engine::JsonTraits<Boxed> {
+    static void Write(const Boxed& value, Json& out) { out = ToJsonValue(value.cost); }
+    static bool Read(const Json& in, Boxed& value, ReadContext& ctx) { return FromJsonOverwrite(in, value.cost, ctx); }
+};
+
+namespace {
+
 Everything Filled() {
     Everything e;
     e.flag = true;
@@ -290,6 +315,24 @@ TEST(JsonRead, ObjectRecordsAreOverwrittenInPlace) {
     EXPECT_EQ(weapon.fireRate, 0.5f);
     EXPECT_FALSE(FromJsonOverwrite(R"({"power": 9, "fireRate": "slow"})", weapon, ctx));
     EXPECT_EQ(weapon.power, 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JsonRead, CustomTypesMayReadNestedValuesWithTheSameContext) {
+    Crate crate;
+    crate.grid = {{1, 2}, {3}};
+    ReadContext ctx;
+    ASSERT_TRUE(FromJsonOverwrite(R"({"box": {"amount": 5}, "grid": [[7], [8, 9], []]})", crate, ctx)) << ctx.Error();
+    EXPECT_EQ(crate.box.cost.amount, 5);
+    EXPECT_EQ(crate.grid, (std::vector<std::vector<int>>{{7}, {8, 9}, {}}));
+    EXPECT_FALSE(FromJsonOverwrite(R"({"grid": [[0]], "box": {"amount": "many"}})", crate, ctx));
+    EXPECT_EQ(ctx.Error(), "box.amount: expected a number, got string");
+    EXPECT_EQ(crate.grid[0], (std::vector<int>{7}));
+    EXPECT_FALSE(FromJsonOverwrite(R"({"grid": [[1], [2, "x"]]})", crate, ctx));
+    EXPECT_EQ(ctx.Error(), "grid[1][1]: expected a number, got string");
 }
 
 }  // namespace
