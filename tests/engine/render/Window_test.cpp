@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "XvfbDisplay.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+namespace {
+
+// ---- Headless: the pause edges and the frame limiter ----
+
+TEST(PauseTracker, FocusAndMinimiseGiveSinglePauseAndResumeEdges) {
+    using C = PauseTracker::Change;
+    struct Step {
+        const char* event;
+        bool value;
+        C expected;
+    } steps[] = {
+        {"focus", false, C::Pause},   {"minimise", true, C::None},  // already paused
+        {"focus", false, C::None},    {"minimise", false, C::Resume},  // restoring brings focus back
+        {"focus", true, C::None},     {"minimise", true, C::Pause},
+        {"focus", true, C::None},     {"minimise", false, C::Resume},
+        {"focus", false, C::Pause},   {"focus", true, C::Resume},
+    };
+    PauseTracker tracker;
+    EXPECT_FALSE(tracker.Paused());
+    int i = 0;
+    for (const Step& s : steps) {
+        const C got = std::string(s.event) == "focus" ? tracker.FocusChanged(s.value) : tracker.MinimisedChanged(s.value);
+        EXPECT_EQ(got, s.expected) << "step " << i << ": " << s.event << " " << s.value;
+        ++i;
+    }
+}
+
+TEST(FrameLimiter, WaitsOutTheRestOfTheFrameOnly) {
+    FrameLimiter limiter(50);  // 20 ms frames
+    EXPECT_NEAR(limiter.WaitTime(10.0, 10.005), 0.015, 1e-9);
+    EXPECT_EQ(limiter.WaitTime(10.0, 10.030), 0.0);  // a slow frame is not made up for
+    EXPECT_EQ(limiter.WaitTime(-1, 10.0), 0.0);      // first frame
+    limiter.SetTargetFrameRate(0);
+    EXPECT_EQ(limiter.WaitTime(10.0, 10.001), 0.0);  // no limit
+    limiter.SetTargetFrameRate(-1);
+    EXPECT_EQ(limiter.WaitTime(10.0, 10.001), 0.0);
+}
+
+// ---- Under a display: a fixture scene drawn, saved and checked pixel by pixel ----
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    Color At(int x, int y) const {
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    }
+};
+
+Image LoadPng(const std::string& path) {
+    Image img;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 4);
+    if (data != nullptr) {
+        img.rgba.assign(data, data + static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4);
+        stbi_image_free(data);
+    }
+    return img;
+}
+
+constexpr int kWidth = 640, kHeight = 480;
+const Color kFog{0.7f, 0.75f, 0.8f, 1};
+const Color kBarFill{0.9f, 0.2f, 0.2f, 1};
+const Color kBarBack{0.1f, 0.1f, 0.1f, 1};
+const Color kButton{0.2f, 0.4f, 0.9f, 1};
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        skipReason = testing::EnsureDisplay();
+        if (!skipReason.empty()) return;
+        std::string error;
+        WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.hidden = true;
+        options.targetFrameRate = 0;
+        window = Window::Create(options, error);
+        if (!window) {
+            skipReason = "no window: " + error;
+            return;
+        }
+        RendererOptions ro;
+        ro.sprites = {{"coin", BadgeShape::Circle, {1, 0.8f, 0, 1}, "$", {1, 1, 1, 1}}};
+        renderer = Renderer::Create(*window, ro, error);
+        if (!renderer) skipReason = "no renderer: " + error;
+    }
+    static void TearDownTestSuite() {
+        renderer.reset();
+        window.reset();
+    }
+    void SetUp() override {
+        if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+        ASSERT_EQ(window->Width(), kWidth);
+        ASSERT_EQ(window->Height(), kHeight);
+        out = (std::filesystem::temp_directory_path() / ("scrapbot_render_" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(out);
+    }
+    void TearDown() override {
+        if (!out.empty() && std::getenv("SCRAPBOT_KEEP_SHOTS") == nullptr) std::filesystem::remove_all(out);
+    }
+
+    static DrawItem Item(PrimitiveType mesh, Vector3 p, Vector3 scale, Color color, Color emission = {0, 0, 0, 1}) {
+        DrawItem d;
+        d.mesh = mesh;
+        d.model = glm::scale(glm::translate(glm::mat4(1), p), scale);
+        d.color = color;
+        d.emission = emission;
+        return d;
+    }
+
+    static CameraItem MainCamera() {
+        CameraItem cam;
+        cam.position = {0, 3, -8};
+        cam.rotation = Math::Euler(15, 0, 0);
+        cam.fieldOfView = 60;
+        cam.farClipPlane = 200;
+        cam.backgroundColor = kFog;
+        cam.targetWidth = kWidth;
+        cam.targetHeight = kHeight;
+        return cam;
+    }
+
+    static SceneInput FixtureScene() {
+        SceneInput s;
+        s.cameras.push_back(MainCamera());
+        s.sun = {Math::Normalized(Vector3(0.3f, -1, 0.4f)), {1, 1, 1, 1}};
+        s.ambient = {0.25f, 0.25f, 0.25f, 1};
+        s.fog = {true, kFog, 15, 40};
+        s.items.push_back(Item(PrimitiveType::Plane, {0, 0, 20}, {4, 1, 6}, {0.5f, 0.5f, 0.5f, 1}));
+        s.items.push_back(Item(PrimitiveType::Box, {-2.5f, 0.5f, 0}, {1, 1, 1}, {0.9f, 0.1f, 0.1f, 1}));
+        s.items.push_back(Item(PrimitiveType::Sphere, {0, 0.75f, 0}, {1.5f, 1.5f, 1.5f}, {0.1f, 0.7f, 0.1f, 1}, {0, 0.2f, 0, 1}));
+        s.items.push_back(Item(PrimitiveType::Capsule, {2.5f, 1, 0}, {1, 1, 1}, {0.1f, 0.2f, 0.9f, 1}));
+        s.items.push_back(Item(PrimitiveType::Box, {0, 8, 90}, {10, 10, 10}, {1, 1, 0, 1}));  // far beyond the fog
+        return s;
+    }
+
+    static std::vector<UiDrawList> FixtureUi() {
+        UiDrawList list;
+        list.canvasSize = {kWidth, kHeight};
+        UiDrawCommand back;
+        back.kind = UiDrawKind::Rect;
+        back.rect = {20, 20, 200, 24};
+        back.color = kBarBack;
+        UiDrawCommand fill;
+        fill.kind = UiDrawKind::Image;
+        fill.rect = back.rect;
+        fill.color = kBarFill;
+        fill.fillMethod = UiFillMethod::Horizontal;
+        fill.fillAmount = 0.5f;
+        UiDrawCommand button;
+        button.kind = UiDrawKind::Rect;
+        button.rect = {420, 390, 200, 70};
+        button.color = kButton;
+        UiDrawCommand label;
+        label.kind = UiDrawKind::Text;
+        label.rect = button.rect;
+        label.text = "PLAY";
+        label.fontSize = 40;
+        label.color = {1, 1, 1, 1};
+        label.hAlign = UiHAlign::Center;
+        label.vAlign = UiVAlign::Middle;
+        UiDrawCommand icon;
+        icon.kind = UiDrawKind::Image;
+        icon.sprite = "coin";
+        icon.rect = {240, 14, 36, 36};
+        list.commands = {back, fill, button, label, icon};
+        return {list};
+    }
+
+    // Pixel of a world point in the saved image (rows top to bottom).
+    static std::pair<int, int> Project(Vector3 world) {
+        const CameraItem cam = MainCamera();
+        const glm::mat4 vp = ProjectionMatrix(cam, static_cast<float>(kWidth) / kHeight) * ViewMatrix(cam.position, cam.rotation);
+        const glm::vec4 clip = vp * glm::vec4(world, 1);
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * kWidth;
+        const float y = (0.5f - clip.y / clip.w * 0.5f) * kHeight;
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
+
+    Image RenderToPng(const SceneInput& scene, const std::vector<UiDrawList>& ui, const char* name) {
+        window->PollEvents({});
+        renderer->Render(scene, ui);
+        const std::string path = out + "/" + name;
+        EXPECT_TRUE(renderer->Screenshot(path));
+        renderer->Present();
+        return LoadPng(path);
+    }
+
+    static std::string skipReason;
+    static std::unique_ptr<Window> window;
+    static std::unique_ptr<Renderer> renderer;
+    std::string out;
+};
+
+std::string WindowTest::skipReason;
+std::unique_ptr<Window> WindowTest::window;
+std::unique_ptr<Renderer> WindowTest::renderer;
+
+void ExpectNear(const Color& got, const Color& want, float tolerance, const std::string& what) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << what;
+    EXPECT_NEAR(got.g, want.g, tolerance) << what;
+    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+}
+
+TEST_F(WindowTest, FixtureSceneShowsLitPrimitivesFogAndTheInterface) {
+    const Image img = RenderToPng(FixtureScene(), FixtureUi(), "fixture.png");
+    ASSERT_EQ(img.width, kWidth);
+    ASSERT_EQ(img.height, kHeight);
+
+    // Lit ground: brighter than ambient alone (0.5 x 0.25), grey, not yet fogged near the camera.
+    const auto [gx, gy] = Project({0, 0, -3});
+    const Color ground = img.At(gx, gy);
+    EXPECT_GT(ground.r, 0.3f);
+    EXPECT_NEAR(ground.r, ground.g, 0.02f);
+    EXPECT_NEAR(ground.g, ground.b, 0.02f);
+
+    const auto [rx, ry] = Project({-2.5f, 0.5f, -0.5f});
+    const Color red = img.At(rx, ry);
+    EXPECT_GT(red.r, 0.3f);
+    EXPECT_LT(red.g, 0.15f);
+    const auto [sx, sy] = Project({0, 0.75f, -0.75f});
+    const Color green = img.At(sx, sy);
+    EXPECT_GT(green.g, 0.4f);
+    EXPECT_GT(green.g, 2 * green.r);
+    const auto [cx, cy] = Project({2.5f, 1, -0.5f});
+    const Color blue = img.At(cx, cy);
+    EXPECT_GT(blue.b, 0.4f);
+    EXPECT_GT(blue.b, 2 * blue.r);
+
+    // Fog: the yellow box beyond the fog end is only fog; the ground half way in is a blend.
+    const auto [fx, fy] = Project({0, 8, 85});
+    ExpectNear(img.At(fx, fy), kFog, 0.02f, "far box");
+    const auto [mx, my] = Project({-6, 0, 27.5f});
+    const Color mid = img.At(mx, my);
+    EXPECT_GT(mid.b, mid.r + 0.02f);  // tinted towards the bluish fog
+    EXPECT_LT(mid.b, kFog.b - 0.02f);
+    ExpectNear(img.At(kWidth / 2, 2), kFog, 0.02f, "background");
+
+    // Interface: the bar filled half way, the button with its label, the icon.
+    ExpectNear(img.At(60, 32), kBarFill, 0.02f, "bar fill");
+    ExpectNear(img.At(180, 32), kBarBack, 0.02f, "bar background");
+    ExpectNear(img.At(425, 395), kButton, 0.02f, "button");
+    int white = 0;
+    for (int y = 390; y < 460; ++y) {
+        for (int x = 420; x < 620; ++x) {
+            const Color c = img.At(x, y);
+            if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++white;
+        }
+    }
+    EXPECT_GT(white, 150);  // the label's glyphs
+    EXPECT_LT(white, 200 * 70 / 2);
+    const Color coin = img.At(258, 24);
+    EXPECT_GT(coin.r, 0.8f);
+    EXPECT_GT(coin.g, 0.6f);
+    EXPECT_LT(coin.b, 0.3f);
+}
+
+TEST_F(WindowTest, LinesParticlesAndTheNightVisionGrade) {
+    SceneInput scene = FixtureScene();
+    scene.linePoints = {{{-3, 0.05f, -3}, {1, 0, 1, 1}, 0.4f}, {{3, 0.05f, -3}, {1, 0, 1, 1}, 0.4f}};
+    scene.lineStrips = {{0, 2, 0, false}};
+    scene.particles = {{{0, 2.5f, -2}, 1.0f, {1, 1, 0, 1}, 0}};
+    const Image plain = RenderToPng(scene, {}, "lines.png");
+    const auto [lx, ly] = Project({1.5f, 0.05f, -3});
+    ExpectNear(plain.At(lx, ly), {1, 0, 1, 1}, 0.03f, "line");
+    const auto [px, py] = Project({0, 2.5f, -2});
+    const Color particle = plain.At(px, py);
+    EXPECT_GT(particle.r, 0.9f);
+    EXPECT_GT(particle.g, 0.9f);
+    EXPECT_LT(particle.b, 0.2f);
+
+    scene.post.nightVision = 1;
+    const Image night = RenderToPng(scene, {}, "night.png");
+    const auto [rx, ry] = Project({-2.5f, 0.5f, -0.5f});
+    const Color red = night.At(rx, ry);
+    EXPECT_GT(red.g, red.r);  // the red box turns green
+    EXPECT_GT(red.g, red.b);
+
+    scene.post.nightVision = 0.5f;
+    const Color half = RenderToPng(scene, {}, "half.png").At(rx, ry);
+    EXPECT_GT(half.r, red.r);  // half way between the two looks
+    EXPECT_LT(half.r, plain.At(rx, ry).r);
+}
+
+TEST_F(WindowTest, DepthOfFieldBlursWhatIsOutOfFocus) {
+    SceneInput scene = FixtureScene();
+    const Image sharp = RenderToPng(scene, {}, "sharp.png");
+    scene.post.depthOfField = true;
+    scene.post.focusDistance = 50;  // everything near is out of focus
+    scene.post.focusRange = 5;
+    const Image blurred = RenderToPng(scene, {}, "dof.png");
+    // Across the red box's left edge the blurred picture changes less sharply.
+    const auto [ex, ey] = Project({-3.0f, 0.5f, -0.5f});
+    auto step = [&](const Image& img) { return std::abs(img.At(ex + 4, ey).r - img.At(ex - 4, ey).r); };
+    EXPECT_LT(step(blurred), step(sharp));
+}
+
+TEST_F(WindowTest, MinimapCameraRendersToATextureTheInterfaceShows) {
+    SceneInput scene = FixtureScene();
+    CameraItem minimap;
+    minimap.position = {0, 30, 0};
+    minimap.rotation = Math::Euler(90, 0, 0);  // looking down
+    minimap.orthographic = true;
+    minimap.orthographicSize = 3;
+    minimap.backgroundColor = {0, 0, 0, 1};
+    minimap.targetTexture = 1;
+    minimap.targetWidth = minimap.targetHeight = 128;
+    scene.cameras.push_back(minimap);
+    renderer->SetRenderTextures({{1, "minimap", 128, 128}});
+    UiDrawList list;
+    UiDrawCommand map;
+    map.kind = UiDrawKind::Image;
+    map.sprite = "rt:minimap";
+    map.rect = {500, 20, 120, 120};
+    list.commands = {map};
+    // The render texture exists from the first frame on; the second frame shows its picture.
+    RenderToPng(scene, {list}, "minimap0.png");
+    const Image img = RenderToPng(scene, {list}, "minimap.png");
+    // Seen from above, the middle of the map is the green sphere at the origin.
+    const Color centre = img.At(560, 80);
+    EXPECT_GT(centre.g, 0.4f);
+    EXPECT_GT(centre.g, 2 * centre.r);
+    const Color edge = img.At(502, 22);
+    EXPECT_FALSE(edge.r > 0.9f && edge.b > 0.9f && edge.g < 0.1f);  // not the missing-sprite placeholder
+}
+
+TEST_F(WindowTest, ReportsDisplayFactsAndWindowEvents) {
+    EXPECT_GT(window->RefreshRate(), 0);
+    EXPECT_EQ(window->Orientation(), ScreenOrientation::Landscape);
+    const UiRect safe = window->SafeArea();
+    EXPECT_EQ(safe, (UiRect{0, 0, kWidth, kHeight}));
+
+    std::vector<std::string> seen;
+    WindowCallbacks cb;
+    cb.onPause = [&](bool paused) { seen.push_back(paused ? "pause" : "resume"); };
+    cb.onQuit = [&] { seen.push_back("quit"); };
+    auto push = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window->Native());
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    };
+    window->PollEvents(cb);  // drain what the display sent on its own
+    seen.clear();
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    push(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(window->PollEvents(cb));
+    EXPECT_EQ(seen, (std::vector<std::string>{"pause", "resume"}));
+    push(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(window->PollEvents(cb));
+    EXPECT_EQ(seen.back(), "quit");
+}
+
+TEST_F(WindowTest, ScreenshotToAnUnwritablePathFailsWithALogLine) {
+    LogCapture log;
+    renderer->Render(FixtureScene(), {});
+    EXPECT_FALSE(renderer->Screenshot("/proc/no/such/dir/shot.png"));
+    EXPECT_TRUE(log.Contains("could not be written"));
+    renderer->Present();
+}
+
+}  // namespace
+}  // namespace engine
