@@ -1,0 +1,184 @@
+#include "engine/scene/navigation/NavMeshAgent.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/navigation/NavigationSystem.h"
+
+namespace engine {
+
+namespace {
+std::string Text(const Vector3& v) {
+    char buf[96];
+    std::snprintf(buf, sizeof(buf), "(%.2f, %.2f, %.2f)", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    return buf;
+}
+}  // namespace
+
+NavCrowd* NavMeshAgent::Crowd() const { return system && id ? &system->World().Crowd() : nullptr; }
+
+Vector3 NavMeshAgent::FeetPosition() const { return transform()->position() - Vector3(0, baseOffsetValue, 0); }
+
+void NavMeshAgent::OnEnable() {
+    system = &NavigationSystem::Ensure(runtime());
+    id = system->World().Crowd().AddAgent(FeetPosition(), params);
+    system->World().Crowd().SetStopped(id, stopped);
+    system->Register(*this);
+    syncedStamp = transform()->changeStamp();
+    if (!system->World().Crowd().IsOnNavMesh(id) && system->World().HasSurface()) {
+        Log::Warning("NavMeshAgent '" + name() + "': not close enough to the navigation surface at " +
+                     Text(FeetPosition()));
+    }
+}
+
+void NavMeshAgent::OnDisable() {
+    if (system) {
+        system->World().Crowd().RemoveAgent(id);
+        system->Unregister(*this);
+    }
+    id = {};
+    system = nullptr;
+}
+
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    NavCrowd* crowd = Crowd();
+    if (!crowd || !crowd->IsOnNavMesh(id)) {
+        if (!warnedOffSurface) {
+            Log::Warning("NavMeshAgent '" + name() +
+                         "': SetDestination ignored, the agent is not active or not on the navigation surface");
+            warnedOffSurface = true;
+        }
+        return false;
+    }
+    warnedOffSurface = false;
+    if (!crowd->SetDestination(id, target)) {
+        if (!warnedDestination) {
+            Log::Warning("NavMeshAgent '" + name() + "': destination " + Text(target) +
+                         " is not near the navigation surface");
+            warnedDestination = true;
+        }
+        return false;
+    }
+    warnedDestination = false;
+    return true;
+}
+
+Vector3 NavMeshAgent::destination() const {
+    const NavCrowd* crowd = Crowd();
+    return crowd ? crowd->Destination(id) + Vector3(0, baseOffsetValue, 0) : transform()->position();
+}
+
+void NavMeshAgent::ResetPath() {
+    if (NavCrowd* crowd = Crowd()) crowd->ResetPath(id);
+}
+
+bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) const {
+    path.ClearCorners();
+    return system && system->World().CalculatePath(FeetPosition(), target, params.areaMask, path);
+}
+
+bool NavMeshAgent::Warp(const Vector3& position) {
+    NavCrowd* crowd = Crowd();
+    if (!crowd || !crowd->Warp(id, position - Vector3(0, baseOffsetValue, 0))) {
+        Log::Warning("NavMeshAgent '" + name() + "': Warp to " + Text(position) +
+                     " failed, no navigation surface near that point");
+        return false;
+    }
+    transform()->SetPosition(crowd->Position(id) + Vector3(0, baseOffsetValue, 0));
+    syncedStamp = transform()->changeStamp();
+    return true;
+}
+
+void NavMeshAgent::SetIsStopped(bool on) {
+    stopped = on;
+    if (NavCrowd* crowd = Crowd()) crowd->SetStopped(id, on);
+}
+
+bool NavMeshAgent::isOnNavMesh() const {
+    const NavCrowd* crowd = Crowd();
+    return crowd && crowd->IsOnNavMesh(id);
+}
+
+bool NavMeshAgent::hasPath() const {
+    const NavCrowd* crowd = Crowd();
+    return crowd && crowd->HasPath(id);
+}
+
+bool NavMeshAgent::pathPending() const {
+    const NavCrowd* crowd = Crowd();
+    return crowd && crowd->PathPending(id);
+}
+
+Vector3 NavMeshAgent::velocity() const {
+    const NavCrowd* crowd = Crowd();
+    return crowd ? crowd->Velocity(id) : Vector3(0, 0, 0);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    const NavCrowd* crowd = Crowd();
+    return crowd ? crowd->RemainingDistance(id) : 0.0f;
+}
+
+void NavMeshAgent::ApplyParams() {
+    if (NavCrowd* crowd = Crowd()) crowd->SetParams(id, params);
+}
+
+void NavMeshAgent::SetSpeed(float v) {
+    params.speed = v;
+    ApplyParams();
+}
+void NavMeshAgent::SetAcceleration(float v) {
+    params.acceleration = v;
+    ApplyParams();
+}
+void NavMeshAgent::SetStoppingDistance(float v) {
+    params.stoppingDistance = v;
+    ApplyParams();
+}
+void NavMeshAgent::SetAutoBraking(bool on) {
+    params.autoBraking = on;
+    ApplyParams();
+}
+void NavMeshAgent::SetRadius(float v) {
+    params.radius = v;
+    ApplyParams();
+}
+void NavMeshAgent::SetHeight(float v) {
+    params.height = v;
+    ApplyParams();
+}
+void NavMeshAgent::SetObstacleAvoidanceType(ObstacleAvoidanceType t) {
+    params.obstacleAvoidanceType = t;
+    ApplyParams();
+}
+void NavMeshAgent::SetAreaMask(int mask) {
+    params.areaMask = mask;
+    ApplyParams();
+}
+
+void NavMeshAgent::PullTransform() {
+    NavCrowd* crowd = Crowd();
+    if (!crowd || transform()->changeStamp() == syncedStamp) return;
+    // Moved by someone else since our last write: carry on from there.
+    crowd->SyncPosition(id, FeetPosition());
+}
+
+void NavMeshAgent::PushTransform(float dt) {
+    NavCrowd* crowd = Crowd();
+    if (!crowd || !crowd->IsOnNavMesh(id)) return;
+    Transform& t = *transform();
+    t.SetPosition(crowd->Position(id) + Vector3(0, baseOffsetValue, 0));
+    const Vector3 v = crowd->Velocity(id);
+    const Vector3 flat(v.x, 0, v.z);
+    if (updateRotationFlag && Math::SqrMagnitude(flat) > 1e-4f) {
+        const Quaternion goal = Math::LookRotation(flat);
+        t.SetRotation(Math::RotateTowards(t.rotation(), goal, std::max(0.0f, angularSpeedValue) * dt));
+    }
+    syncedStamp = t.changeStamp();
+}
+
+}  // namespace engine

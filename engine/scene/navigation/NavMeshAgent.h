@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/servers/navigation/NavMeshTypes.h"
+
+namespace engine {
+
+class NavigationSystem;
+class NavCrowd;
+
+// Walks its object over the walkable surface as one of the crowd. Something else moving the object
+// (a pushed rigid body, code) is followed: the agent continues from where the object now is.
+class NavMeshAgent final : public Behaviour {
+public:
+    template <class V>
+    void Reflect(V& v) {
+        v("speed", params.speed);
+        v("angularSpeed", angularSpeedValue);
+        v("acceleration", params.acceleration);
+        v("stoppingDistance", params.stoppingDistance);
+        v("autoBraking", params.autoBraking);
+        v("radius", params.radius);
+        v("height", params.height);
+        v("baseOffset", baseOffsetValue);
+        v("obstacleAvoidanceType", params.obstacleAvoidanceType);
+        v("areaMask", params.areaMask);
+        v("updateRotation", updateRotationFlag);
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // False, with a log line, when the agent is not on the surface or the point is not near it.
+    bool SetDestination(const Vector3& target);
+    Vector3 destination() const;
+    void ResetPath();
+    bool CalculatePath(const Vector3& target, NavMeshPath& path) const;
+    // Moves onto the surface at once and drops the path; false, with a log line, off the surface.
+    bool Warp(const Vector3& position);
+
+    bool isStopped() const { return stopped; }
+    void SetIsStopped(bool on);
+    bool isOnNavMesh() const;
+    bool hasPath() const;
+    bool pathPending() const;
+    Vector3 velocity() const;
+    float remainingDistance() const;
+
+    float speed() const { return params.speed; }
+    void SetSpeed(float v);
+    float angularSpeed() const { return angularSpeedValue; }
+    void SetAngularSpeed(float v) { angularSpeedValue = v; }
+    float acceleration() const { return params.acceleration; }
+    void SetAcceleration(float v);
+    float stoppingDistance() const { return params.stoppingDistance; }
+    void SetStoppingDistance(float v);
+    bool autoBraking() const { return params.autoBraking; }
+    void SetAutoBraking(bool on);
+    float radius() const { return params.radius; }
+    void SetRadius(float v);
+    float height() const { return params.height; }
+    void SetHeight(float v);
+    float baseOffset() const { return baseOffsetValue; }
+    void SetBaseOffset(float v) { baseOffsetValue = v; }
+    ObstacleAvoidanceType obstacleAvoidanceType() const { return params.obstacleAvoidanceType; }
+    void SetObstacleAvoidanceType(ObstacleAvoidanceType t);
+    int areaMask() const { return params.areaMask; }
+    void SetAreaMask(int mask);
+    bool updateRotation() const { return updateRotationFlag; }
+    void SetUpdateRotation(bool on) { updateRotationFlag = on; }
+
+    // Frame work of the navigation system.
+    void PullTransform();
+    void PushTransform(float dt);
+
+private:
+    NavCrowd* Crowd() const;
+    void ApplyParams();
+    Vector3 FeetPosition() const;
+
+    NavAgentParams params;
+    float angularSpeedValue = 120.0f;  // degrees per second
+    float baseOffsetValue = 0.0f;
+    bool updateRotationFlag = true;
+    bool stopped = false;
+    NavAgentId id;
+    NavigationSystem* system = nullptr;  // valid while enabled: the runtime outlives its objects
+    uint64_t syncedStamp = 0;
+    bool warnedOffSurface = false;
+    bool warnedDestination = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/servers/navigation/NavMeshTypes.h"
+
+namespace engine {
+
+class GameObject;
+class NavMeshGeometry;
+
+// Builds the walkable surface at run time from the static scenery: every active object on a layer of
+// layerMask (the whole scene, or only the surface's own children) gives its build sources and static
+// colliders. With several surfaces the one surface holds all of their scenery.
+class NavMeshSurface final : public MonoBehaviour {
+public:
+    template <class V>
+    void Reflect(V& v) {
+        v("layerMask", layerMask);
+        v("collectChildrenOnly", collectChildrenOnly);
+        v("buildOnStart", buildOnStart);
+        settings.Reflect(v);
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+    // Builds (or rebuilds) the surface now; false with a log line when nothing walkable was found.
+    bool BuildNavMesh();
+    void RemoveData();
+    void CollectSources(NavMeshGeometry& geometry) const;
+
+    // Extra geometry per object (e.g. colliders of the physics components): called for every object
+    // the surface collects from.
+    using SourceCollector = std::function<void(const GameObject&, NavMeshGeometry&)>;
+    static void AddSourceCollector(SourceCollector collector);
+
+    int layerMask = -1;
+    bool collectChildrenOnly = false;
+    bool buildOnStart = true;
+    NavMeshBuildSettings settings;
+
+private:
+    void CollectFrom(const GameObject& object, NavMeshGeometry& geometry) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/servers/navigation/NavMeshWorld.h"
+
+namespace engine {
+
+class NavMeshAgent;
+class NavMeshObstacle;
+class NavMeshSurface;
+
+// The runtime's navigation server: owns the walkable surface and its crowd, steps the crowd each frame
+// and moves the agents' objects.
+class NavigationSystem final : public System {
+public:
+    NavigationSystem();
+
+    // The runtime's navigation system, added on first use.
+    static NavigationSystem& Ensure(Runtime& runtime);
+    // The current runtime's, if any.
+    static NavigationSystem* Current();
+
+    NavMeshWorld& World() { return world; }
+    const NavMeshWorld& World() const { return world; }
+
+    // Rebuilds the surface from the geometry of every enabled surface component.
+    bool BuildFromSurfaces(const NavMeshBuildSettings& settings);
+
+    void OnUpdate(float dt) override;
+
+    void Register(NavMeshAgent& agent);
+    void Unregister(NavMeshAgent& agent);
+    void Register(NavMeshObstacle& obstacle);
+    void Unregister(NavMeshObstacle& obstacle);
+    void Register(NavMeshSurface& surface);
+    void Unregister(NavMeshSurface& surface);
+
+private:
+    template <class T>
+    static void Remove(std::vector<Handle<T>>& list, T& item);
+
+    NavMeshWorld world;
+    std::vector<Handle<NavMeshAgent>> agents;
+    std::vector<Handle<NavMeshObstacle>> obstacles;
+    std::vector<Handle<NavMeshSurface>> surfaces;
+};
+
+}  // namespace engine
