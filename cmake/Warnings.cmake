@@ -1,6 +1,7 @@
 # Strict, reproducible floating point: no fast-math, no fused contractions.
 add_compile_options(-ffp-contract=off -fno-fast-math)
-set(SCRAPBOT_WARNINGS -Wall -Wextra)
+# GCC 12 reports false -Wrestrict hits inside std::string at -O2.
+set(SCRAPBOT_WARNINGS -Wall -Wextra -Wno-restrict)
 if(SCRAPBOT_WERROR)
   list(APPEND SCRAPBOT_WARNINGS -Werror)
 endif()
