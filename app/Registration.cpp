@@ -2,6 +2,7 @@
 #include "engine/content/LoadSceneOnStart.h"
 #include "engine/content/Registry.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/PreferenceStore.h"
 
 namespace scrapbot {
 namespace {
@@ -10,6 +11,15 @@ namespace {
 class HttpPollSystem : public engine::System {
 public:
     void OnInput() override { engine::HttpClient::Instance().Poll(); }
+};
+
+// Commits the preference store when the application pauses or quits, after the game wrote its state.
+class PreferenceSaveSystem : public engine::System {
+public:
+    void OnApplicationPause(bool paused) override {
+        if (paused) engine::PreferenceStore::Instance().Save();
+    }
+    void OnApplicationQuit() override { engine::PreferenceStore::Instance().Save(); }
 };
 
 }  // namespace
@@ -24,6 +34,7 @@ void RegisterAllTypes() {
 
 void AddCoreSystems(engine::Runtime& runtime, bool /*headless*/) {
     runtime.AddSystem(std::make_unique<HttpPollSystem>());
+    runtime.AddSystem(std::make_unique<PreferenceSaveSystem>());
 }
 
 }  // namespace scrapbot

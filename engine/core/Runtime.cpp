@@ -202,6 +202,7 @@ void Runtime::DeliverApplicationEvents() {
         if (paused != pendingPauseValue) {
             paused = pendingPauseValue;
             ForEachBehaviour([&](MonoBehaviour& b) { Guarded("OnApplicationPause", b, [&] { b.OnApplicationPause(paused); }); });
+            for (auto& s : systems) s->OnApplicationPause(paused);
         }
     }
     if (quitPending) {
@@ -214,6 +215,7 @@ void Runtime::DeliverQuit() {
     if (quitDelivered) return;
     quitDelivered = true;
     ForEachBehaviour([&](MonoBehaviour& b) { Guarded("OnApplicationQuit", b, [&] { b.OnApplicationQuit(); }); });
+    for (auto& s : systems) s->OnApplicationQuit();
 }
 
 void Runtime::FixedStep() {

@@ -30,6 +30,9 @@ public:
     virtual void OnEndOfFrame() {}
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
     virtual void OnSceneActivated() {}
+    // After the behaviours heard it.
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
 };
 
 // The running world: objects, the frame loop, time, routines and delayed calls.
