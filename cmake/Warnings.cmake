@@ -1,7 +1,8 @@
 # Strict, reproducible floating point: no fast-math, no fused contractions.
 add_compile_options(-ffp-contract=off -fno-fast-math)
-# GCC 12 reports false -Wrestrict hits inside std::string at -O2.
-set(SCRAPBOT_WARNINGS -Wall -Wextra -Wno-restrict)
+# GCC 12's -O2 flow warnings report false hits inside the standard library (std::string, std::sort on
+# small arrays); the sanitizer run of CI checks those accesses for real.
+set(SCRAPBOT_WARNINGS -Wall -Wextra -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
 if(SCRAPBOT_WERROR)
   list(APPEND SCRAPBOT_WARNINGS -Werror)
 endif()
