@@ -28,6 +28,8 @@ target_link_libraries(imgui_backends PUBLIC PkgConfig::IMGUI PkgConfig::SDL2 Pkg
 
 if(SCRAPBOT_TESTS)
   find_package(GTest REQUIRED)
+  # Local HTTP servers in tests; its flags must match how Debian built the library.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(SCRAPBOT_BENCH)
   find_package(benchmark REQUIRED)
