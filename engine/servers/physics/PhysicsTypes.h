@@ -57,22 +57,27 @@ struct TriangleMesh {
 
 struct BoxShape {
     Vector3 halfExtents{0.5f, 0.5f, 0.5f};
+    friend bool operator==(const BoxShape&, const BoxShape&) = default;
 };
 struct SphereShape {
     float radius = 0.5f;
+    friend bool operator==(const SphereShape&, const SphereShape&) = default;
 };
 // height is the full length including both caps; direction 0 = x, 1 = y, 2 = z.
 struct CapsuleShape {
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;
+    friend bool operator==(const CapsuleShape&, const CapsuleShape&) = default;
 };
 // Static only: a mesh never belongs to a moving body. scale is applied to the vertices.
 struct MeshShape {
     std::shared_ptr<const TriangleMesh> mesh;
     Vector3 scale{1, 1, 1};
+    friend bool operator==(const MeshShape&, const MeshShape&) = default;
 };
-using ShapeDesc = std::variant<BoxShape, SphereShape, CapsuleShape, MeshShape>;
+// monostate: no shape; the collider takes part in nothing until it gets one.
+using ShapeDesc = std::variant<std::monostate, BoxShape, SphereShape, CapsuleShape, MeshShape>;
 
 // Ids are never reused within a world; 0 means none.
 struct BodyId {
@@ -105,7 +110,7 @@ struct ColliderDesc {
     uint64_t userData = 0;
 };
 
-struct RaycastHit {
+struct RayHit {
     Vector3 point{0, 0, 0};
     Vector3 normal{0, 0, 0};
     float distance = 0;
@@ -114,7 +119,7 @@ struct RaycastHit {
     uint64_t userData = 0;
 };
 
-struct ContactPoint {
+struct ContactData {
     Vector3 point{0, 0, 0};
     Vector3 normal{0, 0, 0};  // points from b towards a
     float separation = 0;
@@ -128,23 +133,25 @@ struct TriggerPair {
 
 struct CollisionBegin {
     ColliderId a, b;
-    std::vector<ContactPoint> contacts;
+    std::vector<ContactData> contacts;
     Vector3 relativeVelocity{0, 0, 0};  // velocity of a minus velocity of b
     Vector3 impulse{0, 0, 0};           // total impulse applied to a over the step
 };
 
 // What one step found: pairs that began to overlap, every overlapping pair (entered ones too),
-// pairs that stopped overlapping, and solid contacts that began.
+// pairs that stopped overlapping, and solid contacts that began and ended.
 struct StepEvents {
     std::vector<TriggerPair> triggerEnter;
     std::vector<TriggerPair> triggerStay;
     std::vector<TriggerPair> triggerExit;
     std::vector<CollisionBegin> collisionEnter;
+    std::vector<TriggerPair> collisionExit;
     void Clear() {
         triggerEnter.clear();
         triggerStay.clear();
         triggerExit.clear();
         collisionEnter.clear();
+        collisionExit.clear();
     }
 };
 

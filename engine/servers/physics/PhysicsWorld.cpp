@@ -214,6 +214,21 @@ struct PhysicsWorld::Impl {
         std::vector<btScalar> vertices;
         std::vector<int> indices;
         const std::string prefix = std::string("Physics: ") + context + " collider " + std::to_string(c.id.value) + ": ";
+        if (std::holds_alternative<std::monostate>(desc)) {
+            RemoveObject(c);
+            if (c.body != nullptr && c.body->inWorld) {
+                world->removeRigidBody(c.body->rigid.get());
+                c.body->inWorld = false;
+            }
+            c.desc = desc;
+            c.shape.reset();
+            c.meshArray.reset();
+            if (c.object) c.object->setCollisionShape(nullptr);
+            if (c.body != nullptr) RebuildBody(*c.body);
+            PurgePairs(c.id);
+            SyncObject(c);
+            return true;
+        }
         if (const auto* box = std::get_if<BoxShape>(&desc)) {
             if (!Finite(box->halfExtents)) {
                 Warn(prefix + "box size is not a finite number; shape left unchanged");
@@ -537,6 +552,8 @@ struct PhysicsWorld::Impl {
             if (!std::binary_search(previousSolids.begin(), previousSolids.end(), key))
                 events.collisionEnter.push_back(std::move(begin));
         }
+        std::set_difference(previousSolids.begin(), previousSolids.end(), solidKeys.begin(), solidKeys.end(),
+                            std::back_inserter(events.collisionExit));
         previousSolids = std::move(solidKeys);
     }
 
@@ -564,7 +581,7 @@ struct PhysicsWorld::Impl {
         bool all;
         btVector3 from, to;
         float length;
-        std::vector<RaycastHit> hits;
+        std::vector<RayHit> hits;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             return impl->ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
@@ -575,7 +592,7 @@ struct PhysicsWorld::Impl {
             if (c == nullptr || !impl->Accepts(*c, mask, triggers)) return m_closestHitFraction;
             const btVector3 normal = normalInWorld ? r.m_hitNormalLocal
                                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            RaycastHit hit;
+            RayHit hit;
             hit.point = FromBt(from.lerp(to, r.m_hitFraction));
             hit.normal = FromBt(normal.length2() > 0 ? normal.normalized() : normal);
             hit.distance = r.m_hitFraction * length;
@@ -612,7 +629,7 @@ struct PhysicsWorld::Impl {
         return length > 0 && std::isfinite(length);
     }
 
-    std::vector<RaycastHit> Ray(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask,
+    std::vector<RayHit> Ray(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask,
                                 QueryTriggerInteraction q, bool all) const {
         const float len = Math::Magnitude(direction);
         if (!Finite(origin) || !Finite(direction) || !(len > 1e-12f) || std::isnan(maxDistance)) {
@@ -635,7 +652,7 @@ struct PhysicsWorld::Impl {
         cb.length = length;
         world->rayTest(cb.from, cb.to, cb);
         std::stable_sort(cb.hits.begin(), cb.hits.end(),
-                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+                         [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
         return std::move(cb.hits);
     }
 
@@ -1034,14 +1051,14 @@ uint64_t PhysicsWorld::ColliderUserData(ColliderId id) const {
 
 const StepEvents& PhysicsWorld::Step(float dt) { return impl->Step(dt); }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+std::optional<RayHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                 uint32_t layerMask, QueryTriggerInteraction triggers) const {
     auto hits = impl->Ray(origin, direction, maxDistance, layerMask, triggers, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  uint32_t layerMask, QueryTriggerInteraction triggers) const {
     return impl->Ray(origin, direction, maxDistance, layerMask, triggers, true);
 }

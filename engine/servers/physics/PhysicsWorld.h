@@ -91,11 +91,11 @@ public:
     const StepEvents& Step(float dt = kDefaultFixedStep);
 
     // Queries. maxDistance may be infinite. A zero or non-finite direction logs and hits nothing.
-    std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+    std::optional<RayHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                       uint32_t layerMask = ~0u,
                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
     // Every hit, nearest first.
-    std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+    std::vector<RayHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        uint32_t layerMask = ~0u,
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
     // Colliders touching the sphere, in id order.

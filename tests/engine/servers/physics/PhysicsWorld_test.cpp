@@ -138,6 +138,11 @@ TEST_F(PhysicsWorldTest, BallComesToRestOnGroundWithOneCollisionEnter) {
     }
     EXPECT_EQ(enters, 1);
     EXPECT_NEAR(world.BodyPose(b).position.y, 0.5f, 0.02f);
+
+    world.SetVelocity(b, {0, 20, 0});
+    int exits = 0;
+    for (int i = 0; i < 10; ++i) exits += static_cast<int>(world.Step(kDt).collisionExit.size());
+    EXPECT_EQ(exits, 1);
 }
 
 TEST_F(PhysicsWorldTest, KinematicBodyMovedByCodePushesDynamicBodyAndIgnoresForces) {

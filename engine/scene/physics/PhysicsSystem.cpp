@@ -1,0 +1,391 @@
+#include "engine/scene/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/content/Settings.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/physics/Collider.h"
+#include "engine/scene/physics/Collision.h"
+#include "engine/scene/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+enum TriggerKind { kEnter, kStay, kExit };
+
+bool Near(const PhysicsPose& a, const PhysicsPose& b) {
+    const float dot = std::fabs(glm::dot(a.rotation, b.rotation));
+    return Math::SqrMagnitude(a.position - b.position) < 1e-10f && dot > 1.0f - 1e-7f;
+}
+
+PhysicsPose ColliderWorldPose(const Collider& c) {
+    const Transform* t = c.transform();
+    return {t->TransformPoint(c.center), t->rotation()};
+}
+
+PhysicsPose RelativeTo(const PhysicsPose& world, const Transform& body) {
+    const Quaternion inv = Math::Inverse(body.rotation());
+    return {Math::Rotate(inv, world.position - body.position()), glm::normalize(inv * world.rotation)};
+}
+
+std::string Describe(const Collider& c) {
+    return c.TypeName() + " on '" + c.name() + "'";
+}
+
+int ParseLayer(const std::string& text) {
+    if (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch); })) {
+        const int v = text.size() <= 2 ? std::stoi(text) : -1;
+        return v >= 0 && v < 32 ? v : -1;
+    }
+    return LayerMask::NameToLayer(text);
+}
+
+template <class F>
+void Guard(const char* what, const MonoBehaviour& b, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in ") + what + " of '" + b.name() + "': " + e.what());
+    } catch (...) {
+        Log::Error(std::string("Exception in ") + what + " of '" + b.name() + "'");
+    }
+}
+
+}  // namespace
+
+PhysicsSystem::~PhysicsSystem() {
+    for (Collider* c : colliders) c->sync = {};
+    for (Rigidbody* b : bodies) b->sync = {};
+}
+
+PhysicsSystem& PhysicsSystem::Of(Runtime& runtime) {
+    if (auto* s = runtime.GetSystem<PhysicsSystem>()) return *s;
+    auto* s = runtime.AddSystem(std::make_unique<PhysicsSystem>());
+    s->LoadSettings();
+    return *s;
+}
+
+bool PhysicsSystem::LoadSettings() {
+    PhysicsSettings settings;
+    if (!engine::LoadSettings("physics", settings)) return false;
+    ApplySettings(settings);
+    return true;
+}
+
+void PhysicsSystem::ApplySettings(const PhysicsSettings& settings) {
+    physics.SetGravity(settings.gravity);
+    physics.SetQueriesHitTriggers(settings.raysHitTriggers, settings.overlapsHitTriggers);
+    LayerCollisionMatrix matrix;
+    for (const LayerPair& pair : settings.ignoredLayerPairs) {
+        const int a = ParseLayer(pair.a), b = ParseLayer(pair.b);
+        if (a < 0 || b < 0) {
+            Log::Warning("Physics settings: unknown layer '" + (a < 0 ? pair.a : pair.b) +
+                         "' in ignoredLayerPairs; that pair is skipped");
+            continue;
+        }
+        matrix.Set(a, b, false);
+    }
+    physics.SetLayerCollisionMatrix(matrix);
+}
+
+Collider* PhysicsSystem::FindCollider(ColliderId id) const {
+    const auto it = colliderById.find(id.value);
+    return it == colliderById.end() ? nullptr : it->second;
+}
+
+Rigidbody* PhysicsSystem::FindRigidbody(BodyId id) const {
+    const auto it = bodyById.find(id.value);
+    return it == bodyById.end() ? nullptr : it->second;
+}
+
+namespace {
+// The nearest simulated body up the hierarchy; meshes never ride on one.
+Rigidbody* NearestBody(const Collider& c, const PhysicsSystem& system) {
+    if (dynamic_cast<const MeshCollider*>(&c)) return nullptr;
+    for (const Transform* t = c.transform(); t; t = t->parent())
+        if (Rigidbody* r = t->gameObject()->GetComponent<Rigidbody>(); r && r->sync.system == &system && r->sync.id)
+            return r;
+    return nullptr;
+}
+
+PhysicsPose PoseFor(const Collider& c, const Rigidbody* body) {
+    const PhysicsPose world = ColliderWorldPose(c);
+    return body ? RelativeTo(world, *body->transform()) : world;
+}
+}  // namespace
+
+// ---- registration ----
+
+void PhysicsSystem::Add(Collider& c) {
+    if (c.sync.system == this) return;
+    c.sync = {};
+    c.sync.system = this;
+    Transform* t = c.transform();
+    c.sync.scale = t->lossyScale();
+    c.sync.center = c.center;
+    ShapeDesc shape = c.BuildShape(c.sync.scale);
+    if (std::holds_alternative<std::monostate>(shape)) {
+        Log::Warning("Physics: " + Describe(c) + " has no usable shape (a size of 0?); it touches nothing");
+        c.sync.badShapeLogged = true;
+    } else {
+        c.sync.shape = shape;
+    }
+    Rigidbody* body = NearestBody(c, *this);
+    ColliderDesc desc;
+    desc.shape = shape;
+    desc.isTrigger = c.isTrigger;
+    desc.layer = c.gameObject()->layer();
+    desc.pose = PoseFor(c, body);
+    c.sync.id = physics.CreateCollider(desc, body ? body->sync.id : BodyId{});
+    c.sync.body = body;
+    c.sync.pose = desc.pose;
+    c.sync.layer = physics.ColliderLayer(c.sync.id);
+    c.sync.isTrigger = c.isTrigger;
+    c.sync.stamp = t->changeStamp();
+    colliders.push_back(&c);
+    colliderById[c.sync.id.value] = &c;
+}
+
+void PhysicsSystem::Remove(Collider& c) {
+    if (c.sync.system != this) return;
+    std::erase(colliders, &c);
+    colliderById.erase(c.sync.id.value);
+    physics.DestroyCollider(c.sync.id);
+    c.sync = {};
+}
+
+void PhysicsSystem::Add(Rigidbody& b) {
+    if (b.sync.system == this) return;
+    b.sync = {};
+    b.sync.system = this;
+    Transform* t = b.transform();
+    BodyDesc d;
+    d.mass = b.mass;
+    d.drag = b.drag;
+    d.angularDrag = b.angularDrag;
+    d.useGravity = b.useGravity;
+    d.isKinematic = b.isKinematic;
+    d.constraints = b.constraints;
+    d.pose = {t->position(), t->rotation()};
+    b.sync.id = physics.CreateBody(d);
+    b.sync.pushed = d;
+    physics.SetMaxAngularVelocity(b.sync.id, b.maxAngularVelocity);
+    b.sync.maxAngularVelocity = b.maxAngularVelocity;
+    b.velocity = b.angularVelocity = Vector3(0);  // a body starts at rest each time it is enabled
+    b.sync.stamp = t->changeStamp();
+    bodies.push_back(&b);
+    bodyById[b.sync.id.value] = &b;
+    for (Collider* c : b.gameObject()->GetComponentsInChildren<Collider>())
+        if (c->sync.system == this) Attach(*c);
+}
+
+void PhysicsSystem::Remove(Rigidbody& b) {
+    if (b.sync.system != this) return;
+    const BodyId id = b.sync.id;
+    std::erase(bodies, &b);
+    bodyById.erase(id.value);
+    b.sync.id = {};  // no longer a candidate for its colliders
+    for (Collider* c : colliders)
+        if (c->sync.body == &b) Attach(*c);
+    physics.DestroyBody(id);
+    b.sync = {};
+}
+
+void PhysicsSystem::Attach(Collider& c) {
+    Rigidbody* body = NearestBody(c, *this);
+    if (body == c.sync.body && c.sync.body != nullptr) return;
+    const PhysicsPose pose = PoseFor(c, body);
+    physics.SetColliderBody(c.sync.id, body ? body->sync.id : BodyId{}, pose);
+    c.sync.body = body;
+    c.sync.pose = pose;
+}
+
+// ---- code -> physics ----
+
+void PhysicsSystem::PushBody(Rigidbody& b) {
+    const BodyId id = b.sync.id;
+    Transform* t = b.transform();
+    if (t->changeStamp() != b.sync.stamp) {
+        physics.SetBodyPose(id, {t->position(), t->rotation()});
+        b.sync.stamp = t->changeStamp();
+    }
+    BodyDesc& p = b.sync.pushed;
+    if (b.isKinematic != p.isKinematic) {
+        physics.SetKinematic(id, b.isKinematic);
+        p.isKinematic = b.isKinematic;
+        b.sync.velocity = b.sync.angularVelocity = Vector3(0);
+    }
+    if (b.mass != p.mass) physics.SetMass(id, p.mass = b.mass);
+    if (b.drag != p.drag) physics.SetDrag(id, p.drag = b.drag);
+    if (b.angularDrag != p.angularDrag) physics.SetAngularDrag(id, p.angularDrag = b.angularDrag);
+    if (b.useGravity != p.useGravity) physics.SetUseGravity(id, p.useGravity = b.useGravity);
+    if (b.constraints != p.constraints) physics.SetConstraints(id, p.constraints = b.constraints);
+    if (b.maxAngularVelocity != b.sync.maxAngularVelocity)
+        physics.SetMaxAngularVelocity(id, b.sync.maxAngularVelocity = b.maxAngularVelocity);
+    if (b.velocity != b.sync.velocity) physics.SetVelocity(id, b.sync.velocity = b.velocity);
+    if (b.angularVelocity != b.sync.angularVelocity)
+        physics.SetAngularVelocity(id, b.sync.angularVelocity = b.angularVelocity);
+    if (b.sync.movePosition || b.sync.moveRotation) {
+        const PhysicsPose now = physics.BodyPose(id);
+        physics.MoveBody(id, {b.sync.movePosition.value_or(now.position), b.sync.moveRotation.value_or(now.rotation)});
+        b.sync.movePosition.reset();
+        b.sync.moveRotation.reset();
+    }
+}
+
+void PhysicsSystem::PushCollider(Collider& c) {
+    const ColliderId id = c.sync.id;
+    Transform* t = c.transform();
+    const bool moved = t->changeStamp() != c.sync.stamp;
+    if (moved) {
+        c.sync.scale = t->lossyScale();
+        c.sync.stamp = t->changeStamp();
+        if (NearestBody(c, *this) != c.sync.body) Attach(c);
+    }
+    ShapeDesc shape = c.BuildShape(c.sync.scale);
+    if (std::holds_alternative<std::monostate>(shape)) {
+        if (!c.sync.badShapeLogged)
+            Log::Warning("Physics: " + Describe(c) + " was given an unusable size (a radius of 0?); " +
+                         (c.sync.shape ? "it keeps its last usable shape" : "it touches nothing"));
+        c.sync.badShapeLogged = true;
+    } else {
+        c.sync.badShapeLogged = false;
+        if (!c.sync.shape || *c.sync.shape != shape) {
+            if (physics.SetColliderShape(id, shape)) c.sync.shape = std::move(shape);
+        }
+    }
+    if (moved || c.center != c.sync.center) {
+        c.sync.center = c.center;
+        const PhysicsPose pose = PoseFor(c, c.sync.body);
+        if (!Near(pose, c.sync.pose)) {
+            physics.SetColliderPose(id, pose);
+            c.sync.pose = pose;
+        }
+    }
+    if (c.isTrigger != c.sync.isTrigger) physics.SetColliderTrigger(id, c.sync.isTrigger = c.isTrigger);
+    const int layer = c.gameObject()->layer();
+    if (layer != c.sync.layer) {
+        physics.SetColliderLayer(id, layer);
+        c.sync.layer = layer;
+    }
+}
+
+void PhysicsSystem::SyncTransforms() {
+    for (size_t i = 0; i < bodies.size(); ++i) PushBody(*bodies[i]);
+    for (size_t i = 0; i < colliders.size(); ++i) PushCollider(*colliders[i]);
+}
+
+// ---- physics -> code ----
+
+void PhysicsSystem::WriteBack() {
+    for (Rigidbody* b : bodies) {
+        const PhysicsPose pose = physics.BodyPose(b->sync.id);
+        Transform* t = b->transform();
+        if (!Near(pose, {t->position(), t->rotation()})) t->SetPositionAndRotation(pose.position, pose.rotation);
+        b->velocity = b->sync.velocity = physics.Velocity(b->sync.id);
+        b->angularVelocity = b->sync.angularVelocity = physics.AngularVelocity(b->sync.id);
+        b->sync.stamp = t->changeStamp();
+    }
+    // Colliders carried by bodies moved with them; that is not a move by code.
+    for (Collider* c : colliders)
+        if (c->sync.body) c->sync.stamp = c->transform()->changeStamp();
+}
+
+void PhysicsSystem::OnFixedStep(float dt) {
+    SyncTransforms();
+    const StepEvents events = physics.Step(dt);
+    WriteBack();
+    Deliver(events);
+}
+
+// ---- callbacks ----
+
+std::vector<MonoBehaviour*> PhysicsSystem::Receivers(const Collider& c) const {
+    std::vector<MonoBehaviour*> out = c.gameObject()->GetComponents<MonoBehaviour>();
+    if (const Rigidbody* body = c.sync.body; body && body->gameObject() != c.gameObject()) {
+        const auto more = body->gameObject()->GetComponents<MonoBehaviour>();
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+}
+
+void PhysicsSystem::DeliverTrigger(ColliderId self, ColliderId other, int kind) {
+    const Collider* s = FindCollider(self);
+    if (s == nullptr || FindCollider(other) == nullptr) return;
+    std::vector<Handle<MonoBehaviour>> receivers;
+    for (MonoBehaviour* m : Receivers(*s)) receivers.emplace_back(m);
+    for (const auto& h : receivers) {
+        MonoBehaviour* m = h.Get();
+        Collider* o = FindCollider(other);
+        if (m == nullptr) continue;
+        if (o == nullptr || FindCollider(self) == nullptr) return;  // a handler took one of them away
+        switch (kind) {
+            case kEnter: Guard("OnTriggerEnter", *m, [&] { m->OnTriggerEnter(*o); }); break;
+            case kStay: Guard("OnTriggerStay", *m, [&] { m->OnTriggerStay(*o); }); break;
+            default: Guard("OnTriggerExit", *m, [&] { m->OnTriggerExit(*o); }); break;
+        }
+    }
+}
+
+void PhysicsSystem::DeliverCollision(const CollisionBegin& begin, bool selfIsA, bool enter) {
+    const ColliderId self = selfIsA ? begin.a : begin.b;
+    const ColliderId other = selfIsA ? begin.b : begin.a;
+    const Collider* s = FindCollider(self);
+    if (s == nullptr || FindCollider(other) == nullptr) return;
+    std::vector<Handle<MonoBehaviour>> receivers;
+    for (MonoBehaviour* m : Receivers(*s)) receivers.emplace_back(m);
+    const float sign = selfIsA ? 1.0f : -1.0f;  // the server's normals and impulse are a's
+    for (const auto& h : receivers) {
+        MonoBehaviour* m = h.Get();
+        Collider* o = FindCollider(other);
+        Collider* me = FindCollider(self);
+        if (m == nullptr) continue;
+        if (o == nullptr || me == nullptr) return;
+        Collision collision;
+        collision.collider = o;
+        collision.rigidbody = o->attachedRigidbody();
+        collision.gameObject = o->gameObject();
+        collision.transform = o->transform();
+        collision.relativeVelocity = -sign * begin.relativeVelocity;
+        collision.impulse = sign * begin.impulse;
+        for (const ContactData& p : begin.contacts)
+            collision.contacts.push_back({p.point, sign * p.normal, p.separation, me, o});
+        if (enter)
+            Guard("OnCollisionEnter", *m, [&] { m->OnCollisionEnter(collision); });
+        else
+            Guard("OnCollisionExit", *m, [&] { m->OnCollisionExit(collision); });
+    }
+}
+
+void PhysicsSystem::Deliver(const StepEvents& e) {
+    for (const auto& p : e.triggerEnter) {
+        DeliverTrigger(p.a, p.b, kEnter);
+        DeliverTrigger(p.b, p.a, kEnter);
+    }
+    for (const auto& p : e.triggerStay) {
+        DeliverTrigger(p.a, p.b, kStay);
+        DeliverTrigger(p.b, p.a, kStay);
+    }
+    for (const auto& p : e.triggerExit) {
+        DeliverTrigger(p.a, p.b, kExit);
+        DeliverTrigger(p.b, p.a, kExit);
+    }
+    for (const auto& c : e.collisionEnter) {
+        DeliverCollision(c, true, true);
+        DeliverCollision(c, false, true);
+    }
+    for (const auto& p : e.collisionExit) {
+        CollisionBegin end;
+        end.a = p.a;
+        end.b = p.b;
+        DeliverCollision(end, true, false);
+        DeliverCollision(end, false, false);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/scene/physics/PhysicsSettings.h"
+#include "engine/servers/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class MonoBehaviour;
+
+// Runs the physics world in the frame's fixed steps: pushes what code changed (transforms, fields,
+// moves) to the server, steps it, writes the bodies' poses and velocities back, then delivers the
+// trigger and collision callbacks.
+//
+// Callbacks go to every behaviour of each object of a pair (disabled ones too, as contact messages
+// always have) and to the object of the Rigidbody a collider belongs to. In one step: every enter,
+// then every stay (a pair that entered stays in the same step), then every exit, then collision
+// enters and exits. A handler may destroy or disable anything: later callbacks of a collider that is
+// gone are dropped.
+class PhysicsSystem final : public System {
+public:
+    PhysicsSystem() = default;
+    ~PhysicsSystem() override;
+
+    // The runtime's physics, added (with content/settings/physics.json applied) when missing.
+    static PhysicsSystem& Of(Runtime& runtime);
+
+    PhysicsWorld& world() { return physics; }
+    const PhysicsWorld& world() const { return physics; }
+
+    // Gravity, query defaults and the layer collision matrix; unknown layer names are logged.
+    void ApplySettings(const PhysicsSettings& settings);
+    // Reads content/settings/physics.json (and the player's override); false when there is none.
+    bool LoadSettings();
+
+    // Pushes every change made by code since the last step, so queries see it now.
+    void SyncTransforms();
+
+    void OnFixedStep(float dt) override;
+
+    Collider* FindCollider(ColliderId id) const;
+    Rigidbody* FindRigidbody(BodyId id) const;
+
+    // Component registration (their enable, disable and destroy callbacks).
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Add(Rigidbody& body);
+    void Remove(Rigidbody& body);
+
+    size_t ColliderCount() const { return colliders.size(); }
+    size_t RigidbodyCount() const { return bodies.size(); }
+
+private:
+    void PushBody(Rigidbody& body);
+    void PushCollider(Collider& collider);
+    void Attach(Collider& collider);
+    void WriteBack();
+    void Deliver(const StepEvents& events);
+    void DeliverTrigger(ColliderId self, ColliderId other, int kind);
+    void DeliverCollision(const CollisionBegin& begin, bool selfIsA, bool enter);
+    std::vector<MonoBehaviour*> Receivers(const Collider& collider) const;
+
+    PhysicsWorld physics;
+    std::vector<Collider*> colliders;  // registration order
+    std::vector<Rigidbody*> bodies;
+    std::unordered_map<uint32_t, Collider*> colliderById;
+    std::unordered_map<uint32_t, Rigidbody*> bodyById;
+};
+
+}  // namespace engine
