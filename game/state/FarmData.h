@@ -75,6 +75,8 @@ struct FarmLevelProperty {
 // A farm producing one resource; all its levels live in the asset (and so in its snapshot).
 class FarmData : public StateAsset {
 public:
+    // Rejects design data the rules would read past (content loading calls it).
+    void Validate(engine::ValidationContext& ctx) const;
     std::string FarmName;
     std::string Key;
     ResourceType resourceToFarm = ResourceType::money;

@@ -56,6 +56,8 @@ struct Quality {
 // The main progression asset. Experience, level and the saved respawn point are preference values.
 class GameData : public StateAsset {
 public:
+    // Rejects design data the rules would read past (content loading calls it).
+    void Validate(engine::ValidationContext& ctx) const;
     engine::Handle<Weapon> currentWeapon;
     engine::Handle<Robot> currentRobot;
     engine::Vector3 respawnZone{0, 0, 0};

@@ -187,6 +187,8 @@ struct MarketLevels {
 // The black market: ten boosts of the player and enemies, tiered by market level.
 class BMData : public StateAsset {
 public:
+    // Rejects design data the rules would read past (content loading calls it).
+    void Validate(engine::ValidationContext& ctx) const;
     BMUpgradeData bmUpgradeData;
     BMLevelProperty bmLevelData;
     std::vector<int> maxLvl{10, 20, 35, 50, 100};
@@ -220,6 +222,7 @@ public:
 // The mini-robot market: eight boosts of the mini robots.
 class MRData : public StateAsset {
 public:
+    void Validate(engine::ValidationContext& ctx) const;
     MRUpgradeData mrUpgradeData;
     MRLevelProperty mrLevelData;
     std::vector<int> maxLvl{10, 20, 35, 50, 100, 150, 150, 150, 150, 150};

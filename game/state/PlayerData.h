@@ -36,6 +36,8 @@ struct PlayerUpgradeData {
 // The nine upgradable properties of the player; their levels are preference values.
 class PlayerData : public StateAsset {
 public:
+    // Rejects design data the rules would read past (content loading calls it).
+    void Validate(engine::ValidationContext& ctx) const;
     PlayerUpgradeData playerData;
     template <class V> void Reflect(V& v) { v("playerData", playerData); }
 
@@ -68,6 +70,7 @@ struct StageRatsPass {
 // The stages of the rats chest.
 class RatRewardData : public StateAsset {
 public:
+    void Validate(engine::ValidationContext& ctx) const;
     std::vector<StageRatsPass> stages;
     template <class V> void Reflect(V& v) { v("stages", stages); }
 };

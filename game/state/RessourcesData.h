@@ -27,6 +27,8 @@ struct RessourcesType {
 // The low-level wallet: one record per kind. Game code adds and removes through the wallet front.
 class RessourcesData : public StateAsset {
 public:
+    // Rejects design data the rules would read past (content loading calls it).
+    void Validate(engine::ValidationContext& ctx) const;
     RessourcesType money, gems, meat, crystal, claws, skipit, screws, wheels, bones, skeletons, amos, keys,
         shell1, shell2, shell3, shell4, pearl1, pearl2, key2, gears, xp, whiteFragment, blueFragment,
         greenFragment, purpleFragment, redFragment, brokenClaws;

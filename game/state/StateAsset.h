@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/Object.h"
+#include "engine/content/Asset.h"
 
 // Base of the game's data assets (records loaded from content with a content id).
-using StateAsset = engine::Object;
+using StateAsset = engine::Asset;
