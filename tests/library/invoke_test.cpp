@@ -45,10 +45,11 @@ TEST_F(InvokeTest, DroppedWithTheComponentsObjectOrItsRoutines) {
     for (const auto& drop : drops) {
         calledFrame = -1;
         waiter = rt.CreateGameObject("waiter")->AddComponent<Waiter>();
+        const engine::Handle<Waiter> alive(waiter);
         Schedule(0.5f);
         drop();
         rt.Run(4, 0.25f);
-        if (waiter) waiter->gameObject()->SetActive(true);
+        if (alive) alive->gameObject()->SetActive(true);
         rt.Run(4, 0.25f);
         EXPECT_EQ(calledFrame, -1);
     }

@@ -160,6 +160,23 @@ TEST_F(TweenTest, TweensOnOneTargetAreNotCoordinated) {
     EXPECT_EQ(completions, 2);
 }
 
+// Menus chain tweens from completion actions: the next one steps in the frame the first completes.
+TEST_F(TweenTest, TweenStartedFromACompletionStepsInThatFrame) {
+    engine::Transform* target = MakeTarget();
+    int chainedFrame = -1;
+    StepCalling(0.125f, [&] {
+        TolvaneTools::Scale(target, Vector3(2), 0.125f, 0, {}, [&] {
+            chainedFrame = engine::Time::frameCount();
+            TolvaneTools::Scale(target, Vector3(4), 0.25f);
+        });
+    });
+    rt.Step(0.125f);
+    EXPECT_EQ(chainedFrame, engine::Time::frameCount());
+    EXPECT_FLOAT_EQ(target->localScale().x, 3.0f);
+    rt.Step(0.125f);
+    EXPECT_FLOAT_EQ(target->localScale().x, 4.0f);
+}
+
 TEST_F(TweenTest, DestroyedTargetEndsTheTweenSilently) {
     engine::Transform* target = MakeTarget();
     bool completed = false;
