@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "engine/core/Component.h"
 #include "engine/servers/navigation/NavMeshTypes.h"
 
@@ -10,8 +8,9 @@ class GameObject;
 class NavMeshGeometry;
 
 // Builds the walkable surface at run time from the static scenery: every active object on a layer of
-// layerMask (the whole scene, or only the surface's own children) gives its build sources and static
-// colliders. With several surfaces the one surface holds all of their scenery.
+// layerMask (the whole scene, or only the surface's own children) gives its build sources and its
+// enabled solid colliders without a rigid body. With several surfaces the one surface holds all of
+// their scenery.
 class NavMeshSurface final : public MonoBehaviour {
 public:
     template <class V>
@@ -30,11 +29,6 @@ public:
     bool BuildNavMesh();
     void RemoveData();
     void CollectSources(NavMeshGeometry& geometry) const;
-
-    // Extra geometry per object (e.g. colliders of the physics components): called for every object
-    // the surface collects from.
-    using SourceCollector = std::function<void(const GameObject&, NavMeshGeometry&)>;
-    static void AddSourceCollector(SourceCollector collector);
 
     int layerMask = -1;
     bool collectChildrenOnly = false;
