@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -12,7 +13,6 @@
 #include "game/state/Prefs.h"
 
 std::string DataManager::saveFileName = "SaveFile";
-engine::Handle<DataManager> DataManager::instance;
 engine::Handle<StorageManager> StorageManager::instance;
 
 namespace {
@@ -79,16 +79,14 @@ engine::Handle<T> CurrentCounterpart(const engine::Handle<T>& designRef, const s
 
 // --- life cycle ---
 
-void DataManager::Awake() {
-    instance = engine::Handle<DataManager>(this);
-    Init();
-}
-
 void DataManager::Init() {
     if (gameObject()) runtime().DontDestroyOnLoad(gameObject());
 }
 
-void DataManager::Start() { LoadDataFromJson(); }
+void DataManager::Start() {
+    if (const auto* db = engine::AssetDatabase::Main()) WireFromDatabase(*db);
+    LoadDataFromJson();
+}
 
 void DataManager::Update() {
     timeBetweenSaves += engine::Time::deltaTime();
@@ -97,6 +95,67 @@ void DataManager::Update() {
 
 void DataManager::OnApplicationPause(bool paused) {
     if (paused) SaveData();
+}
+
+// --- wiring ---
+
+namespace {
+
+template <class T>
+void WireCurrent(engine::Handle<T>& slot, const engine::AssetDatabase& db, const char* id) {
+    if (!slot) slot = db.Get<T>(id);
+}
+
+template <class T>
+void WireDefault(engine::Handle<T>& slot, const engine::Handle<T>& current, const engine::AssetDatabase& db) {
+    if (!current || (slot && slot->isDefaultCopy)) return;
+    slot = db.GetDefault<T>(current->id());
+}
+
+template <class T>
+void WireDefaults(std::vector<engine::Handle<T>>& defaults, const std::vector<engine::Handle<T>>& currents,
+                  const engine::AssetDatabase& db) {
+    defaults.resize(currents.size());
+    for (size_t i = 0; i < currents.size(); ++i) WireDefault(defaults[i], currents[i], db);
+}
+
+// Items of one kind in the order of their index field (their save keys use that order).
+template <class T, class IndexOf>
+void WireItems(std::vector<engine::Handle<T>>& slot, const engine::AssetDatabase& db, IndexOf indexOf) {
+    if (!slot.empty()) return;
+    auto items = db.All<T>();
+    std::stable_sort(items.begin(), items.end(), [&](const T* a, const T* b) { return indexOf(*a) < indexOf(*b); });
+    slot.assign(items.begin(), items.end());
+}
+
+}  // namespace
+
+void DataManager::WireFromDatabase(const engine::AssetDatabase& db) {
+    WireCurrent(gameDataCurrent, db, "gameData");
+    WireCurrent(playerDataCurrent, db, "playerData");
+    WireCurrent(farmDataCurrent, db, "farmMeat");
+    if (otherFarmDataCurrent.empty()) {
+        for (const char* id : {"smallMeatFarm", "purpleFragmentFarm"}) {
+            if (auto* farm = db.Get<FarmData>(id)) otherFarmDataCurrent.emplace_back(farm);
+        }
+    }
+    WireCurrent(bmDataCurrent, db, "bmData");
+    WireCurrent(mrDataCurrent, db, "mrData");
+    WireCurrent(RessourcesDataCurrent, db, "ressourcesData");
+    WireItems(weaponDataCurrent, db, [](const Weapon& w) { return w.weaponData.weaponIndex; });
+    WireItems(robotDataCurrent, db, [](const Robot& r) { return r.robotData.robotIndex; });
+    WireItems(minitRobotDataCurrent, db, [](const MiniRobot& m) { return m.miniRobotData.miniRobotIndex; });
+
+    WireDefault(gameDataDefault, gameDataCurrent, db);
+    WireDefault(playerDataDefault, playerDataCurrent, db);
+    WireDefault(farmDataDefault, farmDataCurrent, db);
+    WireDefaults(otherFarmDataDefault, otherFarmDataCurrent, db);
+    WireDefault(bmDataDefault, bmDataCurrent, db);
+    WireDefault(mrDataDefault, mrDataCurrent, db);
+    WireDefault(RessourcesDataDefault, RessourcesDataCurrent, db);
+    WireDefaults(weaponDataDefault, weaponDataCurrent, db);
+    WireDefaults(robotDataDefault, robotDataCurrent, db);
+    WireDefaults(minitRobotDataDefault, minitRobotDataCurrent, db);
 }
 
 // --- saving ---

@@ -13,11 +13,16 @@
 #include "game/state/MarketData.h"
 #include "game/state/PlayerData.h"
 #include "game/state/RessourcesData.h"
+#include "library/core/MonoSingleton.h"
+
+namespace engine {
+class AssetDatabase;
+}
 
 // Keeps the state assets between runs: the Current copies are written as JSON snapshots into the
 // preference store and, at start, overwritten from them and repaired from the Default copies, so
 // progress comes from the save while design tables and references come from the build.
-class DataManager : public engine::MonoBehaviour {
+class DataManager : public TolvaneLibrary::Core::MonoSingleton<DataManager> {
 public:
     static std::string saveFileName;  // not used: everything lives in the preference store
 
@@ -59,10 +64,6 @@ public:
 
     static constexpr float autosaveInterval = 5.0f;
 
-    // The newest created instance (empty before the first one).
-    static DataManager* Instance() { return instance.Get(); }
-
-    void Awake() override;
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
@@ -89,11 +90,16 @@ public:
     void ResetRobotData(int index);
 
     DataContainer GatherCurrent() const;
+
+    // Fills the Current slots the scene left empty from the content (items in index order), and points
+    // every Default slot at the design copy of its Current asset: content references always lead to
+    // Current copies, so the scene cannot name a design copy itself.
+    void WireFromDatabase(const engine::AssetDatabase& db);
     // Snapshot keys whose saved text could not be read this run; they are never overwritten.
     const std::set<std::string, std::less<>>& HeldKeys() const { return heldKeys; }
 
 protected:
-    virtual void Init();
+    void Init() override;
 
 private:
     template <class T>
@@ -103,7 +109,6 @@ private:
     void RepairFromDefaults();
     void RelinkEquipped();
 
-    static engine::Handle<DataManager> instance;
     std::set<std::string, std::less<>> heldKeys;
 };
 

@@ -28,6 +28,28 @@ struct MiniRobotMarketKeys {
     static constexpr std::array<int, 10> maxLevels = {10, 20, 35, 50, 100, 150, 150, 150, 150, 150};
 };
 
+// Market level and sub-level counters shared by both markets' assets.
+template <class Keys>
+struct MarketLevels {
+    static int MarketLevel();
+    static void SetMarketLevel(int level);
+    static int SubLevel();
+    static void SetSubLevel(int level);
+    static int SubLevelRequiered();
+    static void SetSubLevelRequiered(int level);
+};
+
+// The market level record's level fields are shadowed by these preference-backed properties.
+template <class Keys>
+struct MarketLevelRecord {
+    static int CurrentLevel() { return MarketLevels<Keys>::MarketLevel(); }
+    static void SetCurrentLevel(int level) { MarketLevels<Keys>::SetMarketLevel(level); }
+    static int CurrentSubLevel() { return MarketLevels<Keys>::SubLevel(); }
+    static void SetCurrentSubLevel(int level) { MarketLevels<Keys>::SetSubLevel(level); }
+    static int CurrentSubLevelRequiered() { return MarketLevels<Keys>::SubLevelRequiered(); }
+    static void SetCurrentSubLevelRequiered(int level) { MarketLevels<Keys>::SetSubLevelRequiered(level); }
+};
+
 // One boost of a market; its level and maximum are preference integers.
 template <class Keys>
 struct MarketUpgradeProperty {
@@ -101,7 +123,7 @@ struct BMUpgradeData {
     }
 };
 
-struct BMLevelProperty {
+struct BMLevelProperty : MarketLevelRecord<BlackMarketKeys> {
     std::string Title;
     int currentlvl = 1;
     int maxlvl = 5;
@@ -147,7 +169,7 @@ struct MRUpgradeData {
     }
 };
 
-struct MRLevelProperty {
+struct MRLevelProperty : MarketLevelRecord<MiniRobotMarketKeys> {
     std::string Title;
     std::string Key;
     int currentlvl = 1;
@@ -173,16 +195,6 @@ struct MRLevelProperty {
     }
 };
 
-// Market level and sub-level counters shared by both markets' assets.
-template <class Keys>
-struct MarketLevels {
-    static int MarketLevel();
-    static void SetMarketLevel(int level);
-    static int SubLevel();
-    static void SetSubLevel(int level);
-    static int SubLevelRequiered();
-    static void SetSubLevelRequiered(int level);
-};
 
 // The black market: ten boosts of the player and enemies, tiered by market level.
 class BMData : public StateAsset {

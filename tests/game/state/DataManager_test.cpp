@@ -370,3 +370,48 @@ TEST_F(SaveStoreTest, SingletonSurvivesSceneLoadsAndHapticsSwitch) {
 }
 
 }  // namespace
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/core/SceneManager.h"
+#include "game/state/StateRegistration.h"
+
+namespace {
+
+// The game's own wiring: a save store with empty slots takes its assets from the content.
+TEST_F(SaveStoreTest, WiresItselfFromTheContentAndSurvivesSceneLoads) {
+    RegisterStateAssets();
+    engine::AssetDatabase db;
+    ASSERT_TRUE(db.Load(SCRAPBOT_CONTENT));
+    engine::AssetDatabase::SetMain(&db);
+    auto store = std::make_unique<engine::PreferenceStore>();
+    store->Open(file);
+    engine::PreferenceStore::SetInstance(std::move(store));
+    {
+        engine::Runtime runtime;
+        auto* dm = runtime.CreateGameObject("DataManager")->AddComponent<DataManager>();
+        runtime.Step(0.02f);
+        ASSERT_EQ(dm->weaponDataCurrent.size(), 10u);
+        for (size_t i = 0; i < dm->weaponDataCurrent.size(); ++i) {
+            EXPECT_EQ(dm->weaponDataCurrent[i]->weaponData.weaponIndex, static_cast<int>(i));
+            EXPECT_TRUE(dm->weaponDataDefault[i]->isDefaultCopy);
+        }
+        EXPECT_TRUE(dm->gameDataDefault->isDefaultCopy);
+        EXPECT_FALSE(dm->gameDataCurrent->isDefaultCopy);
+        EXPECT_EQ(dm->otherFarmDataCurrent.size(), 2u);
+        dm->gameDataCurrent->areas[3].locked = false;
+        dm->gameDataCurrent->currentWeapon = dm->weaponDataCurrent[4];
+        dm->SaveData();
+        EXPECT_TRUE(dm->gameDataDefault->areas[3].locked);  // the design copy is never written
+
+        engine::Handle<DataManager> handle(dm);
+        runtime.DestroySceneObjects();
+        runtime.Step(0.02f);
+        EXPECT_TRUE(handle);  // marked to survive scene loads
+    }
+    engine::AssetDatabase::SetMain(nullptr);
+    EXPECT_EQ(prefs().GetInt("WeaponIndex"), 4);
+    EXPECT_TRUE(prefs().HasKey("weaponData9"));
+    EXPECT_TRUE(prefs().HasKey("otherFarmData1"));
+}
+
+}  // namespace

@@ -88,6 +88,10 @@ TEST_F(MarketTest, UpgradeAndRaiseBlackMarket) {
     EXPECT_EQ(prefs().GetInt("BMMarketCurrentSubLevelRequiered"), 50 + 200);  // accumulates
     EXPECT_EQ(prefs().GetInt("BMMarketCurrentSubLevel"), 10);                 // not reset
     EXPECT_FLOAT_EQ(bm.bmLevelData.upgradeCost, 150);
+    EXPECT_EQ(bm.bmLevelData.CurrentLevel(), 2);
+    EXPECT_EQ(bm.bmLevelData.CurrentSubLevelRequiered(), 250);
+    EXPECT_EQ(bm.bmLevelData.CurrentSubLevel(), 10);
+    EXPECT_EQ(mr.mrLevelData.CurrentLevel(), 1);
     EXPECT_EQ(bm.GetCost(boost), 2);
 }
 
