@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -163,7 +164,9 @@ HttpRequestId HttpClient::Get(std::string_view url, const HttpHeaders& headers, 
         Fail(id, std::move(request), "cannot create a transfer");
         return id;
     }
-    const double seconds = timeoutSeconds > 0 ? timeoutSeconds : defaultTimeoutSeconds;
+    // Never 0 ms, which curl reads as "no limit"; at most a day, so the cast cannot overflow.
+    const double seconds = timeoutSeconds > 0 ? std::min(timeoutSeconds, 86400.0) : defaultTimeoutSeconds;
+    const long timeoutMs = std::max(1L, static_cast<long>(seconds * 1000.0));
     const std::string noProxy = NoProxyList();
     curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -175,7 +178,7 @@ HttpRequestId HttpClient::Get(std::string_view url, const HttpHeaders& headers, 
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(seconds * 1000.0));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "scrapbot");

@@ -61,7 +61,8 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // A timeout of zero or less means the default. Bad URLs and headers fail through the callback.
+    // A timeout of zero or less (or NaN) means the default; at most a day.
+    // Bad URLs and headers fail through the callback, in the next Poll().
     HttpRequestId Get(std::string_view url, const HttpHeaders& headers, double timeoutSeconds, Callback callback);
     HttpPromise Fetch(std::string_view url, const HttpHeaders& headers = {},
                       double timeoutSeconds = defaultTimeoutSeconds);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -192,6 +193,13 @@ TEST_F(HttpClientTest, SlowServerTimesOut) {
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.error.empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << "waited for the server instead";
+
+    // A time-out too small to count in milliseconds still limits the wait.
+    EXPECT_TRUE(Run(server.Url("/slow"), {}, 1e-9).timedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << "a tiny time-out meant no limit";
+    // Out-of-range time-outs fall back to sane limits.
+    EXPECT_TRUE(Run(server.Url("/ok"), {}, std::numeric_limits<double>::infinity()).ok);
+    EXPECT_TRUE(Run(server.Url("/ok"), {}, std::numeric_limits<double>::quiet_NaN()).ok);
 }
 
 TEST_F(HttpClientTest, BodiesOverTheCapFail) {
