@@ -4,8 +4,6 @@
 #include <bit>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/render/MeshGen.h"
 
 namespace engine {
@@ -17,6 +15,7 @@ void SceneInput::Clear() {
     particles.clear();
     cameras.clear();
     pointLights.clear();
+    renderTextures.clear();
 }
 
 void ViewPacket::Clear() {
@@ -47,20 +46,9 @@ bool Frustum::IntersectsSphere(const Vector3& c, float radius) const {
     return true;
 }
 
-glm::mat4 ViewMatrix(const Vector3& position, const Quaternion& rotation) {
-    const glm::mat4 world = glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation);
-    return glm::inverse(world);
-}
-
 glm::mat4 ProjectionMatrix(const CameraItem& camera, float aspect) {
-    const float nearClip = std::max(camera.nearClipPlane, 1e-4f);
-    const float farClip = std::max(camera.farClipPlane, nearClip + 1e-3f);
-    if (camera.orthographic) {
-        const float h = camera.orthographicSize;
-        return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearClip, farClip);
-    }
-    const float fov = Math::Clamp(camera.fieldOfView, 1e-2f, 179.0f) * Math::Deg2Rad;
-    return glm::perspectiveLH_NO(fov, aspect, nearClip, farClip);
+    return ProjectionMatrix(camera.orthographic, camera.fieldOfView, camera.orthographicSize, aspect,
+                            camera.nearClipPlane, camera.farClipPlane);
 }
 
 namespace {
@@ -99,6 +87,7 @@ void FrameBuilder::Build(const SceneInput& scene, FramePacket& out) {
     out.ambient = scene.ambient;
     out.fog = scene.fog;
     out.post = scene.post;
+    out.renderTextures = scene.renderTextures;
     out.pointLights.assign(scene.pointLights.begin(), scene.pointLights.end());
     if (out.pointLights.size() > static_cast<size_t>(kMaxPointLights)) {
         Vector3 eye{0};

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "engine/render/FrameData.h"
+#include "engine/scene/render/Projection.h"
 
 namespace engine {
 
@@ -13,7 +14,6 @@ struct Frustum {
     bool IntersectsSphere(const Vector3& centre, float radius) const;
 };
 
-glm::mat4 ViewMatrix(const Vector3& position, const Quaternion& rotation);
 glm::mat4 ProjectionMatrix(const CameraItem& camera, float aspect);
 
 // Turns the gathered scene into per-camera draw lists: culling by layer mask and frustum, opaque

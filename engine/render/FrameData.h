@@ -2,6 +2,7 @@
 // Plain draw data between the scene and the GL renderer. Built on the CPU (headless-testable),
 // consumed by Renderer. No GL here.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -22,7 +23,7 @@ struct DrawItem {
 };
 
 struct LinePoint {
-    Vector3 position;
+    Vector3 position{0};
     Color color;
     float width = 0.1f;
 };
@@ -35,7 +36,7 @@ struct LineStrip {
 };
 
 struct ParticleItem {
-    Vector3 position;
+    Vector3 position{0};
     float size = 1;
     Color color;
     uint32_t layer = 0;
@@ -47,7 +48,7 @@ struct DirectionalLightData {
 };
 
 struct PointLightData {
-    Vector3 position;
+    Vector3 position{0};
     Color color;  // colour x intensity
     float range = 10;
 };
@@ -67,7 +68,7 @@ struct PostData {
 };
 
 struct CameraItem {
-    Vector3 position;
+    Vector3 position{0};
     Quaternion rotation{1, 0, 0, 0};
     bool orthographic = false;
     float fieldOfView = 60;       // vertical, degrees
@@ -82,6 +83,13 @@ struct CameraItem {
     bool postProcessing = true;   // the window camera gets the post pass
 };
 
+// A render texture a camera draws into; the interface shows it as sprite "rt:<name>".
+struct RenderTextureInfo {
+    int id = 0;
+    std::string name;
+    int width = 256, height = 256;
+};
+
 struct SceneInput {
     std::vector<DrawItem> items;
     std::vector<LinePoint> linePoints;
@@ -93,6 +101,7 @@ struct SceneInput {
     Color ambient{0.2f, 0.2f, 0.2f, 1};
     FogData fog;
     PostData post;
+    std::vector<RenderTextureInfo> renderTextures;
 
     void Clear();
 };
@@ -114,9 +123,9 @@ struct MeshBatch {
 };
 
 struct ColorVertex {
-    Vector3 position;
+    Vector3 position{0};
     Color color;
-    Vector2 uv;  // particles: -1..1 across the quad; lines: 0
+    Vector2 uv{0};  // particles: -1..1 across the quad; lines: 0
 };
 
 inline constexpr int kMaxPointLights = 8;
@@ -146,6 +155,7 @@ struct FramePacket {
     Color ambient;
     FogData fog;
     PostData post;
+    std::vector<RenderTextureInfo> renderTextures;
 };
 
 }  // namespace engine

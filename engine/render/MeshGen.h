@@ -8,9 +8,9 @@
 namespace engine {
 
 struct MeshVertex {
-    Vector3 position;
-    Vector3 normal;
-    Vector2 uv;
+    Vector3 position{0};
+    Vector3 normal{0};
+    Vector2 uv{0};
 };
 
 struct MeshData {

@@ -11,6 +11,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshGen.h"
+#include "engine/render/SceneGather.h"
+#include "engine/scene/render/RenderSystem.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Window.h"
 
@@ -154,7 +156,8 @@ bool Renderer::Init(const RendererOptions& options, std::string& error) {
     textures.font = TexId(fontTexture);
     textures.sprites = TexId(spriteTexture);
     textures.renderTexture = [this](std::string_view name, float& aspect) -> ImTextureID {
-        for (const RenderTextureInfo& info : renderTextures) {
+        if (drawing == nullptr) return nullptr;
+        for (const RenderTextureInfo& info : drawing->renderTextures) {
             if (info.name != name) continue;
             const auto it = targets.find(info.id);
             if (it == targets.end()) return nullptr;
@@ -270,6 +273,12 @@ Renderer::Target* Renderer::RenderTextureTarget(int id, int width, int height) {
 void Renderer::Render(const SceneInput& input, std::span<const UiDrawList> uiLists) {
     builder.Build(input, packet);
     Draw(packet, uiLists);
+}
+
+void Renderer::Render(RenderSystem& scene, std::span<const UiDrawList> uiLists) {
+    scene.SetScreenSize(Width(), Height());
+    GatherScene(scene, gathered);
+    Render(gathered, uiLists);
 }
 
 void Renderer::SetLighting(unsigned program, const ViewPacket& view, const FramePacket& frame) {
@@ -416,11 +425,13 @@ void Renderer::Draw(const FramePacket& frame, std::span<const UiDrawList> uiList
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
+    drawing = &frame;
     ui->Build(uiLists, Vector2(static_cast<float>(width), static_cast<float>(height)),
               mainView ? &mainView->viewProjection : nullptr);
     ImGui::SetCurrentContext(imgui);
     ImGui_ImplOpenGL3_RenderDrawData(ui->DrawData());
     glDisable(GL_SCISSOR_TEST);
+    drawing = nullptr;
 }
 
 void Renderer::Present() { window.Present(); }

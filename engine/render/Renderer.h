@@ -17,18 +17,12 @@ struct ImGuiContext;
 namespace engine {
 
 class Window;
+class RenderSystem;
 
 struct RendererOptions {
     FontOptions fonts;
     std::vector<SpriteDef> sprites;
     int iconSize = 64;
-};
-
-// A render texture the frame may draw into (a minimap camera) and the interface may show ("rt:<name>").
-struct RenderTextureInfo {
-    int id = 0;
-    std::string name;
-    int width = 256, height = 256;
 };
 
 // The OpenGL renderer: lit instanced meshes with fog, line ribbons, particles, a post pass (depth of
@@ -41,10 +35,11 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    void SetRenderTextures(std::vector<RenderTextureInfo> textures) { renderTextures = std::move(textures); }
-
     // Builds and draws one frame of the scene and the interface into the back buffer.
     void Render(const SceneInput& scene, std::span<const UiDrawList> ui);
+    // The same for the runtime's render system (gathers its cameras, renderers, lights and volumes);
+    // also keeps the system's screen size in step with the window.
+    void Render(RenderSystem& scene, std::span<const UiDrawList> ui);
     // Draws a frame already built (used by Render; tests drive it directly).
     void Draw(const FramePacket& packet, std::span<const UiDrawList> ui);
     void Present();
@@ -74,6 +69,8 @@ private:
     std::unique_ptr<UiMeshBuilder> ui;
     FrameBuilder builder;
     FramePacket packet;
+    SceneInput gathered;
+    const FramePacket* drawing = nullptr;
     ImGuiContext* imgui = nullptr;
 
     struct GpuMesh {
@@ -93,7 +90,6 @@ private:
     };
     Target scene;
     std::unordered_map<int, Target> targets;
-    std::vector<RenderTextureInfo> renderTextures;
 };
 
 }  // namespace engine

@@ -323,7 +323,7 @@ TEST_F(WindowTest, MinimapCameraRendersToATextureTheInterfaceShows) {
     minimap.targetTexture = 1;
     minimap.targetWidth = minimap.targetHeight = 128;
     scene.cameras.push_back(minimap);
-    renderer->SetRenderTextures({{1, "minimap", 128, 128}});
+    scene.renderTextures = {{1, "minimap", 128, 128}};
     UiDrawList list;
     UiDrawCommand map;
     map.kind = UiDrawKind::Image;

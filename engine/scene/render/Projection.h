@@ -1,0 +1,13 @@
+#pragma once
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Camera matrices in the engine's left-handed convention (z forward), OpenGL clip space (-1..1 depth).
+glm::mat4 ViewMatrix(const Vector3& position, const Quaternion& rotation);
+glm::mat4 ProjectionMatrix(bool orthographic, float fieldOfView, float orthographicSize, float aspect,
+                           float nearClip, float farClip);
+
+}  // namespace engine

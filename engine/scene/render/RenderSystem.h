@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+class Light;
+class LineRenderer;
+class ParticleSystem;
+class PostProcessVolume;
+
+// The runtime's rendering server on the scene side: knows every enabled camera, renderer, light and
+// volume, simulates particles each frame (headless too), and hands the frame to whoever draws it.
+// It holds no GL state; the window renderer plugs in through SetRenderHook.
+class RenderSystem final : public System {
+public:
+    static RenderSystem& Ensure(Runtime& runtime);
+    static RenderSystem* Current();
+
+    void OnUpdate(float dt) override;
+    void OnRender() override;
+
+    // Called in the frame's render step (window mode); none headless.
+    void SetRenderHook(std::function<void(RenderSystem&)> hook) { renderHook = std::move(hook); }
+
+    // The output size cameras project to (the window's drawable size; 1280 x 720 headless).
+    void SetScreenSize(int width, int height);
+    int ScreenWidth() const { return screenWidth; }
+    int ScreenHeight() const { return screenHeight; }
+
+    // The camera tagged "MainCamera" (first enabled one), else the first enabled window camera.
+    Camera* MainCamera() const;
+
+    template <class T>
+    static void Add(std::vector<Handle<T>>& list, T& item) {
+        list.push_back(Handle<T>(&item));
+    }
+    template <class T>
+    static void Remove(std::vector<Handle<T>>& list, T& item) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].Get() == &item || !list[i]) {
+                list[i] = list.back();
+                list.pop_back();
+                --i;
+            }
+        }
+    }
+
+    std::vector<Handle<Camera>> cameras;
+    std::vector<Handle<MeshRenderer>> meshRenderers;
+    std::vector<Handle<Light>> lights;
+    std::vector<Handle<LineRenderer>> lineRenderers;
+    std::vector<Handle<ParticleSystem>> particleSystems;
+    std::vector<Handle<PostProcessVolume>> volumes;
+
+private:
+    std::function<void(RenderSystem&)> renderHook;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+};
+
+}  // namespace engine
