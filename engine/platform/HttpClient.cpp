@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -38,8 +39,12 @@ bool IsValidHeader(const std::pair<std::string, std::string>& header) {
     return name.find_first_of(": \t") == std::string::npos;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+// Schemes compare without regard to case ("HTTPS://" is https).
+bool HasScheme(std::string_view url, std::string_view scheme) {
+    if (url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
 }
 
 // Loopback never goes through a proxy; other hosts keep the user's proxy settings.
@@ -138,8 +143,8 @@ HttpRequestId HttpClient::Get(std::string_view url, const HttpHeaders& headers, 
         Fail(id, std::move(request), "invalid URL");
         return id;
     }
-    const bool secure = StartsWith(address, "https://");
-    if (!secure && !StartsWith(address, "http://")) {
+    const bool secure = HasScheme(address, "https://");
+    if (!secure && !HasScheme(address, "http://")) {
         Fail(id, std::move(request), "unsupported URL scheme: only http and https are allowed");
         return id;
     }
@@ -154,7 +159,7 @@ HttpRequestId HttpClient::Get(std::string_view url, const HttpHeaders& headers, 
             Fail(id, std::move(request), "out of memory");
             return id;
         }
-        (void)request->headers.release();
+        (void)request->headers.release();  // the old nodes now belong to grown
         request->headers.reset(grown);
     }
 

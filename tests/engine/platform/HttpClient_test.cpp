@@ -186,6 +186,12 @@ TEST_F(HttpClientTest, FollowsAFewRedirects) {
     EXPECT_EQ(r.body, "hello");
 }
 
+TEST_F(HttpClientTest, SchemeIsCaseInsensitive) {
+    std::string url = server.Url("/ok");
+    url.replace(0, 4, "HTTP");
+    EXPECT_TRUE(Run(url).ok);
+}
+
 TEST_F(HttpClientTest, SlowServerTimesOut) {
     const auto start = std::chrono::steady_clock::now();
     const HttpResponse r = Run(server.Url("/slow"), {}, 0.3);
