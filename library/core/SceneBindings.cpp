@@ -1,9 +1,20 @@
 #include "library/core/SceneBindings.h"
 
+#include "engine/scene/physics/Physics.h"
+
 namespace TolvaneLibrary::Core {
 
+namespace {
+// The engine's own components, for the kinds whose modules the library links.
+SceneBindings EngineBindings() {
+    SceneBindings b;
+    b.gravity = [] { return engine::Physics::gravity(); };
+    return b;
+}
+}  // namespace
+
 SceneBindings& Bindings() {
-    static SceneBindings bindings;
+    static SceneBindings bindings = EngineBindings();
     return bindings;
 }
 

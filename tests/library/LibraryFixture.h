@@ -88,6 +88,8 @@ public:
         b.screen = [this] { return screen; };
     }
     ~ScopedFakeBindings() { TolvaneLibrary::Core::Bindings() = saved; }
+    // What the library binds by itself.
+    const TolvaneLibrary::Core::SceneBindings& Defaults() const { return saved; }
     ScopedFakeBindings(const ScopedFakeBindings&) = delete;
     ScopedFakeBindings& operator=(const ScopedFakeBindings&) = delete;
 

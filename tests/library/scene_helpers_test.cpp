@@ -1,4 +1,6 @@
 #include "engine/content/SceneBuilder.h"
+#include "engine/scene/physics/Physics.h"
+#include "engine/scene/physics/PhysicsSystem.h"
 #include "library/RegisterLibrary.h"
 #include "library/helpers/CanvasHelper.h"
 #include "library/tools/lights/LightParameter.h"
@@ -108,6 +110,18 @@ TEST_F(GravityModifierTest, FloatingCancelsGravityOtherwiseUsesTheFactor) {
         rt.Step(0.02f);
         EXPECT_EQ(force->relativeForce, Vector3(0, c.expected, 0));
     }
+}
+
+// Without a test binding the library reads the running physics world's gravity.
+TEST_F(GravityModifierTest, FloatingReadsThePhysicsWorldsGravity) {
+    engine::PhysicsSystem::Of(rt);
+    engine::Physics::SetGravity(Vector3(0, -20, 0));
+    TolvaneLibrary::Core::Bindings().gravity = bindings.Defaults().gravity;
+    engine::GameObject* go = rt.CreateGameObject("balloon");
+    FakeConstantForce* force = go->AddComponent<FakeConstantForce>();
+    go->AddComponent<GravityModifier>()->isFloating = true;
+    rt.Step(0.02f);
+    EXPECT_EQ(force->relativeForce, Vector3(0, 20, 0));
 }
 
 TEST_F(GravityModifierTest, WithoutAConstantForceItLogsAndDoesNothing) {
