@@ -116,6 +116,7 @@ struct PhysicsWorld::Impl {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
         world->setGravity(btVector3(0, 0, 0));  // gravity is ours, per body
         world->setForceUpdateAllAabbs(false);
+        world->getSolverInfo().m_numIterations = 6;  // the phone engine's default solver iteration count
         filter.impl = this;
         world->getPairCache()->setOverlapFilterCallback(&filter);
         // Layers of the parts of one compound body may differ: filter part against part too.
@@ -216,15 +217,16 @@ struct PhysicsWorld::Impl {
         const std::string prefix = std::string("Physics: ") + context + " collider " + std::to_string(c.id.value) + ": ";
         if (std::holds_alternative<std::monostate>(desc)) {
             RemoveObject(c);
-            if (c.body != nullptr && c.body->inWorld) {
-                world->removeRigidBody(c.body->rigid.get());
-                c.body->inWorld = false;
+            BodyRec* body = c.IsBodyPart() ? c.body : nullptr;
+            if (body != nullptr && body->inWorld) {
+                world->removeRigidBody(body->rigid.get());
+                body->inWorld = false;
             }
             c.desc = desc;
             c.shape.reset();
             c.meshArray.reset();
             if (c.object) c.object->setCollisionShape(nullptr);
-            if (c.body != nullptr) RebuildBody(*c.body);
+            if (body != nullptr) RebuildBody(*body);
             PurgePairs(c.id);
             SyncObject(c);
             return true;
@@ -290,7 +292,7 @@ struct PhysicsWorld::Impl {
         shape->setUserPointer(&c);
         // Take everything that uses the old shape out of the world before it dies.
         RemoveObject(c);
-        BodyRec* body = c.body;
+        BodyRec* body = c.IsBodyPart() ? c.body : nullptr;
         if (body != nullptr && body->inWorld) {
             world->removeRigidBody(body->rigid.get());
             body->inWorld = false;
@@ -498,9 +500,36 @@ struct PhysicsWorld::Impl {
         return events;
     }
 
+    struct SolidManifold {
+        TriggerPair key;
+        const btPersistentManifold* manifold;
+        bool swap;
+    };
+    std::vector<TriggerPair> scratchTriggers;
+    std::vector<SolidManifold> scratchSolids;
+    std::vector<TriggerPair> scratchSolidKeys;
+
+    void AddBegin(CollisionBegin& begin, const SolidManifold& s) const {
+        const btPersistentManifold* m = s.manifold;
+        if (begin.contacts.empty()) {
+            const Vector3 v0 = ObjectVelocity(m->getBody0());
+            const Vector3 v1 = ObjectVelocity(m->getBody1());
+            begin.relativeVelocity = s.swap ? v1 - v0 : v0 - v1;
+        }
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            // Bullet's normal points from body1 to body0.
+            const Vector3 n = FromBt(pt.m_normalWorldOnB) * (s.swap ? -1.0f : 1.0f);
+            begin.contacts.push_back({FromBt(pt.getPositionWorldOnB()), n, pt.getDistance()});
+            begin.impulse += n * pt.getAppliedImpulse();
+        }
+    }
+
     void CollectPairs() {
-        std::vector<TriggerPair> triggers;
-        std::map<TriggerPair, CollisionBegin> solids;
+        std::vector<TriggerPair>& triggers = scratchTriggers;
+        std::vector<SolidManifold>& solids = scratchSolids;
+        triggers.clear();
+        solids.clear();
         const int count = dispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -510,30 +539,14 @@ struct PhysicsWorld::Impl {
             const ColliderRec* c0 = Resolve(m->getBody0(), first.m_index0);
             const ColliderRec* c1 = Resolve(m->getBody1(), first.m_index1);
             if (c0 == nullptr || c1 == nullptr || c0 == c1 || !c0->Active() || !c1->Active()) continue;
-            float nearest = std::numeric_limits<float>::max();
-            for (int p = 0; p < points; ++p) nearest = std::min(nearest, m->getContactPoint(p).getDistance());
+            float nearest = first.getDistance();
+            for (int p = 1; p < points; ++p) nearest = std::min(nearest, m->getContactPoint(p).getDistance());
             const bool swap = c1->id < c0->id;
             const TriggerPair key{swap ? c1->id : c0->id, swap ? c0->id : c1->id};
             if (c0->isTrigger || c1->isTrigger) {
                 if (nearest <= 0) triggers.push_back(key);
-                continue;
-            }
-            if (nearest > kContactSlop) continue;
-            auto [it, fresh] = solids.try_emplace(key);
-            CollisionBegin& begin = it->second;
-            if (fresh) {
-                begin.a = key.a;
-                begin.b = key.b;
-                const Vector3 v0 = ObjectVelocity(m->getBody0());
-                const Vector3 v1 = ObjectVelocity(m->getBody1());
-                begin.relativeVelocity = swap ? v1 - v0 : v0 - v1;
-            }
-            for (int p = 0; p < points; ++p) {
-                const btManifoldPoint& pt = m->getContactPoint(p);
-                // Bullet's normal points from body1 to body0.
-                const Vector3 n = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
-                begin.contacts.push_back({FromBt(pt.getPositionWorldOnB()), n, pt.getDistance()});
-                begin.impulse += n * pt.getAppliedImpulse();
+            } else if (nearest <= kContactSlop) {
+                solids.push_back({key, m, swap});
             }
         }
         std::sort(triggers.begin(), triggers.end());
@@ -543,18 +556,30 @@ struct PhysicsWorld::Impl {
         std::set_difference(previousTriggers.begin(), previousTriggers.end(), triggers.begin(), triggers.end(),
                             std::back_inserter(events.triggerExit));
         events.triggerStay = triggers;
-        previousTriggers = std::move(triggers);
+        std::swap(previousTriggers, triggers);
 
-        std::vector<TriggerPair> solidKeys;
-        solidKeys.reserve(solids.size());
-        for (auto& [key, begin] : solids) {
-            solidKeys.push_back(key);
-            if (!std::binary_search(previousSolids.begin(), previousSolids.end(), key))
+        // Manifold order is deterministic; the stable sort keeps it within a pair.
+        std::stable_sort(solids.begin(), solids.end(),
+                         [](const SolidManifold& a, const SolidManifold& b) { return a.key < b.key; });
+        std::vector<TriggerPair>& keys = scratchSolidKeys;
+        keys.clear();
+        for (size_t i = 0; i < solids.size();) {
+            size_t j = i;
+            while (j < solids.size() && solids[j].key == solids[i].key) ++j;
+            const TriggerPair key = solids[i].key;
+            keys.push_back(key);
+            if (!std::binary_search(previousSolids.begin(), previousSolids.end(), key)) {
+                CollisionBegin begin;
+                begin.a = key.a;
+                begin.b = key.b;
+                for (size_t k = i; k < j; ++k) AddBegin(begin, solids[k]);
                 events.collisionEnter.push_back(std::move(begin));
+            }
+            i = j;
         }
-        std::set_difference(previousSolids.begin(), previousSolids.end(), solidKeys.begin(), solidKeys.end(),
+        std::set_difference(previousSolids.begin(), previousSolids.end(), keys.begin(), keys.end(),
                             std::back_inserter(events.collisionExit));
-        previousSolids = std::move(solidKeys);
+        std::swap(previousSolids, keys);
     }
 
     // ---- queries ----

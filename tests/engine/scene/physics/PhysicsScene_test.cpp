@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Paths.h"
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -409,6 +410,46 @@ TEST_F(PhysicsSceneTest, MeshColliderFromAPrimitiveStaysStatic) {
     broken->AddComponent<MeshCollider>()->primitive = "teapot";
     EXPECT_TRUE(capture.Contains("no usable shape"));
     Frames(1);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PhysicsSceneTest, RigidbodyAddedOrRemovedLaterTakesOrReleasesTheColliders) {
+    Ground();
+    GameObject* crate = Object("crate", {0, 3, 0});
+    auto* box = crate->AddComponent<BoxCollider>();
+    Frames(5);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_FLOAT_EQ(crate->transform()->position().y, 3.0f);
+
+    auto* rb = crate->AddComponent<Rigidbody>();
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    Frames(100);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.03f);
+
+    crate->transform()->SetPosition({0, 3, 0});
+    Destroy(rb);
+    Frames(1);  // the body still falls in this frame's step; it goes at the end of the frame
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    const float y = crate->transform()->position().y;
+    Frames(20);
+    EXPECT_FLOAT_EQ(crate->transform()->position().y, y);  // static again
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, y + 0.5f, 1e-3f);
+}
+
+TEST_F(PhysicsSceneTest, ContentSettingsFileLoads) {
+    Paths::Current().content = SCRAPBOT_CONTENT;
+    PhysicsSystem& system = PhysicsSystem::Of(rt);
+    LogCapture capture;
+    EXPECT_TRUE(system.LoadSettings());
+    EXPECT_FALSE(capture.Contains("Settings:"));
+    EXPECT_NEAR(Physics::gravity().y, -9.81f, 1e-6f);
 }
 
 }  // namespace
