@@ -18,10 +18,29 @@ using engine::ValidationContext;
 
 std::string Field(const std::string& record, const char* member) { return record + "." + member; }
 
+// A price is paid in a stored balance: any kind but experience.
+void CheckCurrency(ResourceType type, const std::string& at, ValidationContext& ctx) {
+    if (!IsValid(type) || type == ResourceType::xp) ctx.Error(at, "not a payable resource");
+}
+
+bool IsFormulaKind(FormulaType type) {
+    return static_cast<int32_t>(type) >= 0 && static_cast<int32_t>(type) <= 3;
+}
+bool IsCustomKind(FormulaTypeCustom type) {
+    return static_cast<int32_t>(type) >= 0 && static_cast<int32_t>(type) <= 6;
+}
+
 void CheckUpgrade(const UpgradeProperty& p, const std::string& at, ValidationContext& ctx) {
     if (p.Title.empty()) ctx.Error(Field(at, "Title"), "empty (it forms the level key)");
     if (p.maxlvl < 1) ctx.Error(Field(at, "maxlvl"), "must be at least 1");
     if (p.currentlvl < 1 || p.currentlvl > p.maxlvl) ctx.Error(Field(at, "currentlvl"), "outside 1..maxlvl");
+    if (!IsFormulaKind(p.valueFormulaType) || !IsCustomKind(p.valueFormulaTypeCustom)) {
+        ctx.Error(Field(at, "valueFormulaType"), "unknown formula kind");
+    }
+    if (!IsFormulaKind(p.costFormulaType) || !IsCustomKind(p.costFormulaTypeCustom)) {
+        ctx.Error(Field(at, "costFormulaType"), "unknown formula kind");
+    }
+    CheckCurrency(p.resourceTypeNeeded, Field(at, "resourceTypeNeeded"), ctx);
     const auto tableCovers = [&p](size_t length) { return static_cast<size_t>(p.maxlvl) <= length + 1; };
     if (p.valueFormulaType == FormulaType::Custom && p.valueFormulaTypeCustom != FormulaTypeCustom::MoveSpeed &&
         !tableCovers(FormulaCalculator::ValueTable(p.valueFormulaTypeCustom).size())) {
@@ -52,9 +71,7 @@ void CheckStat(const Stat& s, const std::string& at, ValidationContext& ctx) {
 void CheckUnlock(const Unlock& u, const std::string& at, ValidationContext& ctx) {
     for (const auto& r : u.requiredResources) {
         if (r.amount < 0) ctx.Error(at + ".requiredResources", "negative amount");
-        if (!IsValid(r.requiredResource) || r.requiredResource == ResourceType::xp) {
-            ctx.Error(at + ".requiredResources", "not a payable resource");
-        }
+        CheckCurrency(r.requiredResource, at + ".requiredResources", ctx);
     }
 }
 
@@ -74,6 +91,7 @@ void CheckMarket(const Boosts& boosts, int marketLevels, size_t fixedTiers, cons
         if (b->valueMultiplier.empty() || b->valueMultiplier.size() > fixedTiers) {
             ctx.Error(where + ".valueMultiplier", "needs 1.." + std::to_string(fixedTiers) + " steps");
         }
+        CheckCurrency(b->resourceTypeNeeded, where + ".resourceTypeNeeded", ctx);
         if (b->marquetLvlRequiere < 1 || b->marquetLvlRequiere > marketLevels) {
             ctx.Error(where + ".marquetLvlRequiere", "outside the market levels");
         }
@@ -82,6 +100,7 @@ void CheckMarket(const Boosts& boosts, int marketLevels, size_t fixedTiers, cons
 
 void CheckFarmProperty(const FarmUpgradeProperty& p, int farmLevels, const std::string& at, ValidationContext& ctx) {
     if (p.maxlvl < 1) ctx.Error(at + ".maxlvl", "must be at least 1");
+    CheckCurrency(p.resourceTypeNeeded, at + ".resourceTypeNeeded", ctx);
     if (p.values.size() < static_cast<size_t>(farmLevels)) ctx.Error(at + ".values", "needs one list per farm level");
     for (size_t i = 0; i < p.values.size(); ++i) {
         // Levels 0..maxlvl and the preview of the level after the maximum.
@@ -149,6 +168,8 @@ void RessourcesData::Validate(ValidationContext& ctx) const {
 
 void FarmData::Validate(ValidationContext& ctx) const {
     if (FarmName.empty()) ctx.Error("FarmName", "empty");
+    if (!IsValid(resourceToFarm) || resourceToFarm == ResourceType::xp) ctx.Error("resourceToFarm", "not a balance");
+    CheckCurrency(farmLevelData.resourceTypeNeeded, "farmLevelData.resourceTypeNeeded", ctx);
     const int levels = farmLevelData.maxlvl;
     if (levels < 1) ctx.Error("farmLevelData.maxlvl", "must be at least 1");
     if (farmLevelData.currentlvl < 1 || farmLevelData.currentlvl > levels) {
@@ -166,10 +187,12 @@ void FarmData::Validate(ValidationContext& ctx) const {
 }
 
 void BMData::Validate(ValidationContext& ctx) const {
+    CheckCurrency(bmLevelData.resourceTypeNeeded, "bmLevelData.resourceTypeNeeded", ctx);
     CheckMarket(bmUpgradeData.All(), bmLevelData.maxlvl, BlackMarketKeys::maxLevels.size(), maxLvl, "bm", ctx);
 }
 
 void MRData::Validate(ValidationContext& ctx) const {
+    CheckCurrency(mrLevelData.resourceTypeNeeded, "mrLevelData.resourceTypeNeeded", ctx);
     CheckMarket(mrUpgradeData.All(), mrLevelData.maxlvl, MiniRobotMarketKeys::maxLevels.size(), maxLvl, "mr", ctx);
 }
 

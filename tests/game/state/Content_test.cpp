@@ -102,7 +102,8 @@ TEST_F(StateContentTest, LoaderRejectsShortTablesByFileAndField) {
     ASSERT_TRUE(ok);
     const auto doc = engine::Json::parse(R"({"assets": [
         {"type": "PlayerData", "id": "shortHp", "fields": {"playerData": {"maxHealth": {
-            "Title": "MaxHealth", "maxlvl": 150, "valueFormulaType": 2, "valueFormulaTypeCustom": 4}}}},
+            "Title": "MaxHealth", "maxlvl": 150, "valueFormulaType": 2, "valueFormulaTypeCustom": 4,
+            "resourceTypeNeeded": 12}}}},
         {"type": "FarmData", "id": "shortFarm", "fields": {"FarmName": "f", "farmLevelData": {"maxlvl": 2},
             "farmUpgradeData": {"income": {"maxlvl": 3, "values": [{"Value": [1, 2, 3, 4, 5]}]}}}},
         {"type": "BMData", "id": "longSteps", "fields": {"bmLevelData": {"maxlvl": 6}}}
@@ -116,6 +117,7 @@ TEST_F(StateContentTest, LoaderRejectsShortTablesByFileAndField) {
         return false;
     };
     EXPECT_TRUE(has("playerData.maxHealth.valueFormulaTypeCustom"));
+    EXPECT_TRUE(has("playerData.maxHealth.resourceTypeNeeded"));  // experience is no currency
     EXPECT_TRUE(has("farmUpgradeData.income.values"));
     EXPECT_TRUE(has("cost"));
     EXPECT_TRUE(has("bmLevelData.maxlvl"));
