@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/physics/Collider.h"
 #include "engine/scene/physics/Collision.h"
+#include "engine/scene/physics/ConstantForce.h"
 #include "engine/scene/physics/Rigidbody.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ void Guard(const char* what, const MonoBehaviour& b, F&& f) {
 PhysicsSystem::~PhysicsSystem() {
     for (Collider* c : colliders) c->sync = {};
     for (Rigidbody* b : bodies) b->sync = {};
+    for (ConstantForce* f : forces) f->system = nullptr;
 }
 
 PhysicsSystem& PhysicsSystem::Of(Runtime& runtime) {
@@ -196,6 +198,18 @@ void PhysicsSystem::Remove(Rigidbody& b) {
     b.sync = {};
 }
 
+void PhysicsSystem::Add(ConstantForce& f) {
+    if (f.system == this) return;
+    f.system = this;
+    forces.push_back(&f);
+}
+
+void PhysicsSystem::Remove(ConstantForce& f) {
+    if (f.system != this) return;
+    std::erase(forces, &f);
+    f.system = nullptr;
+}
+
 void PhysicsSystem::Attach(Collider& c) {
     Rigidbody* body = NearestBody(c, *this);
     if (body == c.sync.body && c.sync.body != nullptr) return;
@@ -298,6 +312,7 @@ void PhysicsSystem::WriteBack() {
 
 void PhysicsSystem::OnFixedStep(float dt) {
     SyncTransforms();
+    for (size_t i = 0; i < forces.size(); ++i) forces[i]->Apply();
     const StepEvents events = physics.Step(dt);
     WriteBack();
     Deliver(events);

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Collider;
+class ConstantForce;
 class Rigidbody;
 class MonoBehaviour;
 
@@ -50,6 +51,8 @@ public:
     void Remove(Collider& collider);
     void Add(Rigidbody& body);
     void Remove(Rigidbody& body);
+    void Add(ConstantForce& force);
+    void Remove(ConstantForce& force);
 
     size_t ColliderCount() const { return colliders.size(); }
     size_t RigidbodyCount() const { return bodies.size(); }
@@ -67,6 +70,7 @@ private:
     PhysicsWorld physics;
     std::vector<Collider*> colliders;  // registration order
     std::vector<Rigidbody*> bodies;
+    std::vector<ConstantForce*> forces;
     std::unordered_map<uint32_t, Collider*> colliderById;
     std::unordered_map<uint32_t, Rigidbody*> bodyById;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/content/Registry.h"
 #include "engine/scene/physics/Collider.h"
+#include "engine/scene/physics/ConstantForce.h"
 #include "engine/scene/physics/Rigidbody.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ void RegisterPhysicsComponents() {
     registry.Register<SphereCollider>("SphereCollider");
     registry.Register<CapsuleCollider>("CapsuleCollider");
     registry.Register<MeshCollider>("MeshCollider");
+    registry.Register<ConstantForce>("ConstantForce");
 }
 
 }  // namespace engine

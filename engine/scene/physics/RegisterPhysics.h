@@ -2,7 +2,7 @@
 
 namespace engine {
 
-// Registers Rigidbody and the colliders with the content's component registry.
+// Registers Rigidbody, the colliders and ConstantForce with the content's component registry.
 void RegisterPhysicsComponents();
 
 }  // namespace engine

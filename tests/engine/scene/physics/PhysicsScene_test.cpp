@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/physics/Collider.h"
 #include "engine/scene/physics/Collision.h"
+#include "engine/scene/physics/ConstantForce.h"
 #include "engine/scene/physics/Physics.h"
 #include "engine/scene/physics/PhysicsSystem.h"
 #include "engine/scene/physics/RegisterPhysics.h"
@@ -450,6 +451,27 @@ TEST_F(PhysicsSceneTest, ContentSettingsFileLoads) {
     EXPECT_TRUE(system.LoadSettings());
     EXPECT_FALSE(capture.Contains("Settings:"));
     EXPECT_NEAR(Physics::gravity().y, -9.81f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PhysicsSceneTest, ConstantForceCancelsGravityInBodyAxes) {
+    GameObject* go = Robot({0, 10, 0}, true);
+    go->transform()->SetRotation(Math::Euler(0, 0, 180));  // upside down: body up is world down
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->mass = 2;
+    auto* cf = go->AddComponent<ConstantForce>();
+    cf->relativeForce = {0, -9.81f * 2, 0};
+    Frames(50);
+    EXPECT_NEAR(rb->velocity.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(go->transform()->position().y, 10.0f, 1e-3f);
+    cf->SetEnabled(false);
+    Frames(1);
+    EXPECT_LT(rb->velocity.y, -0.1f);
 }
 
 }  // namespace
