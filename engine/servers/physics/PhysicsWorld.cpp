@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -110,7 +111,7 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerPair> previousTriggers;  // sorted
     std::vector<TriggerPair> previousSolids;    // sorted
     StepEvents events;
-    mutable int warnings = 0;
+    mutable std::map<std::string, int> warnings;
 
     Impl() {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
@@ -131,9 +132,14 @@ struct PhysicsWorld::Impl {
         world.reset();
     }
 
+    // A fault repeated every frame (a leg ray with no direction) is told a few times, not forever.
     void Warn(const std::string& text) const {
-        if (warnings < kMaxWarnings) Log::Warning(text);
-        if (++warnings == kMaxWarnings) Log::Warning("Physics: further warnings of this world are not shown");
+        std::string kind;
+        for (const char ch : text)
+            if (!std::isdigit(static_cast<unsigned char>(ch))) kind += ch;
+        int& count = warnings[kind];
+        if (count < kMaxWarnings) Log::Warning(text);
+        if (++count == kMaxWarnings) Log::Warning("Physics: further warnings like this are not shown: " + text);
     }
 
     // ---- lookups ----

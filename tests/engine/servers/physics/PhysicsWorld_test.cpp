@@ -456,3 +456,23 @@ TEST_F(PhysicsWorldTest, DestroyingABodyLeavesItsCollidersStatic) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PhysicsWorldTest, RepeatedBadInputIsLoggedAFewTimesOnly) {
+    Ground();
+    LogCapture log;
+    for (int i = 0; i < 100; ++i) world.Raycast({0, static_cast<float>(i), 0}, {0, 0, 0}, 10);
+    EXPECT_LE(log.Count("ray cast"), 10);
+    EXPECT_TRUE(log.Contains("not shown"));
+    log.Clear();
+    BodyDesc bd;
+    const BodyId b = world.CreateBody(bd);
+    world.SetMass(b, 0);  // a different fault is still told
+    EXPECT_TRUE(log.Contains("mass"));
+    EXPECT_GT(world.Mass(b), 0.0f);
+}
+
+}  // namespace
+}  // namespace engine
