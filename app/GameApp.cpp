@@ -10,6 +10,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "game/state/StateRegistration.h"
 
 namespace scrapbot {
 
@@ -35,18 +36,20 @@ bool GameApp::Boot(std::string& error) {
     const bool assetsOk = assets->Load(paths.content);
     const bool prefabsOk = prefabs->Load(paths.content);
     scenes = std::make_shared<ContentSceneSource>(paths.content, assets.get(), prefabs.get());
+    AssetDatabase::SetMain(assets.get());
+    PrefabLibrary::SetMain(prefabs.get());
     const bool scenesOk = scenes->LoadBuildList() && scenes->ValidateAll();
-    if (!assetsOk || !prefabsOk || !scenesOk) {
+    const std::vector<std::string> catalogue = CheckItemCatalogue(*assets);
+    if (!assetsOk || !prefabsOk || !scenesOk || !catalogue.empty()) {
         std::ostringstream out;
         out << "the content in " << paths.content.string() << " is broken:";
         for (const auto& e : assets->Errors()) out << "\n  " << e;
         for (const auto& e : prefabs->Errors()) out << "\n  " << e;
         for (const auto& e : scenes->Errors()) out << "\n  " << e;
+        for (const auto& e : catalogue) out << "\n  " << e;
         error = out.str();
         return false;
     }
-    AssetDatabase::SetMain(assets.get());
-    PrefabLibrary::SetMain(prefabs.get());
 
     auto store = std::make_unique<PreferenceStore>();
     store->Open(paths.data / "save.sqlite");

@@ -1,5 +1,13 @@
 #include "app/GameApp.h"
 #include "engine/content/LoadSceneOnStart.h"
+#include "engine/scene/navigation/NavigationComponents.h"
+#include "engine/scene/navigation/NavigationSystem.h"
+#include "engine/scene/physics/PhysicsSystem.h"
+#include "engine/scene/physics/RegisterPhysics.h"
+#include "engine/scene/render/RegisterRender.h"
+#include "engine/scene/render/RenderSystem.h"
+#include "game/state/StateRegistration.h"
+#include "library/RegisterLibrary.h"
 #include "engine/content/Registry.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
@@ -30,11 +38,19 @@ void RegisterAllTypes() {
     done = true;
     auto& components = engine::ComponentRegistry::Instance();
     components.Register<engine::LoadSceneOnStart>("LoadSceneOnStart");
+    engine::RegisterPhysicsComponents();
+    engine::RegisterNavigationComponents();
+    engine::RegisterRenderComponents();
+    TolvaneLibrary::RegisterLibraryComponents();
+    RegisterStateAssets();
 }
 
 void AddCoreSystems(engine::Runtime& runtime, bool /*headless*/) {
     runtime.AddSystem(std::make_unique<HttpPollSystem>());
     runtime.AddSystem(std::make_unique<PreferenceSaveSystem>());
+    engine::PhysicsSystem::Of(runtime);
+    engine::NavigationSystem::Ensure(runtime);
+    engine::RenderSystem::Ensure(runtime);
 }
 
 }  // namespace scrapbot
