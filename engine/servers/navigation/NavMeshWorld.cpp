@@ -264,6 +264,7 @@ NavMeshWorld::~NavMeshWorld() { crowd.Attach(nullptr, {}); }
 
 void NavMeshWorld::DropSurface() {
     crowd.Attach(nullptr, {});
+    obstacleWork = false;
     query.reset();
     tileCache.reset();
     navMesh.reset();
@@ -417,6 +418,7 @@ bool NavMeshWorld::PlaceObstacle(Obstacle& o) {
         }
         if (dtStatusSucceed(st)) {
             o.ref = ref;
+            obstacleWork = true;
             return true;
         }
         // The request queue is full: work it off and try once more.
@@ -470,7 +472,7 @@ NavObstacleId NavMeshWorld::AddCylinderObstacle(const Vector3& basePosition, flo
 void NavMeshWorld::RemoveObstacle(NavObstacleId id) {
     Obstacle* o = FindObstacle(id);
     if (o == nullptr) return;
-    if (o->ref && tileCache) tileCache->removeObstacle(o->ref);
+    if (o->ref && tileCache && dtStatusSucceed(tileCache->removeObstacle(o->ref))) obstacleWork = true;
     o->used = false;
     o->ref = 0;
 }
@@ -482,22 +484,18 @@ int NavMeshWorld::ObstacleCount() const {
 }
 
 void NavMeshWorld::ProcessObstacleRequests(int maxTileBuilds) {
-    if (!tileCache || !navMesh) return;
+    if (!tileCache || !navMesh || !obstacleWork) return;
     for (int i = 0; i < maxTileBuilds; ++i) {
         bool upToDate = false;
         tileCache->update(0, navMesh.get(), &upToDate);
-        if (upToDate) return;
+        if (upToDate) {
+            obstacleWork = false;
+            break;
+        }
     }
 }
 
-bool NavMeshWorld::ObstaclesUpToDate() const {
-    if (!tileCache) return true;
-    for (int i = 0; i < tileCache->getObstacleCount(); ++i) {
-        const dtTileCacheObstacle* ob = tileCache->getObstacle(i);
-        if (ob->state == DT_OBSTACLE_PROCESSING || ob->state == DT_OBSTACLE_REMOVING) return false;
-    }
-    return true;
-}
+bool NavMeshWorld::ObstaclesUpToDate() const { return !obstacleWork; }
 
 void NavMeshWorld::FlushObstacles() { ProcessObstacleRequests(1 << 16); }
 

@@ -89,6 +89,7 @@ private:
     DetourPtr<dtNavMesh> navMesh;
     DetourPtr<dtNavMeshQuery> query;
     std::vector<Obstacle> obstacles;
+    bool obstacleWork = false;  // requests or tile rebuilds outstanding
     NavCrowd crowd;
     int buildCount = 0;
 };
