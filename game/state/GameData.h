@@ -97,7 +97,7 @@ public:
     bool UnlockColor(int i);
     int GetColorPrice(int i) const;
     engine::Color GetColor(int i) const;
-    static const std::string& GetPropertyName(const std::string& name) { return name; }
+    static std::string GetPropertyName(const std::string& name) { return name; }
 
 private:
     bool HasColor(int i) const { return i >= 0 && static_cast<size_t>(i) < colors.size(); }
