@@ -1,6 +1,8 @@
 #include "library/core/SceneBindings.h"
 
 #include "engine/scene/physics/Physics.h"
+#include "engine/scene/render/Light.h"
+#include "engine/scene/render/MeshRenderer.h"
 
 namespace TolvaneLibrary::Core {
 
@@ -9,6 +11,22 @@ namespace {
 SceneBindings EngineBindings() {
     SceneBindings b;
     b.gravity = [] { return engine::Physics::gravity(); };
+
+    b.light.find = FindComponentOf<engine::Light>();
+    b.light.color = PropertyOf<engine::Light, engine::Color>([](const engine::Light& l) { return l.color; },
+                                                             [](engine::Light& l, const engine::Color& c) { l.color = c; });
+    b.light.intensity = PropertyOf<engine::Light, float>([](const engine::Light& l) { return l.intensity; },
+                                                         [](engine::Light& l, const float& v) { l.intensity = v; });
+    b.light.range = PropertyOf<engine::Light, float>([](const engine::Light& l) { return l.range; },
+                                                     [](engine::Light& l, const float& v) { l.range = v; });
+
+    // The renderer's own material instance, made on first write as the renderer makes it.
+    b.meshRenderer.find = FindComponentOf<engine::MeshRenderer>();
+    b.meshRenderer.color = PropertyOf<engine::MeshRenderer, engine::Color>(
+        [](const engine::MeshRenderer& r) { return r.DrawColor(); },
+        [](engine::MeshRenderer& r, const engine::Color& c) {
+            if (engine::Material* m = r.material()) m->color = c;
+        });
     return b;
 }
 }  // namespace

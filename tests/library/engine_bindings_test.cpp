@@ -1,0 +1,49 @@
+#include "engine/scene/render/Light.h"
+#include "engine/scene/render/Material.h"
+#include "engine/scene/render/MeshRenderer.h"
+#include "library/core/TolvaneTools.h"
+#include "library/tools/lights/LightParameter.h"
+#include "tests/library/LibraryFixture.h"
+
+using namespace library_test;
+using TolvaneLibrary::Core::TolvaneTools;
+
+namespace {
+
+// The library's own bindings to the engine's components, without the test stand-ins.
+class EngineBindingsTest : public LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        TolvaneLibrary::Core::Bindings() = bindings.Defaults();
+    }
+};
+
+TEST_F(EngineBindingsTest, ColorMaterialTweensTheRenderersOwnMaterial) {
+    engine::GameObject* go = rt.CreateGameObject("crate");
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    renderer->color = Color{0, 0, 0, 1};
+    auto shared = std::make_unique<engine::Material>();
+    shared->color = Color{0, 0, 0, 1};
+    renderer->SetSharedMaterial(shared.get());
+    StepCalling(0.25f, [&] { TolvaneTools::ColorMaterial(go->transform(), Color{1, 1, 1, 1}, 0.5f); });
+    EXPECT_FLOAT_EQ(renderer->DrawColor().r, 0.5f);
+    rt.Run(2, 0.25f);
+    EXPECT_EQ(renderer->DrawColor(), (Color{1, 1, 1, 1}));
+    EXPECT_EQ(shared->color, (Color{0, 0, 0, 1}));  // others sharing it are untouched
+}
+
+TEST_F(EngineBindingsTest, LightParameterDrivesTheEnginesLight) {
+    engine::GameObject* go = rt.CreateGameObject("lamp");
+    auto* light = go->AddComponent<engine::Light>();
+    auto* lamp = go->AddComponent<TolvaneLibrary::Tools::Lights::LightParameter>();
+    lamp->modifyRange = true;
+    lamp->ranges = {4, 8};
+    lamp->timeRange = 0.5f;
+    rt.Step(0.25f);
+    EXPECT_EQ(light->range, 4.0f);
+    rt.Step(0.25f);
+    EXPECT_EQ(light->range, 6.0f);
+}
+
+}  // namespace
