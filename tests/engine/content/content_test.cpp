@@ -140,3 +140,48 @@ TEST_F(ContentTest, PrefabInstancesAndClonesRemapInnerReferences) {
 }
 
 }  // namespace
+
+#include "engine/content/EventList.h"
+
+namespace {
+
+struct Door : MonoBehaviour {
+    std::vector<std::string> heard;
+    EventList<> onOpen;
+    Door() {
+        ExposeMethod("Knock", [this](const std::string& who) { heard.push_back("knock " + who); });
+    }
+    template <class V>
+    void Reflect(V& v) {
+        v("onOpen", onOpen);
+    }
+};
+
+TEST(EventListTest, ContentCallsRunBeforeRuntimeListenersAndSurviveRemoveAll) {
+    ComponentRegistry::Instance().Register<Door>("Door");
+    Runtime rt;
+    SceneBuilder b(rt, nullptr, nullptr);
+    auto roots = b.Build(Json::parse(R"([
+        {"id": "lamp", "name": "Lamp", "active": false},
+        {"id": "door", "name": "Door", "components": [{"type": "Door", "fields": {"onOpen": {"calls": [
+            {"target": "door", "method": "Knock", "argument": "bob"},
+            {"target": "lamp", "method": "SetActive", "argument": "true"}]}}}]}])"),
+                         nullptr, "scene");
+    ASSERT_TRUE(b.Ok()) << b.Errors().front();
+    for (auto* r : roots) r->EndBuild();
+    auto* door = roots[1]->GetComponent<Door>();
+    std::vector<std::string> order;
+    door->onOpen.AddListener([&] { order.push_back("listener " + std::to_string(door->heard.size())); });
+    const auto id = door->onOpen.AddListener([&] { order.push_back("second"); });
+    door->onOpen.RemoveListener(id);
+    door->onOpen.Invoke();
+    EXPECT_EQ(door->heard, (std::vector<std::string>{"knock bob"}));
+    EXPECT_TRUE(roots[0]->activeSelf());
+    EXPECT_EQ(order, (std::vector<std::string>{"listener 1"}));
+    door->onOpen.RemoveAllListeners();
+    door->onOpen.Invoke();
+    EXPECT_EQ(door->heard.size(), 2u);
+    EXPECT_EQ(order.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+// One listener wired in content: a method by name on an object or component, with an optional text argument.
+struct PersistentCall {
+    Handle<Object> target;
+    std::string method;
+    std::string argument;
+    template <class V>
+    void Reflect(V& v) {
+        v("target", target);
+        v("method", method);
+        v("argument", argument);
+    }
+};
+
+// Calls a content-wired method: GameObject.SetActive, or a method a behaviour exposed by name.
+bool CallPersistent(const PersistentCall& call);
+
+// A scene-wired event list: the calls set in content run first, in order, then the listeners added at
+// run time. A listener that throws is logged and the others still run.
+template <class... Args>
+class EventList {
+public:
+    std::vector<PersistentCall> calls;
+
+    SubscriptionId AddListener(std::function<void(Args...)> fn) { return listeners.Subscribe(std::move(fn)); }
+    void RemoveListener(SubscriptionId id) { listeners.Unsubscribe(id); }
+    // Only the run-time listeners go; the content's calls stay, as the phone engine does.
+    void RemoveAllListeners() { listeners.Clear(); }
+    int ListenerCount() const { return listeners.Count(); }
+
+    void Invoke(Args... args) {
+        for (const PersistentCall& c : calls) {
+            try {
+                CallPersistent(c);
+            } catch (const std::exception& e) {
+                Log::Error(std::string("Exception in event call '") + c.method + "': " + e.what());
+            }
+        }
+        listeners.Invoke(args...);
+    }
+
+    template <class V>
+    void Reflect(V& v) {
+        v("calls", calls);
+    }
+
+    // Copies keep the content's calls only: listeners belong to the object that added them.
+    EventList() = default;
+    EventList(const EventList& o) : calls(o.calls) {}
+    EventList& operator=(const EventList& o) {
+        calls = o.calls;
+        return *this;
+    }
+
+private:
+    Event<Args...> listeners;
+};
+
+}  // namespace engine
