@@ -292,13 +292,16 @@ bool NavMeshWorld::Rebuild() {
     // Headroom over the highest triangle keeps a flat world's voxel column non-empty.
     const Vector3 bmax = geometry.BoundsMax() + Vector3(0, settings.agentHeight, 0);
     const TileConfig t = MakeConfig(settings, bmin, bmax);
-    const int maxTiles = NextPow2(t.tilesX * t.tilesZ * kExpectedLayersPerTile);
-    const int tileBits = std::min(Log2(maxTiles), 14);
-    if (t.tilesX * t.tilesZ * kExpectedLayersPerTile > (1 << tileBits)) {
+    // Tile slots for the tiles that have scenery only: worlds of far-apart islands stay small, and
+    // polygon ids keep enough bits for busy tiles.
+    const auto bins = BinTriangles(geometry, t);
+    const int usedTiles = static_cast<int>(std::count_if(bins.begin(), bins.end(), [](const auto& b) { return !b.empty(); }));
+    const int slots = std::max(1, usedTiles * kExpectedLayersPerTile);
+    const int tileBits = Log2(NextPow2(slots));
+    if (tileBits > 14) {
         Log::Error("NavMeshWorld: the walkable surface needs too many tiles; raise tileSize or voxelSize");
         return false;
     }
-
     dtTileCacheParams tcp{};
     dtVcopy(tcp.orig, &bmin.x);
     tcp.cs = t.cfg.cs;
@@ -309,7 +312,7 @@ bool NavMeshWorld::Rebuild() {
     tcp.walkableRadius = settings.agentRadius;
     tcp.walkableClimb = settings.agentClimb;
     tcp.maxSimplificationError = t.cfg.maxSimplificationError;
-    tcp.maxTiles = t.tilesX * t.tilesZ * kExpectedLayersPerTile;
+    tcp.maxTiles = slots;
     tcp.maxObstacles = std::max(1, settings.maxObstacles);
 
     tileCache.reset(dtAllocTileCache());
@@ -334,7 +337,8 @@ bool NavMeshWorld::Rebuild() {
     }
 
     rcContext ctx(false);
-    const auto bins = BinTriangles(geometry, t);
+    const int maxPolysPerTile = 1 << (22 - tileBits);
+    bool lostTiles = false;
     LayerData layers[kMaxLayersPerTile];
     for (int z = 0; z < t.tilesZ; ++z) {
         for (int x = 0; x < t.tilesX; ++x) {
@@ -344,12 +348,23 @@ bool NavMeshWorld::Rebuild() {
                 if (dtStatusFailed(tileCache->addTile(layers[i].data, layers[i].size, DT_COMPRESSEDTILE_FREE_DATA,
                                                       nullptr))) {
                     dtFree(layers[i].data);
+                    lostTiles = true;
                 }
             }
             if (n > 0) tileCache->buildNavMeshTilesAt(x, z, navMesh.get());
         }
     }
 
+    for (int i = 0; i < navMesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = static_cast<const dtNavMesh&>(*navMesh).getTile(i);
+        lostTiles = lostTiles || (tile && tile->header && tile->header->polyCount > maxPolysPerTile);
+    }
+    if (lostTiles) {
+        // Ids would overflow or layers were dropped: a surface with holes is worse than a clear error.
+        Log::Error("NavMeshWorld: the scenery is too dense for the tile layout; lower tileSize");
+        DropSurface();
+        return false;
+    }
     if (PolygonCount() == 0) {
         Log::Warning("NavMeshWorld: the static geometry has no walkable surface");
         DropSurface();

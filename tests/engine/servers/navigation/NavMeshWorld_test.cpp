@@ -227,4 +227,18 @@ TEST(NavMeshWorldRebuild, SlopeAndClimbFromSettings) {
     }
 }
 
+TEST(NavMeshWorldRebuild, FarApartIslandsOnlyCostTheirTiles) {
+    // Worlds live on islands 1,000 m apart; the empty sea between them takes no tiles.
+    NavMeshGeometry g;
+    for (const float x : {-1000.0f, 0.0f, 1000.0f}) g.AddPlane({x, 0, 0}, {60, 60});
+    NavMeshWorld world;
+    ASSERT_TRUE(world.Build(g));
+    EXPECT_LE(world.TileCount(), 3 * 9);
+    NavMeshPath p;
+    ASSERT_TRUE(world.CalculatePath({995, 0, 0}, {1020, 0, 20}, AllAreas, p));
+    EXPECT_EQ(p.status, NavMeshPathStatus::PathComplete);
+    ASSERT_TRUE(world.CalculatePath({0, 0, 0}, {1000, 0, 0}, AllAreas, p));
+    EXPECT_EQ(p.status, NavMeshPathStatus::PathPartial);
+}
+
 }  // namespace
