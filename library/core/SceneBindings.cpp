@@ -1,5 +1,6 @@
 #include "library/core/SceneBindings.h"
 
+#include "engine/scene/physics/ConstantForce.h"
 #include "engine/scene/physics/Physics.h"
 #include "engine/scene/render/Light.h"
 #include "engine/scene/render/MeshRenderer.h"
@@ -11,6 +12,10 @@ namespace {
 SceneBindings EngineBindings() {
     SceneBindings b;
     b.gravity = [] { return engine::Physics::gravity(); };
+    b.constantForce.find = FindComponentOf<engine::ConstantForce>();
+    b.constantForce.relativeForce = PropertyOf<engine::ConstantForce, engine::Vector3>(
+        [](const engine::ConstantForce& f) { return f.relativeForce; },
+        [](engine::ConstantForce& f, const engine::Vector3& v) { f.relativeForce = v; });
 
     b.light.find = FindComponentOf<engine::Light>();
     b.light.color = PropertyOf<engine::Light, engine::Color>([](const engine::Light& l) { return l.color; },

@@ -1,8 +1,12 @@
+#include "engine/scene/physics/ConstantForce.h"
+#include "engine/scene/physics/PhysicsSystem.h"
+#include "engine/scene/physics/Rigidbody.h"
 #include "engine/scene/render/Light.h"
 #include "engine/scene/render/Material.h"
 #include "engine/scene/render/MeshRenderer.h"
 #include "library/core/TolvaneTools.h"
 #include "library/tools/lights/LightParameter.h"
+#include "library/tools/physics/GravityModifier.h"
 #include "tests/library/LibraryFixture.h"
 
 using namespace library_test;
@@ -44,6 +48,33 @@ TEST_F(EngineBindingsTest, LightParameterDrivesTheEnginesLight) {
     EXPECT_EQ(light->range, 4.0f);
     rt.Step(0.25f);
     EXPECT_EQ(light->range, 6.0f);
+}
+
+// A floating body's constant force cancels the world's gravity: it keeps its height.
+TEST_F(EngineBindingsTest, FloatingBodyHoversAgainstGravity) {
+    engine::PhysicsSystem::Of(rt);
+    struct Case {
+        bool floating;
+        float factor;
+    };
+    float x = 0;
+    for (const Case c : {Case{true, 0}, Case{false, 0}, Case{false, -9.81f}}) {
+        engine::GameObject* go = rt.CreateGameObject("body");
+        go->AddComponent<engine::Rigidbody>();
+        go->AddComponent<engine::ConstantForce>();
+        auto* g = go->AddComponent<TolvaneLibrary::Tools::Physics::GravityModifier>();
+        g->isFloating = c.floating;
+        g->gravityFactor = c.factor;
+        go->transform()->SetPosition(Vector3(x += 10, 0, 0));
+    }
+    rt.Run(50, 0.02f);
+    std::vector<float> ys;
+    for (const auto& o : rt.Objects())
+        if (o->GetComponent<engine::Rigidbody>()) ys.push_back(o->transform()->position().y);
+    ASSERT_EQ(ys.size(), 3u);
+    EXPECT_NEAR(ys[0], 0.0f, 1e-3f);  // floating
+    EXPECT_LT(ys[1], -4.0f);          // plain gravity
+    EXPECT_LT(ys[2], ys[1] * 1.9f);   // twice as heavy
 }
 
 }  // namespace
