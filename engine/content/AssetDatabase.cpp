@@ -26,6 +26,7 @@ void AssetDatabase::SetMain(AssetDatabase* db) { mainDb = db; }
 
 bool AssetDatabase::Load(const std::filesystem::path& contentRoot) {
     bool ok = true;
+    std::vector<std::pair<Json, std::string>> docs;
     for (const auto& file : JsonFilesUnder(contentRoot / "assets")) {
         std::ifstream in(file);
         std::stringstream text;
@@ -38,52 +39,59 @@ bool AssetDatabase::Load(const std::filesystem::path& contentRoot) {
             ok = false;
             continue;
         }
-        ok = LoadDocument(doc, file.string()) && ok;
+        docs.emplace_back(std::move(doc), file.string());
     }
+    ok = AddDocuments(docs) && ok;
     return ok && errors.empty();
 }
 
 bool AssetDatabase::LoadDocument(const Json& doc, const std::string& where) {
+    return AddDocuments({{doc, where}});
+}
+
+bool AssetDatabase::AddDocuments(const std::vector<std::pair<Json, std::string>>& docs) {
     const size_t before = errors.size();
-    if (!doc.is_object() || !doc.contains("assets") || !doc["assets"].is_array()) {
-        errors.push_back(where + ": expected an object with an \"assets\" array");
-        return false;
-    }
     std::vector<std::string> added;
-    // First every asset exists, so references between them resolve whatever the order.
-    for (size_t i = 0; i < doc["assets"].size(); ++i) {
-        const Json& a = doc["assets"][i];
-        const std::string at = where + ": assets[" + std::to_string(i) + "]";
-        if (!a.is_object() || !a.contains("type") || !a["type"].is_string() || !a.contains("id") ||
-            !a["id"].is_string()) {
-            errors.push_back(at + ": needs a string \"type\" and \"id\"");
+    // First every asset of every file exists, so references between them resolve whatever the order.
+    for (const auto& [doc, where] : docs) {
+        if (!doc.is_object() || !doc.contains("assets") || !doc["assets"].is_array()) {
+            errors.push_back(where + ": expected an object with an \"assets\" array");
             continue;
         }
-        const std::string type = a["type"].get<std::string>();
-        const std::string id = a["id"].get<std::string>();
-        const AssetRegistry::Entry* entry = AssetRegistry::Instance().Find(type);
-        if (!entry || !entry->record.make) {
-            errors.push_back(at + ": unknown asset type \"" + type + "\"");
-            continue;
+        for (size_t i = 0; i < doc["assets"].size(); ++i) {
+            const Json& a = doc["assets"][i];
+            const std::string at = where + ": assets[" + std::to_string(i) + "]";
+            if (!a.is_object() || !a.contains("type") || !a["type"].is_string() || !a.contains("id") ||
+                !a["id"].is_string()) {
+                errors.push_back(at + ": needs a string \"type\" and \"id\"");
+                continue;
+            }
+            const std::string type = a["type"].get<std::string>();
+            const std::string id = a["id"].get<std::string>();
+            const AssetRegistry::Entry* entry = AssetRegistry::Instance().Find(type);
+            if (!entry || !entry->record.make) {
+                errors.push_back(at + ": unknown asset type \"" + type + "\"");
+                continue;
+            }
+            if (assets.count(id)) {
+                errors.push_back(at + ": duplicate asset id \"" + id + "\"");
+                continue;
+            }
+            Entry e;
+            e.type = entry;
+            e.where = where + " (" + id + ")";
+            e.current = entry->record.make();
+            e.current->SetContentId(id);
+            if (a.value("state", false)) {
+                e.defaults = entry->record.make();
+                e.defaults->SetContentId(id);
+                e.defaults->isDefaultCopy = true;
+            }
+            e.fields = a.contains("fields") ? a["fields"] : Json::object();
+            assets.emplace(id, std::move(e));
+            order.push_back(id);
+            added.push_back(id);
         }
-        if (assets.count(id)) {
-            errors.push_back(at + ": duplicate asset id \"" + id + "\"");
-            continue;
-        }
-        Entry e;
-        e.type = entry;
-        e.where = where + " (" + id + ")";
-        e.current = entry->record.make();
-        e.current->SetContentId(id);
-        if (a.value("state", false)) {
-            e.defaults = entry->record.make();
-            e.defaults->SetContentId(id);
-            e.defaults->isDefaultCopy = true;
-        }
-        e.fields = a.contains("fields") ? a["fields"] : Json::object();
-        assets.emplace(id, std::move(e));
-        order.push_back(id);
-        added.push_back(id);
     }
     for (const auto& id : added) {
         Entry& e = assets.find(id)->second;

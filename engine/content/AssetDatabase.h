@@ -50,6 +50,7 @@ public:
     static void SetMain(AssetDatabase* db);
 
 private:
+    bool AddDocuments(const std::vector<std::pair<Json, std::string>>& docs);
     struct Entry {
         std::unique_ptr<Asset> current;
         std::unique_ptr<Asset> defaults;

@@ -185,3 +185,32 @@ TEST(EventListTest, ContentCallsRunBeforeRuntimeListenersAndSurviveRemoveAll) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct Holder : Asset {
+    Handle<Stats> stats;
+    template <class V>
+    void Reflect(V& v) {
+        v("stats", stats);
+    }
+};
+
+TEST(AssetFolderTest, ReferencesResolveAcrossFilesWhateverTheirOrder) {
+    AssetRegistry::Instance().Register<Stats>("Stats");
+    AssetRegistry::Instance().Register<Holder>("Holder");
+    const auto root = std::filesystem::temp_directory_path() / ("assets-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "assets");
+    std::ofstream(root / "assets" / "a.json") << R"({"assets": [{"type": "Holder", "id": "h", "fields": {"stats": "s"}}]})";
+    std::ofstream(root / "assets" / "b.json") << R"({"assets": [{"type": "Stats", "id": "s", "fields": {"table": [1]}}]})";
+    AssetDatabase db;
+    ASSERT_TRUE(db.Load(root)) << db.Errors().front();
+    EXPECT_EQ(db.Get<Holder>("h")->stats.Get(), db.Get<Stats>("s"));
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
