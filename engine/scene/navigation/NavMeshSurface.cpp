@@ -51,7 +51,7 @@ void NavMeshSurface::Start() {
 bool NavMeshSurface::BuildNavMesh() {
     NavigationSystem& system = NavigationSystem::Ensure(runtime());
     system.Register(*this);
-    if (!system.BuildFromSurfaces(settings)) {
+    if (!system.BuildFromSurfaces()) {
         Log::Warning("NavMeshSurface '" + name() + "': no walkable surface was built");
         return false;
     }

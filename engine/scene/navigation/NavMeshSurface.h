@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/servers/navigation/NavMeshTypes.h"
 
 namespace engine {
 
@@ -10,7 +9,7 @@ class NavMeshGeometry;
 // Builds the walkable surface at run time from the static scenery: every active object on a layer of
 // layerMask (the whole scene, or only the surface's own children) gives its build sources and its
 // enabled solid colliders without a rigid body. With several surfaces the one surface holds all of
-// their scenery.
+// their scenery. The walker's size comes from the navigation settings.
 class NavMeshSurface final : public MonoBehaviour {
 public:
     template <class V>
@@ -18,7 +17,6 @@ public:
         v("layerMask", layerMask);
         v("collectChildrenOnly", collectChildrenOnly);
         v("buildOnStart", buildOnStart);
-        settings.Reflect(v);
     }
 
     void OnEnable() override;
@@ -33,7 +31,6 @@ public:
     int layerMask = -1;
     bool collectChildrenOnly = false;
     bool buildOnStart = true;
-    NavMeshBuildSettings settings;
 
 private:
     void CollectFrom(const GameObject& object, NavMeshGeometry& geometry) const;

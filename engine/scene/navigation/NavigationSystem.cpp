@@ -1,7 +1,11 @@
 #include "engine/scene/navigation/NavigationSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "engine/content/Settings.h"
+#include "engine/core/Log.h"
 #include "engine/scene/navigation/NavMeshAgent.h"
 #include "engine/scene/navigation/NavMeshObstacle.h"
 #include "engine/scene/navigation/NavMeshSurface.h"
@@ -12,7 +16,41 @@ NavigationSystem::NavigationSystem() = default;
 
 NavigationSystem& NavigationSystem::Ensure(Runtime& runtime) {
     if (NavigationSystem* s = runtime.GetSystem<NavigationSystem>()) return *s;
-    return *runtime.AddSystem(std::make_unique<NavigationSystem>());
+    NavigationSystem* s = runtime.AddSystem(std::make_unique<NavigationSystem>());
+    s->LoadSettings();
+    return *s;
+}
+
+bool NavigationSystem::LoadSettings() {
+    NavMeshBuildSettings s;
+    if (!engine::LoadSettings("navigation", s)) return false;
+    SetBuildSettings(s);
+    return true;
+}
+
+void NavigationSystem::SetBuildSettings(const NavMeshBuildSettings& wanted) {
+    const NavMeshBuildSettings defaults;
+    NavMeshBuildSettings s = wanted;
+    const auto check = [](auto& value, auto fallback, bool ok, const char* field) {
+        if (ok) return;
+        Log::Warning(std::string("Navigation settings: ") + field + " out of range, default kept");
+        value = fallback;
+    };
+    const auto positive = [](float v) { return std::isfinite(v) && v > 0; };
+    check(s.agentRadius, defaults.agentRadius, positive(s.agentRadius), "agentRadius");
+    check(s.agentHeight, defaults.agentHeight, positive(s.agentHeight), "agentHeight");
+    check(s.agentSlope, defaults.agentSlope, positive(s.agentSlope) && s.agentSlope < 90, "agentSlope");
+    check(s.agentClimb, defaults.agentClimb, std::isfinite(s.agentClimb) && s.agentClimb >= 0, "agentClimb");
+    check(s.voxelSize, defaults.voxelSize, positive(s.voxelSize), "voxelSize");
+    check(s.voxelHeight, defaults.voxelHeight, positive(s.voxelHeight), "voxelHeight");
+    check(s.tileSize, defaults.tileSize, s.tileSize >= 16 && s.tileSize <= 240, "tileSize");
+    check(s.maxObstacles, defaults.maxObstacles, s.maxObstacles > 0 && s.maxObstacles <= 65535, "maxObstacles");
+    check(s.maxAgents, defaults.maxAgents, s.maxAgents > 0 && s.maxAgents <= 65535, "maxAgents");
+    check(s.maxAgentRadius, defaults.maxAgentRadius, positive(s.maxAgentRadius), "maxAgentRadius");
+    check(s.queryExtentHorizontal, defaults.queryExtentHorizontal, positive(s.queryExtentHorizontal),
+          "queryExtentHorizontal");
+    check(s.queryExtentVertical, defaults.queryExtentVertical, positive(s.queryExtentVertical), "queryExtentVertical");
+    world.SetSettings(s);
 }
 
 NavigationSystem* NavigationSystem::Current() {
@@ -41,12 +79,11 @@ void NavigationSystem::Register(NavMeshSurface& surface) {
 }
 void NavigationSystem::Unregister(NavMeshSurface& surface) { Remove(surfaces, surface); }
 
-bool NavigationSystem::BuildFromSurfaces(const NavMeshBuildSettings& settings) {
+bool NavigationSystem::BuildFromSurfaces() {
     NavMeshGeometry geometry;
     for (const auto& s : surfaces) {
         if (s && s->isActiveAndEnabled()) s->CollectSources(geometry);
     }
-    world.SetSettings(settings);
     return world.Build(std::move(geometry));
 }
 

@@ -16,7 +16,8 @@ class NavigationSystem final : public System {
 public:
     NavigationSystem();
 
-    // The runtime's navigation system, added on first use.
+    // The runtime's navigation system, added on first use with content/settings/navigation.json
+    // (and the player's override) as its build settings.
     static NavigationSystem& Ensure(Runtime& runtime);
     // The current runtime's, if any.
     static NavigationSystem* Current();
@@ -24,8 +25,13 @@ public:
     NavMeshWorld& World() { return world; }
     const NavMeshWorld& World() const { return world; }
 
+    // Walker size and voxel sizes of the next build. Out-of-range values keep their defaults, logged.
+    const NavMeshBuildSettings& BuildSettings() const { return world.Settings(); }
+    void SetBuildSettings(const NavMeshBuildSettings& settings);
+    bool LoadSettings();
+
     // Rebuilds the surface from the geometry of every enabled surface component.
-    bool BuildFromSurfaces(const NavMeshBuildSettings& settings);
+    bool BuildFromSurfaces();
 
     void OnUpdate(float dt) override;
 

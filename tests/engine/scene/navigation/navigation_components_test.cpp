@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/Paths.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -290,6 +294,31 @@ TEST_F(NavSceneTest, BadInputLogsOnceAndDoesNothing) {
     EXPECT_TRUE(log.Contains("destination (0.00, 0.00, 500.00) is not near the navigation surface"));
     rt.Run(5, kDt);
     EXPECT_LT(Flat(ok->transform()->position(), kWest), 1e-3f);
+}
+
+TEST_F(NavSceneTest, WalkerSizeComesFromTheSettingsFile) {
+    const Paths saved = Paths::Current();
+    const auto dir = std::filesystem::temp_directory_path() / "scrapbot_nav_settings";
+    std::filesystem::create_directories(dir / "content" / "settings");
+    std::ofstream(dir / "content" / "settings" / "navigation.json")
+        << R"({"agentRadius": 1.5, "agentHeight": 1.8, "tileSize": 5})";
+    Paths::Current().content = dir / "content";
+    Paths::Current().config = dir / "config";
+    LogCapture log;
+    BuildHalls(false);
+    rt.Step(kDt);
+    Paths::Current() = saved;
+    std::filesystem::remove_all(dir);
+
+    const NavMeshBuildSettings& s = rt.GetSystem<NavigationSystem>()->BuildSettings();
+    EXPECT_FLOAT_EQ(s.agentRadius, 1.5f);
+    EXPECT_FLOAT_EQ(s.agentHeight, 1.8f);
+    EXPECT_EQ(s.tileSize, NavMeshBuildSettings{}.tileSize);
+    EXPECT_TRUE(log.Contains("Navigation settings: tileSize out of range, default kept"));
+    // The wider walker keeps 1.5 m off the wall at x = +-0.5.
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 8}, hit, 3.0f, NavMesh::AllAreas));
+    EXPECT_NEAR(std::abs(hit.position.x), 2.0f, 0.3f);
 }
 
 TEST(NavigationContent, ComponentsAreRegisteredWithTheirFields) {
