@@ -116,7 +116,9 @@ const dtCrowdAgent* NavCrowd::CrowdAgent(const Agent& a) const {
     return crowd && a.index >= 0 ? crowd->getAgent(a.index) : nullptr;
 }
 
-dtCrowdAgent* NavCrowd::CrowdAgent(Agent& a) { return crowd && a.index >= 0 ? crowd->getEditableAgent(a.index) : nullptr; }
+dtCrowdAgent* NavCrowd::CrowdAgent(Agent& a) {
+    return crowd && a.index >= 0 ? crowd->getEditableAgent(a.index) : nullptr;
+}
 
 NavAgentId NavCrowd::AddAgent(const Vector3& position, const NavAgentParams& params) {
     auto it = std::find_if(agents.begin(), agents.end(), [](const auto& a) { return !a->used; });
@@ -227,7 +229,8 @@ bool NavCrowd::SetDestination(NavAgentId id, const Vector3& target) {
     float pt[3];
     if (dtStatusFailed(query->findNearestPoly(&target.x, &extents.x, &filter, &ref, pt)) || ref == 0) return false;
 
-    const bool tracking = a->hasDestination && (ca->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ca->targetState));
+    const bool tracking =
+        a->hasDestination && (ca->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ca->targetState));
     const float shift = dtVdist(pt, ca->targetPos);
     a->hasDestination = true;
     a->destination = target;

@@ -32,8 +32,8 @@ constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 // Layers are small and short-lived; storing them uncompressed costs a few MB and no time.
 struct PassThroughCompressor final : dtTileCacheCompressor {
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
-    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
-                      const int maxSize, int* compressedSize) override {
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed, const int maxSize,
+                      int* compressedSize) override {
         if (bufferSize > maxSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
         std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
         *compressedSize = bufferSize;
@@ -206,7 +206,7 @@ int RasterizeTileLayers(rcContext& ctx, const NavMeshGeometry& g, const std::vec
     if (!rcErodeWalkableArea(&ctx, c.walkableRadius, *chf)) return 0;
 
     std::unique_ptr<rcHeightfieldLayerSet, void (*)(rcHeightfieldLayerSet*)> lset(rcAllocHeightfieldLayerSet(),
-                                                                                   rcFreeHeightfieldLayerSet);
+                                                                                  rcFreeHeightfieldLayerSet);
     if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, c.borderSize, c.walkableHeight, *lset)) return 0;
 
     int count = 0;
@@ -229,8 +229,8 @@ int RasterizeTileLayers(rcContext& ctx, const NavMeshGeometry& g, const std::vec
         header.hmin = static_cast<unsigned short>(layer.hmin);
         header.hmax = static_cast<unsigned short>(layer.hmax);
         LayerData& d = out[count];
-        if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons, &d.data,
-                                                 &d.size))) {
+        if (dtStatusFailed(
+                dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons, &d.data, &d.size))) {
             continue;
         }
         ++count;
@@ -295,7 +295,8 @@ bool NavMeshWorld::Rebuild() {
     // Tile slots for the tiles that have scenery only: worlds of far-apart islands stay small, and
     // polygon ids keep enough bits for busy tiles.
     const auto bins = BinTriangles(geometry, t);
-    const int usedTiles = static_cast<int>(std::count_if(bins.begin(), bins.end(), [](const auto& b) { return !b.empty(); }));
+    const int usedTiles =
+        static_cast<int>(std::count_if(bins.begin(), bins.end(), [](const auto& b) { return !b.empty(); }));
     const int slots = std::max(1, usedTiles * kExpectedLayersPerTile);
     const int tileBits = Log2(NextPow2(slots));
     if (tileBits > 14) {
@@ -345,8 +346,8 @@ bool NavMeshWorld::Rebuild() {
             const int n = RasterizeTileLayers(ctx, geometry, bins[static_cast<size_t>(z * t.tilesX + x)], t, x, z,
                                               support->compressor, layers);
             for (int i = 0; i < n; ++i) {
-                if (dtStatusFailed(tileCache->addTile(layers[i].data, layers[i].size, DT_COMPRESSEDTILE_FREE_DATA,
-                                                      nullptr))) {
+                if (dtStatusFailed(
+                        tileCache->addTile(layers[i].data, layers[i].size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
                     dtFree(layers[i].data);
                     lostTiles = true;
                 }
@@ -495,7 +496,8 @@ void NavMeshWorld::RemoveObstacle(NavObstacleId id) {
 bool NavMeshWorld::HasObstacle(NavObstacleId id) const { return FindObstacle(id) != nullptr; }
 
 int NavMeshWorld::ObstacleCount() const {
-    return static_cast<int>(std::count_if(obstacles.begin(), obstacles.end(), [](const Obstacle& o) { return o.used; }));
+    return static_cast<int>(
+        std::count_if(obstacles.begin(), obstacles.end(), [](const Obstacle& o) { return o.used; }));
 }
 
 void NavMeshWorld::ProcessObstacleRequests(int maxTileBuilds) {
@@ -520,8 +522,7 @@ void NavMeshWorld::Update(float dt) {
     crowd.Update(dt);
 }
 
-bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, int areaMask,
-                                 NavMeshPath& path) const {
+bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) const {
     path.ClearCorners();
     if (!query) return false;
     if (!Finite(source) || !Finite(target)) {
@@ -532,7 +533,8 @@ bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, i
     const float ext[3] = {settings.queryExtentHorizontal, settings.queryExtentVertical, settings.queryExtentHorizontal};
     dtPolyRef startRef = 0, endRef = 0;
     float startPt[3], endPt[3];
-    if (dtStatusFailed(query->findNearestPoly(&source.x, ext, &filter, &startRef, startPt)) || startRef == 0) return false;
+    if (dtStatusFailed(query->findNearestPoly(&source.x, ext, &filter, &startRef, startPt)) || startRef == 0)
+        return false;
     if (dtStatusFailed(query->findNearestPoly(&target.x, ext, &filter, &endRef, endPt)) || endRef == 0) return false;
 
     dtPolyRef polys[kMaxPathPolys];
@@ -562,7 +564,8 @@ bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, i
         return false;
     }
     path.corners.reserve(static_cast<size_t>(ncorners));
-    for (int i = 0; i < ncorners; ++i) path.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+    for (int i = 0; i < ncorners; ++i)
+        path.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
     path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
     return true;
 }

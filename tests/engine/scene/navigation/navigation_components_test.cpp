@@ -120,8 +120,10 @@ TEST_F(NavSceneTest, AgentDrivesItsObjectAndStopsWithinStoppingDistance) {
     const Vector3 v = Math::Normalized(agent->velocity());
     EXPECT_GT(Math::Dot(agent->transform()->forward(), v), 0.9f);
 
-    const float t = RunUntil([&] { return !agent->pathPending() && agent->remainingDistance() <= 2.0f &&
-                                          Math::Magnitude(agent->velocity()) < 0.05f; });
+    const float t = RunUntil([&] {
+        return !agent->pathPending() && agent->remainingDistance() <= 2.0f &&
+               Math::Magnitude(agent->velocity()) < 0.05f;
+    });
     EXPECT_LT(t, 30.0f);
     const Vector3 p = agent->transform()->position();
     EXPECT_LE(Flat(p, kEast), 2.25f);

@@ -5,10 +5,10 @@
 namespace {
 
 using namespace navtest;
-using engine::Math::Distance;
 using engine::NavAgentId;
 using engine::NavAgentParams;
 using engine::NavMeshWorld;
+using engine::Math::Distance;
 
 constexpr float kDt = 0.02f;
 

@@ -6,11 +6,11 @@
 namespace {
 
 using namespace navtest;
-using engine::NavMeshAreas::AllAreas;
 using engine::NavMeshHit;
 using engine::NavMeshPath;
 using engine::NavMeshPathStatus;
 using engine::NavMeshWorld;
+using engine::NavMeshAreas::AllAreas;
 
 class NavMeshWorldTest : public ::testing::Test {
 protected:
@@ -127,8 +127,8 @@ class ObstacleShapeTest : public NavMeshWorldTest, public ::testing::WithParamIn
 TEST_P(ObstacleShapeTest, ObstacleBlocksCorridorThenFreesIt) {
     const bool box = GetParam();
     ASSERT_EQ(Path(kWest, kEast).status, NavMeshPathStatus::PathComplete);
-    const engine::NavObstacleId id = box ? world.AddBoxObstacle({0, 1, 0}, {1.0f, 1.0f, 2.5f}, 0)
-                                         : world.AddCylinderObstacle({0, 0, 0}, 2.5f, 2.0f);
+    const engine::NavObstacleId id =
+        box ? world.AddBoxObstacle({0, 1, 0}, {1.0f, 1.0f, 2.5f}, 0) : world.AddCylinderObstacle({0, 0, 0}, 2.5f, 2.0f);
     ASSERT_TRUE(id);
     world.FlushObstacles();
     EXPECT_TRUE(world.ObstaclesUpToDate());
