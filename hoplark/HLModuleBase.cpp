@@ -170,7 +170,13 @@ engine::Routine HLModuleBase::CheckInitialization() {
     for (;;) {
         if (counter > limit || IsInitialized()) {
             _checkInitRoutine = {};
-            InitializationComplete(IsInitialized());
+            if (_selfReported && !IsInitialized()) {
+                // Its own work succeeded and a child is late: the module fails only through that
+                // child, so the child's late success can still complete it.
+                CheckModuleInitialization();
+            } else {
+                InitializationComplete(IsInitialized());
+            }
             co_return;
         }
         co_await engine::WaitForSeconds(kCheckStep);
@@ -189,6 +195,7 @@ void HLModuleBase::InitializationComplete(bool success) {
         return;
     }
     _isSelfInitialized = success;
+    _selfReported = _selfReported || success;
     CheckModuleInitialization();
 }
 
@@ -220,6 +227,7 @@ void HLModuleBase::Clear() {
     ClearInitialization();
     _callbacks->Clear();
     _isSelfInitialized = false;
+    _selfReported = false;
 }
 
 bool HLModuleBase::MustBeInitialized() { return HLRemoteConfig::GetBooleanValue(RemoteConfigKey()); }

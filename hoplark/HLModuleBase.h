@@ -94,6 +94,7 @@ private:
     std::vector<engine::Handle<HLModule>> _recursiveChildrenInitializationStatus;
     bool _disabledByParent = false;
     bool _completingSubtree = false;
+    bool _selfReported = false;  // its own work reported success at least once
     engine::Event<bool> _completedForSdk;
 };
 
