@@ -79,8 +79,13 @@ struct BodyRec {
     // Accumulated until the next step.
     Vector3 force{0}, acceleration{0}, impulse{0}, velocityChange{0};
     Vector3 torque{0}, angularAcceleration{0}, angularImpulse{0}, angularVelocityChange{0};
-    std::optional<btTransform> kinematicTarget;
+    std::optional<btTransform> kinematicTarget;  // the body's pose to reach in the next step
     Vector3 velocityBeforeStep{0};  // what a collision that begins in the step reports
+    // Where the Bullet body sits relative to the body's pose: a lone part's own pose, so a shape with a
+    // centre offset needs no compound and the body turns about that centre.
+    btTransform offset = btTransform::getIdentity();
+
+    btTransform Pose() const { return rigid->getWorldTransform() * offset.inverse(); }
 };
 
 struct PhysicsWorld::Impl {
@@ -317,7 +322,7 @@ struct PhysicsWorld::Impl {
     // ---- colliders' own objects ----
     btTransform ColliderWorld(const ColliderRec& c) const {
         if (c.body == nullptr) return ToBt(c.pose);
-        return c.body->rigid->getWorldTransform() * ToBt(c.pose);
+        return c.body->Pose() * ToBt(c.pose);
     }
 
     void RemoveObject(ColliderRec& c) {
@@ -383,16 +388,20 @@ struct PhysicsWorld::Impl {
             }
         std::unique_ptr<btCompoundShape> compound;
         btCollisionShape* shape = nullptr;
-        const bool single = solids.size() == 1 && solids[0]->pose.position == Vector3(0) &&
-                            std::fabs(std::fabs(solids[0]->pose.rotation.w) - 1.0f) < 1e-6f;
-        if (single) {
+        const btTransform pose = b.Pose();
+        const btTransform interpolated = b.rigid->getInterpolationWorldTransform() * b.offset.inverse();
+        if (solids.size() == 1) {
             shape = solids[0]->shape.get();
+            b.offset = ToBt(solids[0]->pose);
         } else {
+            b.offset = btTransform::getIdentity();
             compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
             for (ColliderRec* c : solids) compound->addChildShape(ToBt(c->pose), c->shape.get());
             shape = compound.get();
         }
         b.rigid->setCollisionShape(shape);
+        b.rigid->setWorldTransform(pose * b.offset);
+        b.rigid->setInterpolationWorldTransform(interpolated * b.offset);
         b.compound = std::move(compound);
         ApplyMass(b);
         world->addRigidBody(b.rigid.get());
@@ -462,7 +471,7 @@ struct PhysicsWorld::Impl {
     void Integrate(BodyRec& b, float dt) {
         btRigidBody& r = *b.rigid;
         if (b.settings.isKinematic) {
-            if (b.kinematicTarget) r.setWorldTransform(*b.kinematicTarget);
+            if (b.kinematicTarget) r.setWorldTransform(*b.kinematicTarget * b.offset);
             b.kinematicTarget.reset();
         } else {
             const float m = std::max(b.settings.mass, kMinMass);
@@ -799,7 +808,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
 void PhysicsWorld::DestroyBody(BodyId id) {
     BodyRec* b = impl->FindBody(id);
     if (b == nullptr) return;
-    const btTransform pose = b->rigid->getWorldTransform();
+    const btTransform pose = b->Pose();
     const std::vector<ColliderRec*> attached = b->colliders;
     for (ColliderRec* c : attached) impl->Attach(*c, nullptr, FromBt(pose * ToBt(c->pose)));
     if (b->inWorld) impl->world->removeRigidBody(b->rigid.get());
@@ -810,7 +819,7 @@ bool PhysicsWorld::IsAlive(BodyId id) const { return impl->FindBody(id) != nullp
 
 PhysicsPose PhysicsWorld::BodyPose(BodyId id) const {
     const BodyRec* b = impl->FindBody(id);
-    return b ? FromBt(b->rigid->getWorldTransform()) : PhysicsPose{};
+    return b ? FromBt(b->Pose()) : PhysicsPose{};
 }
 
 void PhysicsWorld::SetBodyPose(BodyId id, const PhysicsPose& pose) {
@@ -820,7 +829,7 @@ void PhysicsWorld::SetBodyPose(BodyId id, const PhysicsPose& pose) {
         impl->Warn("Physics: body " + std::to_string(id.value) + " placed at a non-finite position; unchanged");
         return;
     }
-    const btTransform t = ToBt(pose);
+    const btTransform t = ToBt(pose) * b->offset;
     b->rigid->setWorldTransform(t);
     b->rigid->setInterpolationWorldTransform(t);
     b->kinematicTarget.reset();
@@ -957,7 +966,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc, BodyId bodyId)
     if (body != nullptr && std::holds_alternative<MeshShape>(desc.shape)) {
         impl->Warn("Physics: a mesh collider cannot move with a body; collider " + std::to_string(ref.id.value) +
                    " stays static where it is");
-        ref.pose = FromBt(body->rigid->getWorldTransform() * ToBt(desc.pose));
+        ref.pose = FromBt(body->Pose() * ToBt(desc.pose));
         body = nullptr;
     }
     ref.body = body;
@@ -988,7 +997,7 @@ void PhysicsWorld::SetColliderBody(ColliderId id, BodyId bodyId, const PhysicsPo
     if (body != nullptr && std::holds_alternative<MeshShape>(c->desc)) {
         impl->Warn("Physics: a mesh collider cannot move with a body; collider " + std::to_string(id.value) +
                    " stays static");
-        impl->Attach(*c, nullptr, FromBt(body->rigid->getWorldTransform() * ToBt(pose)));
+        impl->Attach(*c, nullptr, FromBt(body->Pose() * ToBt(pose)));
         return;
     }
     if (c->body != body) impl->PurgePairs(id);

@@ -46,13 +46,14 @@ struct Arena {
             GameObject* go = rt.CreateGameObject("rat");
             const float x = -90.0f + 180.0f * static_cast<float>(i % side) / static_cast<float>(side);
             const float z = -90.0f + 180.0f * static_cast<float>(i / side) / static_cast<float>(side);
-            go->transform()->SetPosition({x, 1.0f, z});
+            go->transform()->SetPosition({x, 0.05f, z});
             go->SetTag("Rat");
             auto* rb = go->AddComponent<Rigidbody>();
             rb->constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
             auto* capsule = go->AddComponent<CapsuleCollider>();
             capsule->radius = 0.4f;
             capsule->height = 1.6f;
+            capsule->center = {0, 0.8f, 0};  // pivot at the feet, as the enemies have it
             walkers.push_back(rb);
         }
         for (int i = 0; i < triggers; ++i) {

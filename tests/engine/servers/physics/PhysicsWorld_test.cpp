@@ -476,3 +476,57 @@ TEST_F(PhysicsWorldTest, RepeatedBadInputIsLoggedAFewTimesOnly) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PhysicsWorldTest, PartWithAnOffsetKeepsTheBodyPoseWhereItBelongs) {
+    Ground();
+    BodyDesc bd;
+    bd.pose.position = {0, 2, 0};
+    bd.constraints = RigidbodyConstraints::FreezeRotation;
+    const BodyId b = world.CreateBody(bd);
+    ColliderDesc feet;  // pivot at the feet, capsule above them
+    feet.shape = CapsuleShape{0.5f, 2.0f, 1};
+    feet.pose.position = {0, 1, 0};
+    const ColliderId capsule = world.CreateCollider(feet, b);
+    EXPECT_NEAR(world.BodyPose(b).position.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(world.ColliderWorldPose(capsule).position.y, 3.0f, 1e-5f);
+    Steps(100);
+    EXPECT_NEAR(world.BodyPose(b).position.y, 0.0f, 0.02f);
+
+    // A second part turns the body into a compound without moving it.
+    const float before = world.BodyPose(b).position.y;
+    ColliderDesc hat;
+    hat.shape = SphereShape{0.3f};
+    hat.pose.position = {0, 2.3f, 0};
+    world.CreateCollider(hat, b);
+    EXPECT_NEAR(world.BodyPose(b).position.y, before, 1e-5f);
+    auto hit = world.Raycast({0, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, before + 2.6f, 1e-3f);
+    Steps(20);
+    EXPECT_NEAR(world.BodyPose(b).position.y, 0.0f, 0.02f);
+
+    world.SetBodyPose(b, {{5, 1, 0}, Math::Identity()});
+    EXPECT_NEAR(world.ColliderWorldPose(capsule).position.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(world.ColliderWorldPose(capsule).position.y, 2.0f, 1e-5f);
+}
+
+TEST_F(PhysicsWorldTest, KinematicBodyWithOffsetPartReachesItsTarget) {
+    BodyDesc kd;
+    kd.isKinematic = true;
+    const BodyId k = world.CreateBody(kd);
+    ColliderDesc c;
+    c.shape = BoxShape{{0.5f, 0.5f, 0.5f}};
+    c.pose.position = {0, 0.5f, 0};
+    world.CreateCollider(c, k);
+    world.MoveBody(k, {{2, 0, 0}, Math::Identity()});
+    world.Step(kDt);
+    EXPECT_NEAR(world.BodyPose(k).position.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(world.BodyPose(k).position.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(world.Velocity(k).x, 2.0f / kDt, 1e-2f);
+}
+
+}  // namespace
+}  // namespace engine
