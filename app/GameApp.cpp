@@ -9,7 +9,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneGather.h"
 #include "engine/render/Window.h"
+#include "engine/scene/render/RenderSystem.h"
 #include "game/state/StateRegistration.h"
 
 namespace scrapbot {
@@ -128,7 +130,12 @@ int GameApp::RunWindow() {
         last = now;
         rt->Step(dt);
         ++frame;
-        scene.Clear();
+        if (auto* rs = RenderSystem::Current()) {
+            rs->SetScreenSize(window->Width(), window->Height());
+            GatherScene(*rs, scene);
+        } else {
+            scene.Clear();
+        }
         renderer->Render(scene, {});
         if (!options.screenshot.empty() && options.frames && frame >= *options.frames) {
             const bool ok = renderer->Screenshot(options.screenshot);
