@@ -476,3 +476,28 @@ TEST_F(PhysicsSceneTest, ConstantForceCancelsGravityInBodyAxes) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+class Thrower : public MonoBehaviour {
+public:
+    void OnTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(PhysicsSceneTest, AThrowingHandlerEndsOnlyItsOwnCallback) {
+    GameObject* zone = Object("zone");
+    zone->AddComponent<BoxCollider>()->isTrigger = true;
+    zone->AddComponent<Thrower>();
+    Record(zone);
+    Robot({0, 0, 0});
+    LogCapture capture;
+    Frames(1);
+    EXPECT_TRUE(capture.Contains("boom"));
+    const Lines lines = Take();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "zone enter robot"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "robot enter zone"), 1);
+}
+
+}  // namespace
+}  // namespace engine

@@ -530,3 +530,27 @@ TEST_F(PhysicsWorldTest, KinematicBodyWithOffsetPartReachesItsTarget) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PhysicsWorldTest, TriggerPairsNameThePartOfACompoundBodyThatTouches) {
+    BodyDesc bd;
+    bd.useGravity = false;
+    const BodyId b = world.CreateBody(bd);
+    ColliderDesc left, right;
+    left.shape = right.shape = SphereShape{0.5f};
+    left.pose.position = {-2, 0, 0};
+    right.pose.position = {2, 0, 0};
+    const ColliderId leftId = world.CreateCollider(left, b);
+    const ColliderId rightId = world.CreateCollider(right, b);
+    const ColliderId zone = TriggerBox({2, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(world.Step(kDt).triggerEnter, (std::vector<TriggerPair>{{rightId, zone}}));
+    world.SetBodyPose(b, {{4, 0, 0}, Math::Identity()});  // now the left part is in
+    const StepEvents e = world.Step(kDt);
+    EXPECT_EQ(e.triggerEnter, (std::vector<TriggerPair>{{leftId, zone}}));
+    EXPECT_EQ(e.triggerExit, (std::vector<TriggerPair>{{rightId, zone}}));
+}
+
+}  // namespace
+}  // namespace engine
