@@ -9,10 +9,12 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/servers/navigation/NavQueryFilter.h"
@@ -337,23 +339,42 @@ bool NavMeshWorld::Rebuild() {
         return false;
     }
 
-    rcContext ctx(false);
     const int maxPolysPerTile = 1 << (22 - tileBits);
     bool lostTiles = false;
-    LayerData layers[kMaxLayersPerTile];
-    for (int z = 0; z < t.tilesZ; ++z) {
-        for (int x = 0; x < t.tilesX; ++x) {
-            const int n = RasterizeTileLayers(ctx, geometry, bins[static_cast<size_t>(z * t.tilesX + x)], t, x, z,
-                                              support->compressor, layers);
-            for (int i = 0; i < n; ++i) {
-                if (dtStatusFailed(
-                        tileCache->addTile(layers[i].data, layers[i].size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-                    dtFree(layers[i].data);
-                    lostTiles = true;
-                }
-            }
-            if (n > 0) tileCache->buildNavMeshTilesAt(x, z, navMesh.get());
+    // Voxelising is most of a build and each tile stands alone: it runs on a few workers, and the
+    // tiles join the cache in a fixed order, so the result does not depend on the thread count.
+    struct TileLayers {
+        int count = 0;
+        LayerData layers[kMaxLayersPerTile];
+    };
+    std::vector<TileLayers> built(bins.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        rcContext ctx(false);
+        for (size_t i = next++; i < bins.size(); i = next++) {
+            if (bins[i].empty()) continue;
+            const int x = static_cast<int>(i) % t.tilesX, z = static_cast<int>(i) / t.tilesX;
+            built[i].count = RasterizeTileLayers(ctx, geometry, bins[i], t, x, z, support->compressor, built[i].layers);
         }
+    };
+    {
+        const int hardware = static_cast<int>(std::thread::hardware_concurrency());
+        const int workers = std::clamp(std::min(hardware, usedTiles / 4), 1, 8);
+        std::vector<std::jthread> pool;
+        for (int w = 1; w < workers; ++w) pool.emplace_back(work);
+        work();
+    }
+    for (size_t i = 0; i < built.size(); ++i) {
+        TileLayers& tl = built[i];
+        for (int k = 0; k < tl.count; ++k) {
+            if (dtStatusFailed(
+                    tileCache->addTile(tl.layers[k].data, tl.layers[k].size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                dtFree(tl.layers[k].data);
+                lostTiles = true;
+            }
+        }
+        const int x = static_cast<int>(i) % t.tilesX, z = static_cast<int>(i) / t.tilesX;
+        if (tl.count > 0) tileCache->buildNavMeshTilesAt(x, z, navMesh.get());
     }
 
     for (int i = 0; i < navMesh->getMaxTiles(); ++i) {
