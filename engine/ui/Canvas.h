@@ -1,0 +1,80 @@
+#pragma once
+#include "engine/ui/UiBehaviour.h"
+
+namespace engine {
+
+enum class CanvasRenderMode { ScreenSpaceOverlay = 0, WorldSpace = 2 };
+enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+
+// The root of a widget tree. A screen-overlay canvas covers the screen (its size is the screen's pixel
+// size divided by its scale factor); a world-space canvas is its own rectangle placed by its Transform,
+// with `worldUnitsPerCanvasUnit` world units per canvas unit.
+class Canvas : public UiBehaviour {
+public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    CanvasScaleMode uiScaleMode = CanvasScaleMode::ConstantPixelSize;
+    float scaleFactor = 1;                      // constant pixel size
+    Vector2 referenceResolution{1080, 1920};    // scale with screen size
+    float matchWidthOrHeight = 0;               // 0 width, 1 height, logarithmic blend between
+    float worldUnitsPerCanvasUnit = 0.01f;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("renderMode", renderMode);
+        v("sortingOrder", sortingOrder);
+        v("uiScaleMode", uiScaleMode);
+        v("scaleFactor", scaleFactor);
+        v("referenceResolution", referenceResolution);
+        v("matchWidthOrHeight", matchWidthOrHeight);
+        v("worldUnitsPerCanvasUnit", worldUnitsPerCanvasUnit);
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    bool IsRoot() const;
+    // Pixels per canvas unit on the screen (overlay canvases).
+    float EffectiveScale() const;
+    // Size in canvas units.
+    Vector2 CanvasSize() const;
+    // The screen's pixel size for an overlay canvas, the canvas size otherwise.
+    Vector2 pixelSize() const;
+    // World units from canvas units (origin top-left, y down), for world-space canvases.
+    glm::mat4 WorldFromCanvas() const;
+};
+
+// Alpha, interactability and raycast blocking for a subtree; nested groups multiply unless one
+// ignores its parents.
+class CanvasGroup : public UiBehaviour {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("alpha", alpha);
+        v("interactable", interactable);
+        v("blocksRaycasts", blocksRaycasts);
+        v("ignoreParentGroups", ignoreParentGroups);
+    }
+};
+
+// Clips its children to its rectangle, for drawing and for hits.
+class RectMask2D : public UiBehaviour {
+public:
+    template <class V>
+    void Reflect(V&) {}
+};
+
+// Combined canvas-group state above and at a widget, computed now.
+struct GroupState {
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+GroupState GroupStateOf(const GameObject* go);
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+UiFillMethod ToDraw(ImageFillMethod m) {
+    switch (m) {
+        case ImageFillMethod::Horizontal: return UiFillMethod::Horizontal;
+        case ImageFillMethod::Vertical: return UiFillMethod::Vertical;
+        case ImageFillMethod::Radial90: return UiFillMethod::Radial90;
+        case ImageFillMethod::Radial180: return UiFillMethod::Radial180;
+        case ImageFillMethod::Radial360: return UiFillMethod::Radial360;
+    }
+    return UiFillMethod::None;
+}
+
+Color Scaled(const Color& c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+}  // namespace
+
+void Image::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) {
+    const Color c = DrawColor(alpha);
+    if (c.a <= 0) return;
+    const bool filled = type == ImageType::Filled;
+    if (filled && fillAmount <= 0) return;
+    UiDrawCommand& cmd = out.emplace_back(base);
+    cmd.color = c;
+    cmd.kind = sprite.empty() && !filled ? UiDrawKind::Rect : UiDrawKind::Image;
+    cmd.sprite = sprite;
+    cmd.fillMethod = filled ? ToDraw(fillMethod) : UiFillMethod::None;
+    cmd.fillAmount = Math::Clamp01(fillAmount);
+    cmd.fillOrigin = fillOrigin;
+    cmd.fillClockwise = fillClockwise;
+    cmd.preserveAspect = preserveAspect;
+}
+
+const RichText& Text::parsed() {
+    if (!parsedOnce || parsedSource != text || parsedRich != richText || !(parsedBase == color)) {
+        cache = richText ? ParseColorTags(text, Color{color.r, color.g, color.b, 1}) : RichText{text, {}};
+        parsedSource = text;
+        parsedRich = richText;
+        parsedBase = color;
+        parsedOnce = true;
+    }
+    return cache;
+}
+
+const std::string& Text::shownText() { return parsed().plain; }
+
+Vector2 Text::PreferredSize() {
+    const std::string& s = shownText();
+    int lines = 1, longest = 0, current = 0;
+    for (const unsigned char ch : s) {
+        if (ch == '\n') {
+            ++lines;
+            longest = std::max(longest, current);
+            current = 0;
+        } else if ((ch & 0xC0) != 0x80) {
+            ++current;  // one per code point
+        }
+    }
+    longest = std::max(longest, current);
+    return {static_cast<float>(longest) * fontSize * 0.55f, static_cast<float>(lines) * fontSize * 1.2f};
+}
+
+void Text::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) {
+    const RichText& rich = parsed();
+    if (rich.plain.empty()) return;
+    const Color c = DrawColor(alpha);
+    const float runAlpha = tint.a * alpha;
+    if (c.a <= 0 && rich.runs.empty()) return;
+    UiDrawCommand& cmd = out.emplace_back(base);
+    cmd.kind = UiDrawKind::Text;
+    cmd.color = c;
+    cmd.text = rich.plain;
+    cmd.colorRuns.clear();
+    for (const UiColorRun& run : rich.runs) {
+        // Tag colours keep their own alpha, faded with the text and its groups.
+        const Color rc{run.color.r * tint.r, run.color.g * tint.g, run.color.b * tint.b, run.color.a * color.a};
+        cmd.colorRuns.push_back({run.start, Scaled(rc, runAlpha)});
+    }
+    cmd.fontSize = fontSize;
+    const int a = static_cast<int>(alignment);
+    cmd.hAlign = static_cast<UiHAlign>(std::clamp(a % 3, 0, 2));
+    cmd.vAlign = static_cast<UiVAlign>(std::clamp(a / 3, 0, 2));
+    cmd.wrap = wrap;
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+#include <string>
+
+#include "engine/render/UiDrawList.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/UiBehaviour.h"
+
+namespace engine {
+
+// A widget that draws: colour, hit target flag and the tint that selectables drive.
+class Graphic : public UiBehaviour {
+public:
+    Color color;
+    bool raycastTarget = true;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("color", color);
+        v("raycastTarget", raycastTarget);
+    }
+
+    // Multiplied into the colour when drawn (button state transitions).
+    Color tint;
+
+    // Appends the widget's draw commands. `alpha` is the canvas groups' product.
+    virtual void Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) = 0;
+
+    Color DrawColor(float alpha) const {
+        return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * alpha};
+    }
+};
+
+enum class ImageType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+enum class ImageFillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+
+// A sprite (by atlas id; empty draws a plain rectangle) tinted by the colour, optionally filled.
+class Image : public Graphic {
+public:
+    std::string sprite;
+    ImageType type = ImageType::Simple;
+    ImageFillMethod fillMethod = ImageFillMethod::Radial360;
+    float fillAmount = 1;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+
+    template <class V>
+    void Reflect(V& v) {
+        Graphic::Reflect(v);
+        v("sprite", sprite);
+        v("type", type);
+        v("fillMethod", fillMethod);
+        v("fillAmount", fillAmount);
+        v("fillOrigin", fillOrigin);
+        v("fillClockwise", fillClockwise);
+        v("preserveAspect", preserveAspect);
+    }
+
+    void Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) override;
+};
+
+enum class TextAnchor {
+    UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+};
+
+// A string drawn in its rectangle. Colour tags are parsed when `richText` is on; the content is never
+// used as a format.
+class Text : public Graphic {
+public:
+    std::string text;
+    float fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = true;
+    bool wrap = true;
+
+    template <class V>
+    void Reflect(V& v) {
+        Graphic::Reflect(v);
+        v("text", text);
+        v("fontSize", fontSize);
+        v("alignment", alignment);
+        v("richText", richText);
+        v("wrap", wrap);
+    }
+
+    // The text without its tags, as shown.
+    const std::string& shownText();
+    const RichText& parsed();
+
+    // A font-free estimate of the natural size, for layout.
+    Vector2 PreferredSize();
+
+    void Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) override;
+
+private:
+    std::string parsedSource;
+    bool parsedRich = false;
+    Color parsedBase;
+    bool parsedOnce = false;
+    RichText cache;
+};
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiBehaviour.h"
+
+namespace engine {
+
+RectTransform* RectOf(const GameObject* go) {
+    if (!go) return nullptr;
+    for (const auto& c : go->Components())
+        if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    const Vector2 off = value - offsetMin();
+    sizeDelta -= off;
+    anchoredPosition += off * (Vector2(1) - pivot);
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    const Vector2 off = value - offsetMax();
+    sizeDelta += off;
+    anchoredPosition += off * pivot;
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const int i = axis == Axis::Horizontal ? 0 : 1;
+    const Vector2 parent = ParentSize();
+    sizeDelta[i] = size - parent[i] * (anchorMax[i] - anchorMin[i]);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    const int i = (edge == Edge::Left || edge == Edge::Right) ? 0 : 1;
+    const bool fromEnd = edge == Edge::Right || edge == Edge::Top;
+    const float anchor = fromEnd ? 1.0f : 0.0f;
+    anchorMin[i] = anchor;
+    anchorMax[i] = anchor;
+    sizeDelta[i] = size;
+    anchoredPosition[i] = fromEnd ? -inset - size * (1 - pivot[i]) : inset + size * pivot[i];
+}
+
+Quaternion RectTransform::localRotation() const { return transform()->localRotation(); }
+Vector3 RectTransform::localScale() const { return transform()->localScale(); }
+void RectTransform::SetLocalRotation(const Quaternion& q) { transform()->SetLocalRotation(q); }
+void RectTransform::SetLocalScale(const Vector3& s) { transform()->SetLocalScale(s); }
+
+RectTransform* RectTransform::parentRect() const {
+    const Transform* p = transform() ? transform()->parent() : nullptr;
+    return p ? RectOf(p->gameObject()) : nullptr;
+}
+
+Canvas* RectTransform::rootCanvas() const {
+    Canvas* found = nullptr;
+    for (const Transform* t = transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) found = c;
+    return found;
+}
+
+Rect RectTransform::RectIn(const Rect& parent, Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size, Vector2 pv,
+                           Vector2& pivotInParent) {
+    const Vector2 sz = parent.size() * (aMax - aMin) + size;
+    pivotInParent = parent.min() + parent.size() * (aMin + (aMax - aMin) * pv) + pos;
+    return {-pv.x * sz.x, -pv.y * sz.y, sz.x, sz.y};
+}
+
+namespace {
+
+// The rectangle of a node on demand; a root canvas sizes itself.
+Rect RectOnDemand(const RectTransform& r, Vector2& pivotInParent) {
+    if (const Canvas* c = r.GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->IsRoot()) {
+        const Vector2 size = c->CanvasSize();
+        pivotInParent = size * r.pivot;
+        return {-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y};
+    }
+    const RectTransform* parent = r.parentRect();
+    Rect parentRect;
+    if (parent) {
+        Vector2 unused;
+        parentRect = RectOnDemand(*parent, unused);
+    }
+    return RectTransform::RectIn(parentRect, r.anchorMin, r.anchorMax, r.anchoredPosition, r.sizeDelta, r.pivot,
+                                 pivotInParent);
+}
+
+}  // namespace
+
+Rect RectTransform::rect() const {
+    Vector2 unused;
+    return RectOnDemand(*this, unused);
+}
+
+Vector2 RectTransform::ParentSize() const {
+    const RectTransform* parent = parentRect();
+    return parent ? parent->rect().size() : Vector2(0);
+}
+
+UiTransform2D RectTransform::LocalToCanvas() const {
+    Vector2 pivotInParent;
+    RectOnDemand(*this, pivotInParent);
+    UiTransform2D local = UiMath::RotationScale(localRotation(), localScale());
+    local.tx = pivotInParent.x;
+    local.ty = pivotInParent.y;
+    if (const Canvas* c = GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->IsRoot())
+        return UiMath::Translation(pivotInParent);
+    const RectTransform* parent = parentRect();
+    return parent ? UiMath::Compose(parent->LocalToCanvas(), local) : local;
+}
+
+void RectTransform::Awake() {
+    // Widgets enabled before this component existed.
+    for (const auto& c : gameObject()->Components())
+        if (auto* w = dynamic_cast<UiBehaviour*>(c.get()); w && w->isActiveAndEnabled()) AddWidget(w);
+}
+
+void RectTransform::AddWidget(UiBehaviour* w) {
+    if (std::find(enabledWidgets.begin(), enabledWidgets.end(), w) == enabledWidgets.end()) enabledWidgets.push_back(w);
+}
+
+void RectTransform::RemoveWidget(UiBehaviour* w) { std::erase(enabledWidgets, w); }
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/UiMath.h"
+
+namespace engine {
+
+class UiBehaviour;
+class Canvas;
+
+// The 2D layout of an interface widget inside its parent's rectangle. Units are canvas units with y
+// upwards. Local rotation and scale (for tweens) are the object's Transform's.
+class RectTransform final : public Component {
+public:
+    enum class Axis { Horizontal, Vertical };
+    enum class Edge { Left, Right, Top, Bottom };
+
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 anchoredPosition{0, 0};
+    Vector2 sizeDelta{100, 100};
+    Vector2 pivot{0.5f, 0.5f};
+
+    template <class V>
+    void Reflect(V& v) {
+        v("anchorMin", anchorMin);
+        v("anchorMax", anchorMax);
+        v("anchoredPosition", anchoredPosition);
+        v("sizeDelta", sizeDelta);
+        v("pivot", pivot);
+    }
+
+    // Edges relative to the anchors (lower-left and upper-right corners).
+    Vector2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
+    Vector2 offsetMax() const { return anchoredPosition + sizeDelta * (Vector2(1) - pivot); }
+    void SetOffsetMin(Vector2 value);
+    void SetOffsetMax(Vector2 value);
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
+    Quaternion localRotation() const;
+    Vector3 localScale() const;
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+
+    // The rectangle in local units, around the pivot; computed from the parents now.
+    Rect rect() const;
+    Vector2 ParentSize() const;
+    // Local units -> canvas units (y up) of the root canvas, computed from the parents now.
+    UiTransform2D LocalToCanvas() const;
+    RectTransform* parentRect() const;
+    Canvas* rootCanvas() const;
+
+    // Widgets of this object that are enabled, in the order they were enabled.
+    const std::vector<UiBehaviour*>& widgets() const { return enabledWidgets; }
+    template <class T>
+    T* Widget() const {
+        for (UiBehaviour* w : enabledWidgets)
+            if (auto* t = dynamic_cast<T*>(w)) return t;
+        return nullptr;
+    }
+
+    // Results of the last layout pass (the interface system's): rectangle, map to canvas units and the
+    // combined canvas-group state.
+    struct Computed {
+        Rect rect;
+        UiTransform2D toCanvas;
+        float alpha = 1;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+        bool visible = false;  // reached by the last pass under an enabled canvas
+        uint64_t pass = 0;
+    };
+    const Computed& computed() const { return last; }
+    Computed& mutableComputed() { return last; }
+
+    // Layout values for a pass: a child object without a RectTransform fills its parent.
+    static Rect RectIn(const Rect& parent, Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size, Vector2 pivot,
+                       Vector2& pivotInParent);
+
+    void Awake() override;
+    void AddWidget(UiBehaviour* w);
+    void RemoveWidget(UiBehaviour* w);
+
+private:
+    std::vector<UiBehaviour*> enabledWidgets;
+    Computed last;
+};
+
+// The RectTransform of an object, found without a cast chain.
+RectTransform* RectOf(const GameObject* go);
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#include "engine/ui/UiAnimation.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+float UiAnimationCurve::Evaluate(float t) const {
+    if (keys.empty()) return 0;
+    if (t <= keys.front().time) return keys.front().value;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const UiKeyframe& a = keys[i - 1];
+        const UiKeyframe& b = keys[i];
+        if (t <= b.time) return b.time > a.time ? Math::LerpUnclamped(a.value, b.value, (t - a.time) / (b.time - a.time)) : b.value;
+    }
+    return keys.back().value;
+}
+
+void UiAnimation::OnEnable() {
+    UiBehaviour::OnEnable();
+    if (UiSystem* s = UiSystem::Of(runtime())) s->AddAnimation(this);
+    if (playAutomatically) Play();
+}
+
+void UiAnimation::OnDisable() {
+    if (UiSystem* s = UiSystem::Of(runtime())) s->RemoveAnimation(this);
+    playing = nullptr;
+    UiBehaviour::OnDisable();
+}
+
+const UiAnimationClip* UiAnimation::FindClip(const std::string& name) const {
+    for (const UiAnimationClip& c : clips)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+bool UiAnimation::Play() { return Play(defaultClip.empty() && !clips.empty() ? clips.front().name : defaultClip); }
+
+bool UiAnimation::Play(const std::string& name) {
+    const UiAnimationClip* clip = FindClip(name);
+    if (!clip) {
+        Log::Warning("UiAnimation on " + gameObject()->name() + ": no clip '" + name + "'");
+        return false;
+    }
+    // Playing the current clip again keeps its time (rewinding is its own call) unless it has ended.
+    if (current != clip || (playing == nullptr && clipTime >= clip->length)) clipTime = 0;
+    playing = current = clip;
+    Sample(*clip, clipTime);
+    return true;
+}
+
+void UiAnimation::Rewind() {
+    clipTime = 0;
+    if (current) Sample(*current, 0);
+}
+
+void UiAnimation::Rewind(const std::string& name) {
+    const UiAnimationClip* clip = FindClip(name);
+    if (!clip) return;
+    if (current == clip) clipTime = 0;
+    Sample(*clip, 0);
+}
+
+void UiAnimation::Stop() { playing = nullptr; }
+
+bool UiAnimation::IsPlaying(const std::string& name) const { return playing && playing->name == name; }
+
+float UiAnimation::GetClipLength(const std::string& name) const {
+    const UiAnimationClip* clip = FindClip(name);
+    return clip ? clip->length : 0;
+}
+
+void UiAnimation::Advance(float dt) {
+    if (!playing) return;
+    const UiAnimationClip* clip = playing;
+    clipTime += dt;
+    float t = clipTime;
+    if (clip->wrapMode == UiWrapMode::Loop && clip->length > 0) {
+        t = std::fmod(clipTime, clip->length);
+    } else if (clipTime >= clip->length) {
+        t = clip->length;
+        if (clip->wrapMode == UiWrapMode::Once) playing = nullptr;
+    }
+    Sample(*clip, t);
+}
+
+void UiAnimation::Sample(const UiAnimationClip& clip, float t) {
+    for (const UiAnimationCurve& curve : clip.curves) {
+        Transform* target = curve.path.empty() ? transform() : transform()->Find(curve.path);
+        if (!target) continue;
+        const float v = curve.Evaluate(t);
+        RectTransform* r = RectOf(target->gameObject());
+        Transform* tr = target;
+        switch (curve.property) {
+            case UiAnimatedProperty::AnchoredPositionX: if (r) r->anchoredPosition.x = v; break;
+            case UiAnimatedProperty::AnchoredPositionY: if (r) r->anchoredPosition.y = v; break;
+            case UiAnimatedProperty::SizeDeltaX: if (r) r->sizeDelta.x = v; break;
+            case UiAnimatedProperty::SizeDeltaY: if (r) r->sizeDelta.y = v; break;
+            case UiAnimatedProperty::ScaleX: tr->SetLocalScale({v, tr->localScale().y, tr->localScale().z}); break;
+            case UiAnimatedProperty::ScaleY: tr->SetLocalScale({tr->localScale().x, v, tr->localScale().z}); break;
+            case UiAnimatedProperty::ScaleXY: tr->SetLocalScale({v, v, tr->localScale().z}); break;
+            case UiAnimatedProperty::RotationZ: tr->SetLocalEulerAngles({0, 0, v}); break;
+            case UiAnimatedProperty::Alpha:
+                if (auto* g = target->gameObject()->GetComponent<CanvasGroup>()) g->alpha = v;
+                else if (auto* gr = target->gameObject()->GetComponent<Graphic>()) gr->color.a = v;
+                break;
+            case UiAnimatedProperty::ColorR: if (auto* gr = target->gameObject()->GetComponent<Graphic>()) gr->color.r = v; break;
+            case UiAnimatedProperty::ColorG: if (auto* gr = target->gameObject()->GetComponent<Graphic>()) gr->color.g = v; break;
+            case UiAnimatedProperty::ColorB: if (auto* gr = target->gameObject()->GetComponent<Graphic>()) gr->color.b = v; break;
+            case UiAnimatedProperty::FillAmount: if (auto* im = target->gameObject()->GetComponent<Image>()) im->fillAmount = v; break;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+// Screen pixels (y up from the bottom-left corner) -> local units of a widget on a screen-overlay
+// canvas. False when the widget is on no such canvas or its map cannot be inverted.
+bool ScreenPointToLocalPoint(const RectTransform& rect, Vector2 screen, Vector2& local);
+
+// Local units of a widget -> screen pixels (y up).
+bool LocalPointToScreenPoint(const RectTransform& rect, Vector2 local, Vector2& screen);
+
+}  // namespace engine

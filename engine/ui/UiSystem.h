@@ -1,0 +1,116 @@
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class UiAnimation;
+
+// One hit target of the last layout pass, in drawing order.
+struct UiRaycastTarget {
+    Graphic* graphic = nullptr;
+    Rect rect;               // local units
+    UiTransform2D toCanvas;  // local -> canvas (y up)
+    Rect clip;               // canvas units
+    const Canvas* canvas = nullptr;
+};
+
+// Runs the interface each frame: pointer events at input time (layout first, so hits match what is
+// shown), animations, then the late update of widgets, layout and the draw lists after the late
+// callbacks. Screen-overlay canvases take hits; world-space canvases only draw.
+class UiSystem : public System {
+public:
+    static constexpr Vector2 kDefaultScreen{1080, 1920};
+
+    explicit UiSystem(Runtime& runtime);
+    ~UiSystem() override;
+
+    static UiSystem* Of(Runtime& runtime) { return runtime.GetSystem<UiSystem>(); }
+
+    // Screen size in pixels (the window's drawable size).
+    void SetScreenSize(Vector2 pixels);
+    Vector2 screenSize() const { return screen; }
+
+    // Input, handled at the start of the next frame (or at once by the Process calls).
+    void QueuePointer(const UiPointerInput& input);
+    void QueueText(std::string utf8);
+    void QueueKey(UiKey key);
+    void ProcessQueuedInput();
+
+    // Layout of every canvas now; with `draw` the draw lists are rebuilt too.
+    void RunLayout(bool draw = false);
+    const std::vector<UiDrawList>& DrawLists() const { return drawLists; }
+    const std::vector<UiDrawList>& BuildDrawLists();
+
+    // The topmost widget under a window pixel (y down), after a fresh layout; nullptr over nothing.
+    GameObject* Raycast(Vector2 windowPixel);
+    std::vector<GameObject*> RaycastAll(Vector2 windowPixel);
+
+    GameObject* selectedGameObject() const { return selected.Get(); }
+    void SetSelectedGameObject(GameObject* go);
+    float dragThreshold = 10;  // pixels
+
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+    void AddAnimation(UiAnimation* a);
+    void RemoveAnimation(UiAnimation* a);
+
+    void OnInput() override;
+    void OnAnimate(float dt) override;
+    void OnLateUpdate() override;
+
+private:
+    struct PointerState {
+        int id = 0;
+        bool down = false;
+        Vector2 position{0};
+        Vector2 pressPosition{0};
+        Handle<GameObject> press;
+        Handle<GameObject> drag;
+        std::vector<Handle<GameObject>> hovered;
+        bool dragging = false;
+        bool eligibleForClick = false;
+    };
+    struct Visit;
+
+    std::vector<Canvas*> SortedCanvases() const;
+    void LayoutCanvas(Canvas& canvas, UiDrawList* list, bool late, float dt);
+    void VisitNode(GameObject& go, RectTransform* rt, const Rect& parentRect, const UiTransform2D& parentM, Visit& v,
+                   GroupState groups, Rect clip);
+    GameObject* HitAt(Vector2 windowPixel) const;
+    PointerState& StateFor(int id);
+    void HandlePointer(const UiPointerInput& in);
+    void UpdateHover(PointerState& s, PointerEventData& e, GameObject* hit);
+    void HandleText(const std::string& text);
+    void HandleKey(UiKey key);
+    PointerEventData MakeEvent(const PointerState& s, GameObject* hit) const;
+    Vector2 ToScreenUp(Vector2 windowPixel) const { return {windowPixel.x, screen.y - windowPixel.y}; }
+
+    Runtime& rt;
+    Vector2 screen = kDefaultScreen;
+    std::vector<Canvas*> canvases;
+    std::vector<UiAnimation*> animations;
+    std::vector<UiDrawList> drawLists;
+    std::vector<UiRaycastTarget> targets;
+    std::vector<UiBehaviour*> scratch;
+    uint64_t pass = 0;
+
+    struct QueuedInput {
+        enum class Kind { Pointer, Text, Key } kind;
+        UiPointerInput pointer;
+        std::string text;
+        UiKey key = UiKey::Enter;
+    };
+    std::deque<QueuedInput> queue;
+    std::vector<PointerState> pointers;
+    Handle<GameObject> selected;
+};
+
+}  // namespace engine

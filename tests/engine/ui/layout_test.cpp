@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/ui/UiInput.h"
+
+namespace ui_test {
+namespace {
+
+using Layout = UiFixture;
+
+struct AnchorCase {
+    const char* what;
+    Vector2 anchorMin, anchorMax, pivot, position, size;
+    Rect expected;  // canvas units, y up, on the 800x600 canvas
+};
+
+TEST_F(Layout, AnchorsPivotsAndPositionsPlaceTheRect) {
+    const AnchorCase cases[] = {
+        {"centre, centre pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {350, 275, 100, 50}},
+        {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}},
+        {"top-right, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {690, 540, 100, 50}},
+        {"top edge, pivot bottom", {0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, -60}, {200, 40}, {300, 540, 200, 40}},
+        {"stretch with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}, {20, 10, 760, 580}},
+        {"stretch width only", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 100}, {-100, 30}, {50, 385, 700, 30}},
+    };
+    for (const AnchorCase& c : cases) {
+        GameObject* go = Widget(c.what);
+        RectTransform& r = R(go);
+        r.anchorMin = c.anchorMin;
+        r.anchorMax = c.anchorMax;
+        r.pivot = c.pivot;
+        r.anchoredPosition = c.position;
+        r.sizeDelta = c.size;
+        EXPECT_EQ(CanvasRect(go), c.expected) << c.what;
+        // The on-demand rectangle agrees with the pass.
+        EXPECT_EQ(r.rect().size(), c.expected.size()) << c.what;
+        const Rect onDemand = UiMath::Bounds(r.LocalToCanvas(), r.rect());
+        EXPECT_EQ(onDemand, c.expected) << c.what;
+    }
+}
+
+TEST_F(Layout, OffsetsEditTheEdgesAndKeepTheOtherSide) {
+    GameObject* go = Widget("panel");
+    RectTransform& r = R(go);
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.sizeDelta = {0, 0};
+    r.SetOffsetMin({10, 20});
+    r.SetOffsetMax({-30, -40});
+    EXPECT_EQ(CanvasRect(go), (Rect{10, 20, 760, 540}));
+    EXPECT_EQ(r.offsetMin(), Vector2(10, 20));
+    EXPECT_EQ(r.offsetMax(), Vector2(-30, -40));
+}
+
+TEST_F(Layout, ChildrenFollowParentsRotationAndScaleInTheDrawList) {
+    GameObject* parent = Widget("parent", nullptr, {200, 100});
+    parent->transform()->SetLocalScale({2, 2, 1});
+    GameObject* child = Widget("child", parent, {50, 50}, {25, 0});
+    WithImage(child);
+    EXPECT_EQ(CanvasRect(child), (Rect{400, 250, 100, 100}));
+
+    parent->transform()->SetLocalEulerAngles({0, 0, 90});
+    const Rect rotated = CanvasRect(child);
+    EXPECT_NEAR(rotated.x, 350, 1e-3);
+    EXPECT_NEAR(rotated.y, 300, 1e-3);
+
+    // The command carries the rectangle in local units and the map into canvas units (y down).
+    const auto& lists = ui->BuildDrawLists();
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].commands.size(), 1u);
+    const UiDrawCommand& cmd = lists[0].commands[0];
+    EXPECT_EQ(cmd.rect, (UiRect{-25, -25, 50, 50}));
+    const Vector2 centre = cmd.transform.Apply({0, 0});
+    EXPECT_NEAR(centre.x, 400, 1e-3);
+    EXPECT_NEAR(centre.y, 600 - 350, 1e-3);  // 50 units up, scaled by 2, turned by 90 degrees
+}
+
+TEST_F(Layout, ScaledCanvasMapsScreenPixelsToCanvasUnits) {
+    canvas->uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = {400, 300};
+    canvas->matchWidthOrHeight = 0.5f;
+    EXPECT_FLOAT_EQ(canvas->EffectiveScale(), 2);
+    EXPECT_EQ(canvas->CanvasSize(), Vector2(400, 300));
+    GameObject* go = Widget("box", nullptr, {100, 100});
+    Vector2 local;
+    ASSERT_TRUE(ScreenPointToLocalPoint(R(go), {400 + 60, 300}, local));
+    EXPECT_NEAR(local.x, 30, 1e-4);
+    EXPECT_NEAR(local.y, 0, 1e-4);
+}
+
+class LayoutGroups : public UiFixture {
+protected:
+    GameObject* Row(bool vertical, int children, Vector2 size = {400, 100}) {
+        GameObject* row = Widget("row", nullptr, size);
+        HorizontalOrVerticalLayoutGroup* g = vertical ? static_cast<HorizontalOrVerticalLayoutGroup*>(row->AddComponent<VerticalLayoutGroup>())
+                                                      : row->AddComponent<HorizontalLayoutGroup>();
+        g->childForceExpandWidth = false;
+        g->childForceExpandHeight = false;
+        for (int i = 0; i < children; ++i) Widget("c" + std::to_string(i), row, {50, 20});
+        group = g;
+        return row;
+    }
+    Rect ChildIn(GameObject* row, int i) {
+        const Rect outer = CanvasRect(row);
+        const Rect r = CanvasRect(row->transform()->GetChild(i)->gameObject());
+        return {r.x - outer.x, outer.yMax() - r.yMax(), r.width, r.height};  // from the row's top-left corner
+    }
+    HorizontalOrVerticalLayoutGroup* group = nullptr;
+};
+
+TEST_F(LayoutGroups, HorizontalRowHonoursPaddingSpacingAndAlignment) {
+    GameObject* row = Row(false, 3);
+    group->padding = {10, 5, 8, 0};
+    group->spacing = 4;
+    EXPECT_EQ(ChildIn(row, 0), (Rect{10, 8, 50, 20}));
+    EXPECT_EQ(ChildIn(row, 1), (Rect{64, 8, 50, 20}));
+    EXPECT_EQ(ChildIn(row, 2), (Rect{118, 8, 50, 20}));
+
+    group->childAlignment = TextAnchor::MiddleRight;
+    // Content 158 wide in 385 free: it ends at the right padding; rows are centred vertically.
+    EXPECT_EQ(ChildIn(row, 2), (Rect{345, 44, 50, 20}));
+    EXPECT_EQ(ChildIn(row, 0), (Rect{237, 44, 50, 20}));
+}
+
+TEST_F(LayoutGroups, ControlledChildrenShareTheFreeSpace) {
+    GameObject* row = Row(false, 2);
+    group->childControlWidth = true;
+    group->childForceExpandWidth = true;
+    group->spacing = 10;
+    EXPECT_EQ(ChildIn(row, 0), (Rect{0, 0, 195, 20}));
+    EXPECT_EQ(ChildIn(row, 1), (Rect{205, 0, 195, 20}));
+    // A preferred width is kept; the rest goes to the flexible sibling.
+    LayoutElement* le = row->transform()->GetChild(0)->gameObject()->AddComponent<LayoutElement>();
+    le->preferredWidth = 100;
+    group->childForceExpandWidth = false;
+    row->transform()->GetChild(1)->gameObject()->AddComponent<LayoutElement>()->flexibleWidth = 1;
+    EXPECT_EQ(ChildIn(row, 0), (Rect{0, 0, 100, 20}));
+    EXPECT_EQ(ChildIn(row, 1), (Rect{110, 0, 290, 20}));
+}
+
+TEST_F(LayoutGroups, VerticalColumnFollowsSiblingOrderAndSkipsIgnoredAndInactiveChildren) {
+    GameObject* column = Row(true, 4, {100, 300});
+    group->spacing = 5;
+    GameObject* c0 = column->transform()->GetChild(0)->gameObject();
+    GameObject* c1 = column->transform()->GetChild(1)->gameObject();
+    GameObject* c2 = column->transform()->GetChild(2)->gameObject();
+    GameObject* c3 = column->transform()->GetChild(3)->gameObject();
+    c1->AddComponent<LayoutElement>()->ignoreLayout = true;
+    R(c1).anchoredPosition = {7, 7};
+    c2->SetActive(false);
+    EXPECT_EQ(ChildIn(column, 0), (Rect{0, 0, 50, 20}));
+    EXPECT_EQ(ChildIn(column, 3), (Rect{0, 25, 50, 20}));
+    EXPECT_EQ(R(c1).anchoredPosition, Vector2(7, 7));  // left where it was put
+
+    c3->transform()->SetAsFirstSibling();
+    ui->RunLayout();
+    const Rect top = CanvasRect(c3);
+    const Rect second = CanvasRect(c0);
+    EXPECT_GT(top.y, second.y);
+    EXPECT_FLOAT_EQ(top.y - second.y, 25);
+}
+
+TEST_F(LayoutGroups, GridFillsRowsFromTheStartCorner) {
+    GameObject* grid = Widget("grid", nullptr, {230, 300});
+    auto* g = grid->AddComponent<GridLayoutGroup>();
+    g->cellSize = {50, 40};
+    g->spacing = {10, 5};
+    g->padding = {5, 0, 5, 0};
+    for (int i = 0; i < 5; ++i) Widget("cell" + std::to_string(i), grid);
+    const Rect outer = CanvasRect(grid);
+    auto cell = [&](int i) {
+        const Rect r = CanvasRect(grid->transform()->GetChild(i)->gameObject());
+        return Vector2(r.x - outer.x, outer.yMax() - r.yMax());
+    };
+    // (230 - 5 + 10) / 60 = 3 columns.
+    EXPECT_EQ(cell(0), Vector2(5, 5));
+    EXPECT_EQ(cell(2), Vector2(125, 5));
+    EXPECT_EQ(cell(3), Vector2(5, 50));
+    g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    g->constraintCount = 2;
+    g->startCorner = GridLayoutGroup::Corner::UpperRight;
+    EXPECT_EQ(cell(0), Vector2(65, 5));
+    EXPECT_EQ(cell(1), Vector2(5, 5));
+    EXPECT_EQ(cell(4), Vector2(65, 95));
+}
+
+TEST_F(LayoutGroups, ContentSizeFitterGrowsAListToItsChildren) {
+    GameObject* list = Row(true, 3, {100, 10});
+    group->spacing = 2;
+    group->padding = {0, 0, 4, 4};
+    R(list).pivot = {0.5f, 1};
+    list->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+    EXPECT_FLOAT_EQ(CanvasRect(list).height, 8 + 3 * 20 + 2 * 2);
+}
+
+}  // namespace
+}  // namespace ui_test
