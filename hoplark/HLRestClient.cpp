@@ -71,7 +71,9 @@ std::string HLRestClient::Escape(std::string_view text) {
 
 void HLRestClient::Get(const std::string& url, double timeoutSeconds, Callback callback) {
     if (!AllowedUrl(url)) {
-        immediate.emplace_back(std::move(callback), HLRestResponse{false, 0, {}, "refused: only HTTPS hosts may be reached"});
+        Defer([cb = std::move(callback)] {
+            if (cb) cb(HLRestResponse{false, 0, {}, "refused: only HTTPS hosts may be reached"});
+        });
         return;
     }
     auto req = std::make_unique<Request>();
@@ -84,6 +86,7 @@ void HLRestClient::Get(const std::string& url, double timeoutSeconds, Callback c
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);  // one-off lookups: leave no idle connection behind
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>((timeoutSeconds > 0 ? timeoutSeconds : 10.0) * 1000));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &req->body);
@@ -92,9 +95,13 @@ void HLRestClient::Get(const std::string& url, double timeoutSeconds, Callback c
     requests.emplace(e, std::move(req));
 }
 
+void HLRestClient::Defer(std::function<void()> fn) { deferred.push_back(std::move(fn)); }
+
 void HLRestClient::Poll() {
+    std::vector<std::function<void()>> now;
+    now.swap(deferred);
+    for (auto& fn : now) fn();
     std::vector<std::pair<Callback, HLRestResponse>> done;
-    done.swap(immediate);
     int running = 0;
     curl_multi_perform(static_cast<CURLM*>(multi), &running);
     int left = 0;

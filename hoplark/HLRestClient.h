@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hoplark {
 
@@ -27,6 +28,8 @@ public:
     HLRestClient& operator=(const HLRestClient&) = delete;
 
     void Get(const std::string& url, double timeoutSeconds, Callback callback);
+    // Runs fn at the next Poll, so failures found before any request answer on a later frame too.
+    void Defer(std::function<void()> fn);
     void Poll();
     size_t Pending() const { return requests.size(); }
 
@@ -39,7 +42,7 @@ private:
     struct Request;
     void* multi = nullptr;
     std::map<void*, std::unique_ptr<Request>> requests;
-    std::vector<std::pair<Callback, HLRestResponse>> immediate;
+    std::vector<std::function<void()>> deferred;
 };
 
 }  // namespace hoplark

@@ -35,8 +35,7 @@ void LocalisationUtils::GetLocalisationCode(std::function<void(const Location&)>
     std::string host = s ? s->host : std::string();
     const std::string key = s ? s->apiKey : std::string();
     const auto later = [&client, callback](const std::string& message) {
-        // Failures are answered on a later frame too, like any other answer.
-        client.Get("", 0, [callback, message](const HLRestResponse&) { Fail(callback, message); });
+        client.Defer([callback, message] { Fail(callback, message); });
     };
     if (host.empty() || key.empty()) return later("the geolocation service is not configured");
     if (!std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c); }))

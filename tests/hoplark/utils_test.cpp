@@ -1,0 +1,110 @@
+#include <fstream>
+
+#include "SdkFixture.h"
+#include "hoplark/DeviceInfo.h"
+#include "hoplark/services/HLEventLog.h"
+
+namespace hoplark::test {
+namespace {
+
+using engine::LogCapture;
+
+TEST(DateUtilsTest, InvariantFormRoundTrips) {
+    const HLDateTime t = DateUtils::Make(2026, 12, 27, 9, 5, 7);
+    EXPECT_EQ(DateUtils::ToInvariantString(t), "12/27/2026 09:05:07");
+    EXPECT_EQ(DateUtils::ConvertInvariant("12/27/2026 09:05:07"), t);
+    EXPECT_EQ(DateUtils::ConvertInvariant("12/27/2026 9:05:07 AM"), t);
+    EXPECT_EQ(DateUtils::ConvertInvariant("2026-12-27T09:05:07"), t);
+    EXPECT_EQ(DateUtils::ConvertInvariant("12/27/2026"), DateUtils::Make(2026, 12, 27));
+}
+
+TEST(DateUtilsTest, FallbackParseWarnsAndUnreadableThrows) {
+    LogCapture log;
+    EXPECT_EQ(DateUtils::ConvertInvariant("27/12/2026 09:05:07"), DateUtils::Make(2026, 12, 27, 9, 5, 7));
+    EXPECT_EQ(log.Count("Current date is not stored with InvariantCulture format!"), 1);
+    EXPECT_EQ(DateUtils::ConvertInvariant("27.12.2026 09:05"), DateUtils::Make(2026, 12, 27, 9, 5, 0));
+    for (const char* bad : {"", "garbage", "13/13/2026 10:00:00", "02/30/2026", "2026-02-30"})
+        EXPECT_THROW(DateUtils::ConvertInvariant(bad), std::invalid_argument) << bad;
+}
+
+TEST(PlatformTest, AndroidPathAndFireModels) {
+    EXPECT_TRUE(CurrentPlatform::Is(Platform::Android));
+    EXPECT_FALSE(CurrentPlatform::Is(Platform::IOS));
+    EXPECT_FALSE(CurrentPlatform::Is(Platform::Editor));
+    EXPECT_TRUE(CurrentPlatform::IsFireOSModel("Amazon KFTRWI"));
+    EXPECT_TRUE(CurrentPlatform::IsFireOSModel("Fire HD 10"));
+    EXPECT_FALSE(CurrentPlatform::IsFireOSModel("campfire tablet"));
+    const DeviceInfo info;
+    EXPECT_FALSE(info.DeviceModel().empty());
+    EXPECT_EQ(info.DeviceType(), "Desktop");
+    EXPECT_GT(info.ProcessorCount(), 0);
+    EXPECT_GT(info.SystemMemorySize(), 0);
+}
+
+TEST(HLObjectTest, TextForms) {
+    EXPECT_EQ(ToText(HLObject{}), "");
+    EXPECT_EQ(ToText(true), "True");
+    EXPECT_EQ(ToText(int32_t{-3}), "-3");
+    EXPECT_EQ(ToText(0.1f), "0.1");
+    EXPECT_EQ(ToText(2.5), "2.5");
+    EXPECT_EQ(ToJson(HLObject(0.1f)).dump(), "0.1");
+    EXPECT_EQ(ToHex({1, 0, 0.5f, 1}), "FF0080FF");
+}
+
+class FilesTest : public SdkTest {};
+
+TEST_F(FilesTest, EventLogRotatesAtItsLimit) {
+    HLEventLog log(dir / "ev" / "events.jsonl", 200);
+    for (int i = 0; i < 10; ++i) log.Append({{"id", "event" + std::to_string(i)}, {"pad", std::string(20, 'x')}});
+    const auto lines = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        int n = 0;
+        std::string l;
+        while (std::getline(in, l)) ++n;
+        return n;
+    };
+    EXPECT_TRUE(std::filesystem::exists(dir / "ev" / "events.1.jsonl"));
+    EXPECT_LE(std::filesystem::file_size(dir / "ev" / "events.jsonl"), 200u);
+    EXPECT_GT(lines(dir / "ev" / "events.jsonl"), 0);
+    EXPECT_GT(lines(dir / "ev" / "events.1.jsonl"), 0);
+}
+
+TEST_F(FilesTest, SettingsReportBadFieldsAndTakeUserOverrides) {
+    std::filesystem::create_directories(dir / "content" / "Hoplark");
+    std::ofstream(dir / "content" / "Hoplark" / "HLLocalMediationSettings.json")
+        << R"({"moduleInfo":{"Id":"x","Version":"2"},"rewardedAnswer":7,"answerDelay":1.5})";
+    std::filesystem::create_directories(dir / "config" / "Hoplark");
+    std::ofstream(dir / "config" / "Hoplark" / "HLLocalMediationSettings.json") << R"({"answerDelay":0.25})";
+    HLResources::SetContentRoot(dir / "content");
+    LogCapture log;
+    const HLLocalMediationSettings* s = HLLocalMediationSettings::settings();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->rewardedAnswer, "earned");  // wrong type: the design default stays
+    EXPECT_FLOAT_EQ(s->answerDelay, 0.25f);
+    EXPECT_EQ(s->moduleInfo.Version, "2");
+    EXPECT_TRUE(log.Contains("Hoplark/HLLocalMediationSettings field Hoplark/HLLocalMediationSettings.rewardedAnswer: expected a text"));
+
+    HLMediationSettings::Reset();
+    std::ofstream(dir / "content" / "Hoplark" / "HLMediationSettings.json") << "{ broken";
+    EXPECT_EQ(HLMediationSettings::settings(), nullptr);
+    EXPECT_TRUE(log.Contains("is not valid JSON"));
+    EXPECT_EQ(HLResources::LoadJson("../etc/passwd"), std::nullopt);
+    HLMediationSettings::Reset();
+}
+
+TEST_F(FilesTest, EveryShippedSettingsAssetLoads) {
+    LogCapture log;
+    ResetAllSettings();
+    EXPECT_NE(HLMainSettings::settings(), nullptr);
+    EXPECT_NE(HLIAPSettings::settings(), nullptr);
+    EXPECT_EQ(HLIAPSettings::settings()->Products.size(), 30u);
+    EXPECT_NE(HLLocalStoreSettings::settings(), nullptr);
+    EXPECT_EQ(HLLocalStoreSettings::settings()->products.size(), 30u);
+    EXPECT_EQ(HLAttributionPurchaseTrackerSettings::settings()->ProductBindings.size(), 30u);
+    EXPECT_NE(HLGeolocationSettings::settings(), nullptr);
+    EXPECT_TRUE(HLGeolocationSettings::settings()->apiKey.empty());  // a key is never shipped
+    for (const auto& l : log.Lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << l.text;
+}
+
+}  // namespace
+}  // namespace hoplark::test
