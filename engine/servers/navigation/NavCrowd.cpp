@@ -91,6 +91,7 @@ void NavCrowd::Attach(dtNavMesh* navMesh, const Vector3& queryExtents) {
         p.adaptiveDepth = kDepth[q];
         crowd->setObstacleAvoidanceParams(q, &p);
     }
+    filterMasks.assign(1, NavMeshAreas::AllAreas);
     *crowd->getEditableFilter(0) = MakeQueryFilter(NavMeshAreas::AllAreas);
     for (auto& a : agents) {
         if (!a->used) continue;
@@ -165,8 +166,21 @@ void NavCrowd::ApplyParams(Agent& a, float speedLimit) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(s.obstacleAvoidanceType) - 1);
     }
-    p.queryFilterType = 0;
+    p.queryFilterType = FilterFor(s.areaMask);
     crowd->updateAgentParameters(a.index, &p);
+}
+
+unsigned char NavCrowd::FilterFor(int areaMask) {
+    const auto it = std::find(filterMasks.begin(), filterMasks.end(), areaMask);
+    if (it != filterMasks.end()) return static_cast<unsigned char>(it - filterMasks.begin());
+    if (static_cast<int>(filterMasks.size()) >= DT_CROWD_MAX_QUERY_FILTER_TYPE) {
+        Log::Warning("NavCrowd: too many different area masks; agent walks all areas");
+        return 0;
+    }
+    filterMasks.push_back(areaMask);
+    const auto index = static_cast<unsigned char>(filterMasks.size() - 1);
+    *crowd->getEditableFilter(index) = MakeQueryFilter(areaMask);
+    return index;
 }
 
 void NavCrowd::Place(Agent& a) {

@@ -70,6 +70,7 @@ private:
     void ApplyBraking(Agent& agent);
     void ReadBack(Agent& agent);
     float CornerDistance(const dtCrowdAgent& ca, bool* reachesEnd) const;
+    unsigned char FilterFor(int areaMask);
 
     int maxAgents;
     float maxAgentRadius;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query;
     std::vector<std::unique_ptr<Agent>> agents;  // slot = id low bits
+    std::vector<int> filterMasks;                // the crowd's query filters, by area mask
 };
 
 }  // namespace engine

@@ -180,6 +180,19 @@ TEST_F(NavCrowdTest, AgentRoutesAroundACarvedObstacle) {
     EXPECT_LT(t, 30.0f);
 }
 
+TEST_F(NavCrowdTest, AreaMaskDecidesWhereAnAgentMayWalk) {
+    NavAgentParams walkableOnly;
+    walkableOnly.areaMask = 1 << engine::NavMeshAreas::Walkable;
+    const NavAgentId id = crowd().AddAgent(kWest, walkableOnly);
+    ASSERT_TRUE(crowd().SetDestination(id, {-10, 0, 0}));
+    EXPECT_LT(RunUntil([&] { return Flat(crowd().Position(id), {-10, 0, 0}) < 0.3f; }), 30.0f);
+
+    NavAgentParams none;
+    none.areaMask = 0;
+    const NavAgentId nowhere = crowd().AddAgent(kWest, none);
+    EXPECT_FALSE(crowd().IsOnNavMesh(nowhere));
+}
+
 TEST_F(NavCrowdTest, RemovedAgentIdGoesStale) {
     const NavAgentId a = crowd().AddAgent(kWest, {});
     crowd().RemoveAgent(a);
