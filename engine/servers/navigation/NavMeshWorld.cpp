@@ -509,7 +509,15 @@ NavObstacleId NavMeshWorld::AddCylinderObstacle(const Vector3& basePosition, flo
 void NavMeshWorld::RemoveObstacle(NavObstacleId id) {
     Obstacle* o = FindObstacle(id);
     if (o == nullptr) return;
-    if (o->ref && tileCache && dtStatusSucceed(tileCache->removeObstacle(o->ref))) obstacleWork = true;
+    if (o->ref && tileCache) {
+        dtStatus st = tileCache->removeObstacle(o->ref);
+        if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
+            // The request queue is full: work it off so the cut does not stay behind.
+            FlushObstacles();
+            st = tileCache->removeObstacle(o->ref);
+        }
+        if (dtStatusSucceed(st)) obstacleWork = true;
+    }
     o->used = false;
     o->ref = 0;
 }

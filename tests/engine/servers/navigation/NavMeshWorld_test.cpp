@@ -161,6 +161,18 @@ TEST_F(NavMeshWorldTest, ObstacleIdsAreNotReusedStale) {
     EXPECT_EQ(world.ObstacleCount(), 1);
 }
 
+TEST_F(NavMeshWorldTest, ManyObstacleChangesInOneFrameAllApply) {
+    // More requests than the cache queues at once, then all removed again in the same frame.
+    std::vector<engine::NavObstacleId> ids;
+    for (int i = 0; i < 100; ++i) ids.push_back(world.AddCylinderObstacle({-25.0f + 0.5f * i, 0, -8}, 0.2f, 1));
+    ids.push_back(world.AddBoxObstacle({0, 1, 0}, {1.0f, 1.0f, 2.5f}, 0));
+    for (const auto id : ids) ASSERT_TRUE(world.HasObstacle(id));
+    for (const auto id : ids) world.RemoveObstacle(id);
+    world.FlushObstacles();
+    EXPECT_EQ(world.ObstacleCount(), 0);
+    EXPECT_EQ(Path(kWest, kEast).status, NavMeshPathStatus::PathComplete);
+}
+
 TEST_F(NavMeshWorldTest, ObstaclesSurviveRebuild) {
     world.AddBoxObstacle({0, 1, 0}, {1.0f, 1.0f, 2.5f}, 0);
     ASSERT_TRUE(world.Rebuild());
