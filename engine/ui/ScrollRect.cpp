@@ -103,7 +103,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity = Vecto
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     const RectTransform* v = View();
     const RectTransform* c = content.Get();
-    if (!v || !c || !ScreenPointToLocalPoint(*v, e.position, pointerStartLocal)) return;
+    // From the press, so the content stays under the finger past the drag threshold.
+    if (!v || !c || !ScreenPointToLocalPoint(*v, e.pressPosition, pointerStartLocal)) return;
     contentStartPosition = c->anchoredPosition;
     isDragging = true;
 }

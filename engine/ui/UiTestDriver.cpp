@@ -59,8 +59,8 @@ std::string UiTestDriver::TextOf(std::string_view path) const {
 }
 
 float UiTestDriver::FillOf(std::string_view path) const {
-    if (const Image* i = Get<Image>(path)) return i->fillAmount;
     if (const Slider* s = Get<Slider>(path)) return s->normalizedValue();
+    if (const Image* i = Get<Image>(path)) return i->fillAmount;
     return 0;
 }
 

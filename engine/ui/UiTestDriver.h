@@ -32,7 +32,7 @@ public:
     void Drag(Vector2 from, Vector2 to, int steps = 5, int pointer = 0);
 
     std::string TextOf(std::string_view path) const;  // shown text, colour tags removed
-    float FillOf(std::string_view path) const;        // an image's fill amount, else a slider's normalized value
+    float FillOf(std::string_view path) const;        // a slider's normalized value, else an image's fill amount
     bool IsVisible(std::string_view path) const;      // active, on an enabled canvas, not faded out
 
 private:

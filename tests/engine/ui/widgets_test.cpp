@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiAnimation.h"
+
+namespace ui_test {
+namespace {
+
+// ---- colour tags
+
+struct TagCase {
+    const char* source;
+    const char* plain;
+    std::vector<std::pair<uint32_t, uint32_t>> runs;  // start, 0xRRGGBBAA
+};
+
+uint32_t Hex(const Color& c) {
+    auto b = [](float f) { return static_cast<uint32_t>(f * 255.0f + 0.5f); };
+    return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
+}
+
+TEST(RichText, ColourTagsBecomeRunsAndEverythingElseStaysLiteral) {
+    const Color base{1, 1, 1, 1};
+    const TagCase cases[] = {
+        {"plain", "plain", {}},
+        {"<color=#FF0000>red</color> rest", "red rest", {{0, 0xFF0000FF}, {3, 0xFFFFFFFF}}},
+        {"a <color=#00ff0080>half</color>", "a half", {{0, 0xFFFFFFFF}, {2, 0x00FF0080}}},
+        {"<color=#112233>x<color=#445566>y</color>z</color>", "xyz", {{0, 0x112233FF}, {1, 0x445566FF}, {2, 0x112233FF}}},
+        {"<color=#12345>bad</color>", "<color=#12345>bad</color>", {}},
+        {"<color=red>named</color>", "<color=red>named</color>", {}},
+        {"<color=#GG0000>x", "<color=#GG0000>x", {}},
+        {"unclosed <color=#FF0000", "unclosed <color=#FF0000", {}},
+        {"stray </color> close", "stray </color> close", {}},
+        {"<b>bold</b>", "<b>bold</b>", {}},
+        {"<color=#FF0000>open only", "open only", {{0, 0xFF0000FF}}},
+    };
+    for (const TagCase& c : cases) {
+        const RichText r = ParseColorTags(c.source, base);
+        EXPECT_EQ(r.plain, c.plain) << c.source;
+        std::vector<std::pair<uint32_t, uint32_t>> runs;
+        for (const UiColorRun& run : r.runs) runs.emplace_back(run.start, Hex(run.color));
+        EXPECT_EQ(runs, c.runs) << c.source;
+    }
+}
+
+using Widgets = UiFixture;
+
+TEST_F(Widgets, TextContentIsNeverAFormat) {
+    GameObject* go = Widget("Label");
+    Text* t = go->AddComponent<Text>();
+    t->text = "%s %d %n {0} {} 100%";
+    EXPECT_EQ(driver.TextOf("Canvas/Label"), "%s %d %n {0} {} 100%");
+    const auto& lists = ui->BuildDrawLists();
+    ASSERT_EQ(lists[0].commands.size(), 1u);
+    EXPECT_EQ(lists[0].commands[0].text, t->text);
+}
+
+TEST_F(Widgets, TaggedTextIsDrawnInRunsFadedWithItsGroups) {
+    GameObject* panel = Widget("Panel");
+    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* inner = Widget("Inner", panel);
+    inner->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* go = Widget("Label", inner);
+    Text* t = go->AddComponent<Text>();
+    t->color = {1, 1, 1, 0.8f};
+    t->text = "Gold: <color=#FFD700>12</color>";
+    t->alignment = TextAnchor::MiddleRight;
+    EXPECT_EQ(driver.TextOf("Canvas/Panel/Inner/Label"), "Gold: 12");
+    const UiDrawCommand cmd = ui->BuildDrawLists()[0].commands.at(0);
+    EXPECT_EQ(cmd.kind, UiDrawKind::Text);
+    EXPECT_EQ(cmd.text, "Gold: 12");
+    EXPECT_FLOAT_EQ(cmd.color.a, 0.8f * 0.25f);
+    ASSERT_EQ(cmd.colorRuns.size(), 2u);
+    EXPECT_EQ(cmd.colorRuns[1].start, 6u);
+    EXPECT_FLOAT_EQ(cmd.colorRuns[1].color.g, 215.0f / 255.0f);
+    EXPECT_FLOAT_EQ(cmd.colorRuns[1].color.a, 0.8f * 0.25f);
+    EXPECT_EQ(cmd.hAlign, UiHAlign::Right);
+    EXPECT_EQ(cmd.vAlign, UiVAlign::Middle);
+
+    // Raw text shows its tags literally.
+    t->richText = false;
+    EXPECT_EQ(driver.TextOf("Canvas/Panel/Inner/Label"), t->text);
+}
+
+TEST_F(Widgets, FilledImagesCarryTheirFillAndHiddenOnesDrawNothing) {
+    GameObject* bar = Widget("Bar", nullptr, {200, 20});
+    Image* img = WithImage(bar, {0, 1, 0, 1});
+    img->type = ImageType::Filled;
+    img->fillMethod = ImageFillMethod::Horizontal;
+    img->fillAmount = 0.25f;
+    img->sprite = "bar";
+    EXPECT_FLOAT_EQ(driver.FillOf("Canvas/Bar"), 0.25f);
+    UiDrawCommand cmd = ui->BuildDrawLists()[0].commands.at(0);
+    EXPECT_EQ(cmd.kind, UiDrawKind::Image);
+    EXPECT_EQ(cmd.fillMethod, UiFillMethod::Horizontal);
+    EXPECT_FLOAT_EQ(cmd.fillAmount, 0.25f);
+    EXPECT_EQ(cmd.sprite, "bar");
+
+    img->fillMethod = ImageFillMethod::Radial360;
+    img->fillOrigin = 2;
+    img->fillClockwise = false;
+    cmd = ui->BuildDrawLists()[0].commands.at(0);
+    EXPECT_EQ(cmd.fillMethod, UiFillMethod::Radial360);
+    EXPECT_EQ(cmd.fillOrigin, 2);
+    EXPECT_FALSE(cmd.fillClockwise);
+
+    img->fillAmount = 0;
+    EXPECT_TRUE(ui->BuildDrawLists()[0].commands.empty());
+    img->fillAmount = 1;
+    bar->AddComponent<CanvasGroup>()->alpha = 0;
+    EXPECT_TRUE(ui->BuildDrawLists()[0].commands.empty());
+    EXPECT_FALSE(driver.IsVisible("Canvas/Bar"));
+}
+
+TEST_F(Widgets, VisibilityFollowsActiveStateCanvasAndAlpha) {
+    GameObject* panel = Widget("Panel");
+    WithImage(panel);
+    EXPECT_TRUE(driver.IsVisible("Canvas/Panel"));
+    canvas->SetEnabled(false);
+    EXPECT_FALSE(driver.IsVisible("Canvas/Panel"));
+    EXPECT_TRUE(ui->BuildDrawLists().empty());
+    canvas->SetEnabled(true);
+    canvasObject->SetActive(false);
+    EXPECT_FALSE(driver.IsVisible("Canvas/Panel"));
+    EXPECT_NE(driver.Find("Canvas/Panel"), nullptr);  // inactive widgets are still found
+}
+
+TEST_F(Widgets, MasksClipTheirChildrenInTheDrawList) {
+    GameObject* view = Widget("View", nullptr, {100, 100});
+    view->AddComponent<RectMask2D>();
+    WithImage(Widget("Item", view));
+    const auto& cmds = ui->BuildDrawLists()[0].commands;
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].kind, UiDrawKind::PushClip);
+    EXPECT_EQ(cmds[0].rect, (UiRect{350, 250, 100, 100}));
+    EXPECT_EQ(cmds[1].kind, UiDrawKind::Rect);
+    EXPECT_EQ(cmds[2].kind, UiDrawKind::PopClip);
+}
+
+TEST_F(Widgets, SliderClampsShowsItsFillAndFollowsDrags) {
+    GameObject* go = Widget("Volume", nullptr, {200, 20});
+    WithImage(go);
+    Slider* s = go->AddComponent<Slider>();
+    GameObject* fill = Widget("Fill", go);
+    R(fill).sizeDelta = {0, 0};
+    s->fillRect = &R(fill);
+    s->minValue = 10;
+    s->maxValue = 20;
+    std::vector<float> heard;
+    s->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+    s->SetValue(15);
+    EXPECT_FLOAT_EQ(R(fill).anchorMax.x, 0.5f);
+    s->SetValue(99);
+    EXPECT_FLOAT_EQ(s->value(), 20);
+    s->SetValue(std::nanf(""));
+    EXPECT_FLOAT_EQ(s->value(), 10);
+    EXPECT_EQ(heard, (std::vector<float>{15, 20, 10}));
+
+    // Pressing at three quarters of the track sets the value there.
+    Vector2 centre;
+    ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Volume", centre));
+    driver.Down(centre + Vector2(50, 0));
+    EXPECT_FLOAT_EQ(s->value(), 17.5f);
+    driver.Move(centre + Vector2(-100, 0));
+    driver.Up(centre + Vector2(-100, 0));
+    EXPECT_FLOAT_EQ(s->value(), 10);
+    EXPECT_FLOAT_EQ(driver.FillOf("Canvas/Volume"), 0);
+
+    // Display only: drags change nothing.
+    s->interactable = false;
+    driver.Down(centre);
+    EXPECT_FLOAT_EQ(s->value(), 10);
+}
+
+TEST_F(Widgets, ToggleFlipsOnClickAndShowsItsCheckMark) {
+    GameObject* go = Widget("Sound", nullptr, {40, 40});
+    WithImage(go);
+    Toggle* t = go->AddComponent<Toggle>();
+    Image* check = WithImage(Widget("Check", go, {30, 30}));
+    t->graphic = check;
+    std::vector<bool> heard;
+    t->onValueChanged.AddListener([&](bool on) { heard.push_back(on); });
+    driver.Click("Canvas/Sound");
+    EXPECT_FALSE(t->isOn());
+    rt.Step(0.02f);
+    EXPECT_FALSE(check->enabled());
+    driver.Click("Canvas/Sound");
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+    t->SetIsOnWithoutNotify(false);
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(Widgets, InputFieldTakesTypedTextUpToItsLimitInCharacters) {
+    GameObject* go = Widget("Name", nullptr, {300, 40});
+    WithImage(go);
+    InputField* field = go->AddComponent<InputField>();
+    GameObject* label = Widget("Label", go);
+    Text* shown = label->AddComponent<Text>();
+    field->textComponent = shown;
+    field->characterLimit = 5;
+    std::string ended;
+    field->onEndEdit.AddListener([&](std::string s) { ended = std::move(s); });
+
+    ui->QueueText("ignored while not focused");
+    ui->ProcessQueuedInput();
+    EXPECT_EQ(field->text(), "");
+
+    driver.Click("Canvas/Name");
+    EXPECT_TRUE(field->isFocused());
+    ui->QueueText("h\xC3\xA9llo world");  // 'é' is one character of two bytes
+    ui->QueueText("\xFF");                // a stray byte is dropped
+    ui->ProcessQueuedInput();
+    EXPECT_EQ(field->text(), "h\xC3\xA9llo");
+    ui->QueueKey(UiKey::Backspace);
+    ui->QueueKey(UiKey::Backspace);
+    ui->QueueKey(UiKey::Backspace);
+    ui->QueueKey(UiKey::Backspace);
+    ui->ProcessQueuedInput();
+    EXPECT_EQ(field->text(), "h");
+    ui->QueueText("<color=#FF0000>x");
+    ui->QueueKey(UiKey::Enter);
+    ui->ProcessQueuedInput();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ended, "h<col");
+    rt.Step(0.02f);
+    EXPECT_EQ(driver.TextOf("Canvas/Name/Label"), "h<col");  // shown as typed, not as a tag
+
+    field->contentType = InputContentType::IntegerNumber;
+    field->characterLimit = 0;
+    field->SetText("-12a3.4");
+    EXPECT_EQ(field->text(), "-1234");
+}
+
+class Scrolling : public UiFixture {
+protected:
+    void SetUp() override {
+        GameObject* view = Widget("Scroll", nullptr, {200, 200});
+        WithImage(view);
+        view->AddComponent<RectMask2D>();
+        scroll = view->AddComponent<ScrollRect>();
+        scroll->horizontal = false;
+        scroll->movementType = ScrollMovementType::Clamped;
+        GameObject* contentObject = Widget("Content", view, {0, 1000});
+        RectTransform& c = R(contentObject);
+        c.anchorMin = {0, 1};
+        c.anchorMax = {1, 1};
+        c.pivot = {0.5f, 1};
+        scroll->content = &c;
+        content = &c;
+        item = MakeButton("Item", contentObject, {100, 50});
+        RectTransform& ir = R(item->gameObject());
+        ir.anchorMin = ir.anchorMax = {0.5f, 1};
+        ir.anchoredPosition = {0, -50};
+    }
+    ScrollRect* scroll = nullptr;
+    RectTransform* content = nullptr;
+    Button* item = nullptr;
+};
+
+TEST_F(Scrolling, NormalizedPositionRunsFromTopToBottom) {
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);  // content top at the view's top
+    scroll->SetVerticalNormalizedPosition(0);
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 800);
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0);
+    scroll->SetVerticalNormalizedPosition(0.5f);
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 400);
+}
+
+TEST_F(Scrolling, DraggingMovesTheContentAndCancelsTheButtonUnderThePointer) {
+    int clicks = 0;
+    item->onClick.AddListener([&] { ++clicks; });
+    Vector2 centre;
+    ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Scroll/Content/Item", centre));
+    driver.Drag(centre, centre - Vector2(30, 120));  // upwards on screen
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FLOAT_EQ(content->anchoredPosition.x, 0);  // horizontal is off
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 120);
+    // Dragging past the end stops there when clamped.
+    driver.Drag(centre, centre + Vector2(0, 500));
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+}
+
+TEST_F(Scrolling, ReleasedContentKeepsMovingAndSlowsDown) {
+    Vector2 centre;
+    ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Scroll", centre));
+    driver.Down(centre);
+    for (int i = 1; i <= 5; ++i) {
+        driver.Move(centre - Vector2(0, 20.0f * static_cast<float>(i)));
+        rt.Step(1.0f / 60);
+    }
+    driver.Up(centre - Vector2(0, 100));
+    const float released = content->anchoredPosition.y;
+    const float speed = scroll->velocity.y;
+    EXPECT_GT(speed, 100);
+    rt.Step(1.0f / 60);
+    const float after = content->anchoredPosition.y;
+    EXPECT_GT(after, released);
+    EXPECT_LT(scroll->velocity.y, speed);
+    rt.Run(600, 1.0f / 60);
+    EXPECT_EQ(scroll->velocity.y, 0);
+    EXPECT_LE(content->anchoredPosition.y, 800);  // clamped at the end
+}
+
+TEST_F(Widgets, AnimationClipsPlayRewindAndReportTheirLength) {
+    GameObject* go = Widget("Badge");
+    WithImage(go);
+    UiAnimation* anim = go->AddComponent<UiAnimation>();
+    UiAnimationClip pop;
+    pop.name = "Pop";
+    pop.length = 0.5f;
+    pop.curves.push_back({"", UiAnimatedProperty::ScaleXY, {{0, 1}, {0.5f, 2}}});
+    pop.curves.push_back({"", UiAnimatedProperty::AnchoredPositionY, {{0, 0}, {0.5f, 100}}});
+    anim->clips.push_back(pop);
+    EXPECT_FLOAT_EQ(anim->GetClipLength("Pop"), 0.5f);
+    EXPECT_FLOAT_EQ(anim->GetClipLength("Missing"), 0);
+    EXPECT_FALSE(anim->Play("Missing"));
+
+    ASSERT_TRUE(anim->Play("Pop"));
+    rt.Step(0.25f);
+    EXPECT_NEAR(go->transform()->localScale().x, 1.5f, 1e-4);
+    EXPECT_NEAR(R(go).anchoredPosition.y, 50, 1e-3);
+    rt.Run(20, 0.05f);
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_FLOAT_EQ(go->transform()->localScale().x, 2);
+
+    anim->Rewind("Pop");
+    EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1);
+    anim->Play("Pop");
+    rt.Step(0.1f);
+    EXPECT_NEAR(go->transform()->localScale().x, 1.2f, 1e-4);
+}
+
+}  // namespace
+}  // namespace ui_test
