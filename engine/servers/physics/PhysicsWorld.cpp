@@ -351,7 +351,9 @@ struct PhysicsWorld::Impl {
         flags |= c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
         flags |= c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         c.object->setCollisionFlags(flags);
-        c.object->forceActivationState(DISABLE_DEACTIVATION);
+        // Free colliders rest: Bullet then skips their bounds each step (we refresh them when moved);
+        // riders on bodies stay awake so their pairs are always tested.
+        c.object->forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         if (c.shape) c.object->setCollisionShape(c.shape.get());
         c.object->setWorldTransform(ColliderWorld(c));
         c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
