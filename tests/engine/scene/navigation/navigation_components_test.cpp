@@ -5,6 +5,7 @@
 
 #include "engine/content/Paths.h"
 #include "engine/content/Registry.h"
+#include "engine/content/SceneBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/navigation/NavMesh.h"
@@ -323,21 +324,46 @@ TEST_F(NavSceneTest, WalkerSizeComesFromTheSettingsFile) {
     EXPECT_NEAR(std::abs(hit.position.x), 2.0f, 0.3f);
 }
 
-TEST(NavigationContent, ComponentsAreRegisteredWithTheirFields) {
+TEST(NavigationContent, SceneFromContentWalksAndCarves) {
     RegisterNavigationComponents();
-    const ComponentRegistry& r = ComponentRegistry::Instance();
-    for (const char* type : {"NavMeshAgent", "NavMeshObstacle", "NavMeshSurface", "NavMeshBuildSource"}) {
-        SCOPED_TRACE(type);
-        ASSERT_TRUE(r.Has(type));
+    Runtime rt;
+    SceneBuilder builder(rt, nullptr, nullptr);
+    auto roots = builder.Build(Json::parse(R"([
+        {"name": "Level", "components": [{"type": "NavMeshSurface", "fields": {"layerMask": -1}}],
+         "children": [
+            {"name": "Floor", "components": [{"type": "NavMeshBuildSource",
+                "fields": {"shape": 1, "size": {"x": 60, "y": 0, "z": 20}}}]},
+            {"name": "Wall", "position": {"x": 0, "y": 1.5, "z": 0}, "components": [{"type": "NavMeshBuildSource",
+                "fields": {"shape": 0, "size": {"x": 1, "y": 3, "z": 14}}}]}]},
+        {"name": "Barrel", "position": {"x": 0, "y": 1, "z": 8.5}, "components": [{"type": "NavMeshObstacle",
+            "fields": {"shape": 1, "size": {"x": 1, "y": 2, "z": 3}}}]},
+        {"name": "Rat", "position": {"x": -20, "y": 0, "z": 0}, "components": [{"type": "NavMeshAgent",
+            "fields": {"speed": 6, "stoppingDistance": 1, "obstacleAvoidanceType": 0}}]}])"),
+                               nullptr, "navigation.json");
+    ASSERT_TRUE(builder.Ok()) << builder.Errors().front();
+    for (GameObject* r : roots) r->EndBuild();
+    rt.Step(kDt);
+
+    auto* agent = roots[2]->GetComponent<NavMeshAgent>();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_FLOAT_EQ(agent->speed(), 6.0f);
+    EXPECT_EQ(agent->obstacleAvoidanceType(), ObstacleAvoidanceType::NoObstacleAvoidance);
+    EXPECT_FLOAT_EQ(agent->acceleration(), 8.0f);  // fields missing in content keep their defaults
+    EXPECT_TRUE(roots[1]->GetComponent<NavMeshObstacle>()->IsCarved());
+    // The wall leaves a 3 m gap at z = 7..10, which the barrel fills; the south end z < -7 stays open.
+    ASSERT_TRUE(agent->SetDestination(kEast));
+    float t = 0;
+    for (; t < 30 && Flat(agent->transform()->position(), kEast) > 1.25f; t += kDt) rt.Step(kDt);
+    EXPECT_LT(t, 30.0f);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(kWest, {20, 0, 9}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    for (size_t i = 1; i < path.corners.size(); ++i) {
+        const Vector3 a = path.corners[i - 1], b = path.corners[i];
+        if ((a.x < 0) != (b.x < 0)) {
+            EXPECT_LT(a.z + (b.z - a.z) * (-a.x / (b.x - a.x)), -7.0f);  // through the south gap
+        }
     }
-    NavMeshAgent agent;
-    Json fields = Json::parse(R"({"speed": 5.5, "stoppingDistance": 1.5, "obstacleAvoidanceType": 0})");
-    ReadContext ctx;
-    ASSERT_TRUE(r.Find("NavMeshAgent")->record.read(agent, fields, ctx)) << ctx.Error();
-    EXPECT_FLOAT_EQ(agent.speed(), 5.5f);
-    EXPECT_FLOAT_EQ(agent.stoppingDistance(), 1.5f);
-    EXPECT_EQ(agent.obstacleAvoidanceType(), ObstacleAvoidanceType::NoObstacleAvoidance);
-    EXPECT_FLOAT_EQ(agent.acceleration(), 8.0f);  // missing fields keep their values
 }
 
 }  // namespace
