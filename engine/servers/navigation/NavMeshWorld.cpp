@@ -294,6 +294,10 @@ bool NavMeshWorld::Rebuild() {
     // Headroom over the highest triangle keeps a flat world's voxel column non-empty.
     const Vector3 bmax = geometry.BoundsMax() + Vector3(0, settings.agentHeight, 0);
     const TileConfig t = MakeConfig(settings, bmin, bmax);
+    if (static_cast<long long>(t.tilesX) * t.tilesZ > (1LL << 20)) {
+        Log::Error("NavMeshWorld: the static geometry spans too far (a stray vertex?); no surface built");
+        return false;
+    }
     // Tile slots for the tiles that have scenery only: worlds of far-apart islands stay small, and
     // polygon ids keep enough bits for busy tiles.
     const auto bins = BinTriangles(geometry, t);

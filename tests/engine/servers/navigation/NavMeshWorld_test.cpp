@@ -203,6 +203,11 @@ TEST(NavMeshWorldRebuild, NothingWalkableLeavesNoSurface) {
     steep.AddMesh({{0, 0, 0}, {10, 17.3f, 0}, {10, 17.3f, 10}, {0, 0, 10}}, {0, 1, 2, 0, 2, 3});
     EXPECT_FALSE(world.Build(steep));
     EXPECT_TRUE(log.Contains("no walkable surface"));
+
+    NavMeshGeometry stray = Halls();  // one vertex far out in a broken file
+    stray.AddTriangle({1e7f, 0, 1e7f}, {1e7f + 1, 0, 1e7f}, {1e7f, 0, 1e7f + 1});
+    EXPECT_FALSE(world.Build(stray));
+    EXPECT_TRUE(log.Contains("spans too far"));
     EXPECT_FALSE(world.HasSurface());
 
     NavMeshPath p;
