@@ -52,13 +52,18 @@ ShapeDesc CapsuleCollider::BuildShape(const Vector3& lossyScale) const {
 
 void MeshCollider::SetMesh(std::shared_ptr<const TriangleMesh> mesh) { codeMesh = std::move(mesh); }
 
+void MeshCollider::MarkMeshChanged() { meshDirty = true; }
+
 std::shared_ptr<const TriangleMesh> MeshCollider::Mesh() const {
     if (codeMesh) return codeMesh;
-    if (fieldMesh && builtPrimitive == primitive && builtVertices == vertices && builtTriangles == triangles)
+    // Checked every step: compare counts, not every vertex of a large ground.
+    if (!meshDirty && builtPrimitive == primitive && builtVertexCount == vertices.size() &&
+        builtTriangleCount == triangles.size())
         return fieldMesh;
+    meshDirty = false;
     builtPrimitive = primitive;
-    builtVertices = vertices;
-    builtTriangles = triangles;
+    builtVertexCount = vertices.size();
+    builtTriangleCount = triangles.size();
     if (!primitive.empty()) {
         fieldMesh = PrimitiveMesh(primitive);
     } else if (!vertices.empty() && triangles.size() >= 3) {

@@ -96,6 +96,7 @@ public:
 
 // A static triangle mesh (ground, walls): a built-in shape by name ("box", "plane", "quad", "cylinder",
 // "sphere", "capsule") or triangles given in content or code. It never moves with a body.
+// Edits of the vertex or triangle lists are seen when their lengths change, or after MarkMeshChanged.
 class MeshCollider final : public Collider {
 public:
     std::string primitive;
@@ -103,6 +104,7 @@ public:
     std::vector<int> triangles;
 
     void SetMesh(std::shared_ptr<const TriangleMesh> mesh);
+    void MarkMeshChanged();
     ShapeDesc BuildShape(const Vector3& lossyScale) const override;
     template <class V>
     void Reflect(V& v) {
@@ -118,8 +120,9 @@ private:
     // Built from the fields once and again when they change.
     mutable std::shared_ptr<const TriangleMesh> fieldMesh;
     mutable std::string builtPrimitive;
-    mutable std::vector<Vector3> builtVertices;
-    mutable std::vector<int> builtTriangles;
+    mutable size_t builtVertexCount = 0;
+    mutable size_t builtTriangleCount = 0;
+    mutable bool meshDirty = true;
 };
 
 }  // namespace engine
