@@ -4,7 +4,12 @@
 #include "engine/scene/render/Light.h"
 #include "engine/scene/render/Material.h"
 #include "engine/scene/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "library/core/TolvaneTools.h"
+#include "library/helpers/CanvasHelper.h"
 #include "library/tools/lights/LightParameter.h"
 #include "library/tools/physics/GravityModifier.h"
 #include "tests/library/LibraryFixture.h"
@@ -22,6 +27,75 @@ protected:
         TolvaneLibrary::Core::Bindings() = bindings.Defaults();
     }
 };
+
+class EngineInterfaceTest : public EngineBindingsTest {
+protected:
+    engine::UiSystem* ui = nullptr;
+    engine::GameObject* canvas = nullptr;
+
+    void SetUp() override {
+        EngineBindingsTest::SetUp();
+        TolvaneLibrary::Helpers::CanvasHelper::screenChangeVarsInitialized = false;
+        TolvaneLibrary::Helpers::CanvasHelper::onResolutionChange.Clear();
+        ui = rt.AddSystem(std::make_unique<engine::UiSystem>(rt));
+        ui->SetScreenSize(Vector2(800, 600));
+    }
+
+    engine::GameObject* MakeCanvas() {
+        canvas = rt.CreateGameObjectForBuild("Canvas");
+        canvas->AddComponent<engine::RectTransform>();
+        canvas->AddComponent<engine::Canvas>();
+        return canvas;
+    }
+
+    engine::GameObject* Widget(const char* name, engine::GameObject* parent) {
+        engine::GameObject* go = rt.CreateGameObject(name, parent->transform());
+        go->AddComponent<engine::RectTransform>();
+        return go;
+    }
+};
+
+TEST_F(EngineInterfaceTest, PanelSlidesAndArrowTurnsOnTheEnginesRectangles) {
+    MakeCanvas()->EndBuild();
+    engine::GameObject* panel = Widget("panel", canvas);
+    engine::GameObject* arrow = Widget("arrow", panel);
+    StepCalling(0.125f, [&] {
+        TolvaneTools::PositionUI(panel->transform(), Vector2(0, 200), 0.25f);
+        TolvaneTools::EulerUI(arrow->GetComponent<engine::RectTransform>(), 90, 0.25f);
+    });
+    rt.Run(2, 0.125f);
+    EXPECT_EQ(panel->GetComponent<engine::RectTransform>()->anchoredPosition, Vector2(0, 200));
+    EXPECT_NEAR(arrow->transform()->localEulerAngles().z, 90.0f, 1e-3f);
+}
+
+TEST_F(EngineInterfaceTest, FadeWritesTheImageElseTheText) {
+    MakeCanvas()->EndBuild();
+    engine::GameObject* label = Widget("label", canvas);
+    auto* text = label->AddComponent<engine::Text>();
+    text->color = Color{1, 0, 0, 1};
+    StepCalling(0.125f, [&] { TolvaneTools::OpacityImageUI(label->transform(), 0, 0.25f); });
+    rt.Run(2, 0.125f);
+    EXPECT_EQ(text->color, (Color{1, 0, 0, 0}));
+}
+
+TEST_F(EngineInterfaceTest, CanvasHelperFitsTheScreenAndHearsResolutionChanges) {
+    using TolvaneLibrary::Helpers::CanvasHelper;
+    MakeCanvas();
+    engine::GameObject* safe = rt.CreateGameObjectForBuild("SafeArea", canvas->transform());
+    auto* safeRect = safe->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<CanvasHelper>();
+    canvas->EndBuild();
+    int changes = 0;
+    CanvasHelper::onResolutionChange.Subscribe([&] { ++changes; });
+    rt.Step(0.02f);
+    EXPECT_EQ(safeRect->anchorMin, Vector2(0, 0));
+    EXPECT_EQ(safeRect->anchorMax, Vector2(1, 1));
+    EXPECT_EQ(CanvasHelper::GetCanvasSize(), Vector2(800, 600));
+    ui->SetScreenSize(Vector2(600, 800));
+    rt.Run(2, 0.02f);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(CanvasHelper::isLandscape);
+}
 
 TEST_F(EngineBindingsTest, ColorMaterialTweensTheRenderersOwnMaterial) {
     engine::GameObject* go = rt.CreateGameObject("crate");
