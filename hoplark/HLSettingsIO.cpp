@@ -1,22 +1,19 @@
 #include "hoplark/HLSettingsIO.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
 
+#include "engine/content/Paths.h"
 #include "engine/core/Log.h"
 
 namespace hoplark {
 namespace {
 
+// Explicit roots (tools, tests) win; otherwise the engine's content and config folders.
 struct Roots {
     std::mutex mutex;
-    std::filesystem::path content = "content/settings";
-    std::filesystem::path overrides = [] {
-        if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::filesystem::path(x) / "scrapbot";
-        if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".config" / "scrapbot";
-        return std::filesystem::path();
-    }();
+    std::optional<std::filesystem::path> content;
+    std::optional<std::filesystem::path> overrides;
 };
 
 Roots& R() {
@@ -73,20 +70,23 @@ void HLResources::SetOverrideRoot(std::filesystem::path dir) {
     R().overrides = std::move(dir);
 }
 
-const std::filesystem::path& HLResources::ContentRoot() { return R().content; }
-const std::filesystem::path& HLResources::OverrideRoot() { return R().overrides; }
+std::filesystem::path HLResources::ContentRoot() {
+    std::lock_guard lock(R().mutex);
+    return R().content ? *R().content : engine::Paths::Current().content / "settings";
+}
+
+std::filesystem::path HLResources::OverrideRoot() {
+    std::lock_guard lock(R().mutex);
+    return R().overrides ? *R().overrides : engine::Paths::Current().config;
+}
 
 std::optional<nlohmann::json> HLResources::LoadJson(std::string_view resourcePath) {
     if (!SafeResourcePath(resourcePath)) {
         engine::Log::Error("[HL] Refused settings path outside the settings folder: " + std::string(resourcePath));
         return std::nullopt;
     }
-    std::filesystem::path content, overrides;
-    {
-        std::lock_guard lock(R().mutex);
-        content = R().content;
-        overrides = R().overrides;
-    }
+    const std::filesystem::path content = ContentRoot();
+    const std::filesystem::path overrides = OverrideRoot();
     const std::string file = std::string(resourcePath) + ".json";
     auto base = ReadFile(content / file, true);
     if (!base) return std::nullopt;

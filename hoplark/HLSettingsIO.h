@@ -18,8 +18,8 @@ class HLResources {
 public:
     static void SetContentRoot(std::filesystem::path settingsDir);
     static void SetOverrideRoot(std::filesystem::path dir);
-    static const std::filesystem::path& ContentRoot();
-    static const std::filesystem::path& OverrideRoot();
+    static std::filesystem::path ContentRoot();
+    static std::filesystem::path OverrideRoot();
 
     // The JSON object of a resource path such as "Hoplark/HLMainSettings"; nullopt (with a log
     // line naming the file) when it is missing or broken.

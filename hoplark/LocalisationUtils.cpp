@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "hoplark/HLRestClient.h"
+#include "engine/platform/HttpClient.h"
 
 namespace hoplark {
 namespace {
@@ -21,7 +21,21 @@ std::string TextField(const nlohmann::json& j, const char* name) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
 }  // namespace
+
+bool LocalisationUtils::IsAllowedServiceUrl(const std::string& url) {
+    if (StartsWithNoCase(url, "https://")) return true;
+    for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/", "http://[::1]:"})
+        if (StartsWithNoCase(url, local)) return true;
+    return false;
+}
 
 Location LocalisationUtils::ParseLocation(const std::string& text) {
     const nlohmann::json j = nlohmann::json::parse(text);
@@ -30,28 +44,38 @@ Location LocalisationUtils::ParseLocation(const std::string& text) {
 }
 
 void LocalisationUtils::GetLocalisationCode(std::function<void(const Location&)> callback) {
-    HLRestClient& client = HLRestClient::Shared();
+    engine::HttpClient& client = engine::HttpClient::Instance();
     const HLGeolocationSettings* s = HLGeolocationSettings::settings();
     std::string host = s ? s->host : std::string();
     const std::string key = s ? s->apiKey : std::string();
-    const auto later = [&client, callback](const std::string& message) {
-        client.Defer([callback, message] { Fail(callback, message); });
-    };
-    if (host.empty() || key.empty()) return later("the geolocation service is not configured");
-    if (!std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c); }))
-        return later("the geolocation API key setting is malformed");
+    std::string problem;
+    if (host.empty() || key.empty())
+        problem = "the geolocation service is not configured";
+    else if (!std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c); }))
+        problem = "the geolocation API key setting is malformed";
+    else if (!IsAllowedServiceUrl(host))
+        problem = "the geolocation host must be reached over HTTPS";
+    if (!problem.empty()) {
+        // An empty address fails through the client like any request, so the answer still comes
+        // on a later frame.
+        client.Fetch("").Catch([callback, problem](const engine::HttpResponse&) { Fail(callback, problem); });
+        return;
+    }
     while (!host.empty() && host.back() == '/') host.pop_back();
-    const std::string url = host + "/json/?key=" + HLRestClient::Escape(key);
-    client.Get(url, s->timeoutSeconds, [callback](const HLRestResponse& r) {
-        if (!r.ok) return Fail(callback, r.error);
-        Location location;
-        try {
-            location = ParseLocation(r.text);
-        } catch (const std::exception& e) {
-            return Fail(callback, e.what());
-        }
-        if (callback) callback(location);
-    });
+    const std::string url = engine::HttpClient::BuildUrl(host + "/json/", {{"key", key}});
+    client.Fetch(url, {}, s->timeoutSeconds)
+        .Then([callback](const engine::HttpResponse& r) {
+            Location location;
+            try {
+                location = ParseLocation(r.body);
+            } catch (const std::exception& e) {
+                return Fail(callback, e.what());
+            }
+            if (callback) callback(location);
+        })
+        .Catch([callback](const engine::HttpResponse& r) {
+            Fail(callback, r.timedOut ? "the request timed out" : r.error);
+        });
 }
 
 }  // namespace hoplark

@@ -1,19 +1,16 @@
 #include "hoplark/services/HLServicesConfig.h"
 
-#include <cstdlib>
 #include <mutex>
+#include <optional>
+
+#include "engine/content/Paths.h"
 
 namespace hoplark {
 namespace {
 
 struct State {
     std::mutex mutex;
-    std::filesystem::path dataDir = [] {
-        if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "scrapbot";
-        if (const char* h = std::getenv("HOME"); h && *h)
-            return std::filesystem::path(h) / ".local" / "share" / "scrapbot";
-        return std::filesystem::path("scrapbot-data");
-    }();
+    std::optional<std::filesystem::path> dataDir;  // unset: the engine's data folder
     bool headless = true;
 };
 
@@ -26,7 +23,7 @@ State& S() {
 
 std::filesystem::path HLServicesConfig::DataDir() {
     std::lock_guard lock(S().mutex);
-    return S().dataDir;
+    return S().dataDir ? *S().dataDir : engine::Paths::Current().data;
 }
 
 void HLServicesConfig::SetDataDir(std::filesystem::path dir) {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "SdkFixture.h"
-#include "hoplark/HLRestClient.h"
+#include "engine/platform/HttpClient.h"
 
 namespace hoplark::test {
 namespace {
@@ -27,6 +27,7 @@ public:
             lastKey = req.get_param_value("key");
             if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             res.status = status;
+            res.set_header("Connection", "close");
             res.set_content(answer, "application/json");
         });
         port = server.bind_to_any_port("127.0.0.1");
@@ -57,6 +58,11 @@ protected:
         s.apiKey = key;
         s.timeoutSeconds = timeout;
     }
+    // A frame of the game: the web client is polled with the frame, as the app does.
+    void Frame() {
+        engine::HttpClient::Instance().Poll();
+        rt->Step(0.02f);
+    }
     // Starts the lookup and runs frames until it answers (bounded in real time).
     std::vector<Location> Lookup() {
         std::vector<Location> answers;
@@ -64,10 +70,10 @@ protected:
         EXPECT_TRUE(answers.empty());  // never in the calling frame
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (answers.empty() && std::chrono::steady_clock::now() < end) {
-            rt->Step(0.02f);
+            Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        for (int i = 0; i < 5; ++i) rt->Step(0.02f);  // and nothing more comes
+        for (int i = 0; i < 5; ++i) Frame();  // and nothing more comes
         return answers;
     }
 };
@@ -148,14 +154,14 @@ TEST_F(GeolocationTest, UnsafeOrMissingSettingsAreRefusedWithoutAnyRequest) {
     EXPECT_EQ(server.hits.load(), 0);
 }
 
-TEST(RestClientTest, OnlyHttpsLeavesThisMachine) {
-    EXPECT_TRUE(HLRestClient::AllowedUrl("https://geo.example/json/"));
-    EXPECT_TRUE(HLRestClient::AllowedUrl("http://127.0.0.1:8080/json/"));
-    EXPECT_TRUE(HLRestClient::AllowedUrl("http://localhost/json/"));
-    EXPECT_FALSE(HLRestClient::AllowedUrl("http://geo.example/json/"));
-    EXPECT_FALSE(HLRestClient::AllowedUrl("http://127.0.0.1.evil.example/"));
-    EXPECT_FALSE(HLRestClient::AllowedUrl("file:///etc/passwd"));
-    EXPECT_EQ(HLRestClient::Escape("a b&c"), "a%20b%26c");
+TEST(GeolocationUrlTest, OnlyHttpsLeavesThisMachine) {
+    EXPECT_TRUE(LocalisationUtils::IsAllowedServiceUrl("https://geo.example"));
+    EXPECT_TRUE(LocalisationUtils::IsAllowedServiceUrl("HTTPS://geo.example"));
+    EXPECT_TRUE(LocalisationUtils::IsAllowedServiceUrl("http://127.0.0.1:8080"));
+    EXPECT_TRUE(LocalisationUtils::IsAllowedServiceUrl("http://localhost/"));
+    EXPECT_FALSE(LocalisationUtils::IsAllowedServiceUrl("http://geo.example"));
+    EXPECT_FALSE(LocalisationUtils::IsAllowedServiceUrl("http://127.0.0.1.evil.example/"));
+    EXPECT_FALSE(LocalisationUtils::IsAllowedServiceUrl("file:///etc/passwd"));
 }
 
 }  // namespace
