@@ -23,7 +23,7 @@ struct ContactPoint {
 struct Collision {
     Collider* collider = nullptr;  // the other collider
     Rigidbody* rigidbody = nullptr;
-    GameObject* gameObject = nullptr;
+    GameObject* gameObject = nullptr;  // the other body's object, else the other collider's
     Transform* transform = nullptr;
     std::vector<ContactPoint> contacts;
     Vector3 relativeVelocity{0, 0, 0};  // the other's velocity minus this one's, before the contact

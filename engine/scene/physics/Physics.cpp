@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/physics/Collider.h"
 #include "engine/scene/physics/PhysicsSystem.h"
+#include "engine/scene/physics/Rigidbody.h"
 
 namespace engine {
 namespace {
@@ -25,7 +26,7 @@ RaycastHit Convert(const PhysicsSystem& system, const RayHit& h) {
     out.collider = system.FindCollider(h.collider);
     if (out.collider) {
         out.rigidbody = out.collider->attachedRigidbody();
-        out.transform = out.collider->transform();
+        out.transform = out.rigidbody ? out.rigidbody->transform() : out.collider->transform();
     }
     return out;
 }

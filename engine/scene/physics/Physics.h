@@ -17,7 +17,7 @@ struct RaycastHit {
     float distance = 0;
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;
-    Transform* transform = nullptr;
+    Transform* transform = nullptr;  // the body's when the collider has one, else the collider's
 };
 
 // Queries and settings of the running world's physics. Queries see the state of the last physics

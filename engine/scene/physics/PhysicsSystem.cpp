@@ -364,8 +364,9 @@ void PhysicsSystem::DeliverCollision(const CollisionBegin& begin, bool selfIsA, 
         Collision collision;
         collision.collider = o;
         collision.rigidbody = o->attachedRigidbody();
-        collision.gameObject = o->gameObject();
-        collision.transform = o->transform();
+        // As the phone engine reports it: the other body's object when there is one.
+        collision.gameObject = collision.rigidbody ? collision.rigidbody->gameObject() : o->gameObject();
+        collision.transform = collision.gameObject->transform();
         collision.relativeVelocity = -sign * begin.relativeVelocity;
         collision.impulse = sign * begin.impulse;
         for (const ContactData& p : begin.contacts)

@@ -501,3 +501,31 @@ TEST_F(PhysicsSceneTest, AThrowingHandlerEndsOnlyItsOwnCallback) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PhysicsSceneTest, HitsOnAChildColliderNameItAndTheBodysObject) {
+    Ground();
+    GameObject* root = Object("root", {0, 3, 0});
+    root->AddComponent<Rigidbody>();
+    Record(root);
+    GameObject* child = Object("child");
+    child->transform()->SetParent(root->transform(), false);
+    child->transform()->SetLocalPosition({0, -1, 0});
+    child->AddComponent<SphereCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject(), child);
+    EXPECT_EQ(hit.transform, root->transform());
+    EXPECT_EQ(hit.rigidbody, root->GetComponent<Rigidbody>());
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+    Frames(100);
+    EXPECT_NEAR(root->transform()->position().y, 1.5f, 0.03f);  // the child's ball rests on the ground
+    EXPECT_NEAR(child->transform()->position().y, 0.5f, 0.03f);
+    const Lines lines = Take();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "root hit ground"), lines.end());
+}
+
+}  // namespace
+}  // namespace engine
