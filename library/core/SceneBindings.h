@@ -6,10 +6,11 @@
 
 namespace TolvaneLibrary::Core {
 
-// The library animates components of engine modules it does not link (interface rectangles, images,
-// texts, renderers, lights, constant forces). Each kind is reached through a binding: a finder that
-// returns the object's component of that kind and accessors of its values. The module that owns the
-// component fills the binding in; an empty binding finds nothing.
+// The library reaches the components it animates or drives (interface rectangles, images, texts,
+// renderers, lights, constant forces, the screen) through bindings: a finder that returns the object's
+// component of that kind and accessors of its values. Bindings() starts bound to the engine's own
+// components; tests put stand-ins in place. An empty binding finds nothing (there is no engine sprite
+// renderer yet, so that one starts empty).
 using ComponentFinder = std::function<engine::Component*(const engine::GameObject&)>;
 
 template <class V>
