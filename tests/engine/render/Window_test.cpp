@@ -102,6 +102,7 @@ protected:
         if (!renderer) skipReason = "no renderer: " + error;
     }
     static void TearDownTestSuite() {
+        if (window) testing::PinGraphicsDrivers();
         renderer.reset();
         window.reset();
     }

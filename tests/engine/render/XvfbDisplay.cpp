@@ -1,5 +1,6 @@
 #include "XvfbDisplay.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <thread>
 
 extern char** environ;
@@ -78,4 +81,25 @@ std::string EnsureDisplay() {
     return reason;
 }
 
+void PinGraphicsDrivers() {
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> libraries;
+    for (std::string line; std::getline(maps, line);) {
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        if (path.find("/dri/") != std::string::npos || path.find("libGLX_mesa") != std::string::npos ||
+            path.find("libLLVM") != std::string::npos || path.find("libgallium") != std::string::npos) {
+            libraries.insert(path);
+        }
+    }
+    for (const std::string& path : libraries) dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 }  // namespace engine::testing
+
+// Under the leak checker: the display stack (D-Bus through SDL, Mesa's GL loader) keeps a few
+// allocations for the life of the process; they are not ours to free.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\n";
+}
