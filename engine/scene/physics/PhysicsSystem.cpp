@@ -115,6 +115,11 @@ Rigidbody* NearestBody(const Collider& c, const PhysicsSystem& system) {
     return nullptr;
 }
 
+// The fields themselves make no shape (not merely a zero scale).
+bool FieldsUnusable(const Collider& c) {
+    return std::holds_alternative<std::monostate>(c.BuildShape(Vector3(1)));
+}
+
 PhysicsPose PoseFor(const Collider& c, const Rigidbody* body) {
     const PhysicsPose world = ColliderWorldPose(c);
     return body ? RelativeTo(world, *body->transform()) : world;
@@ -132,8 +137,10 @@ void PhysicsSystem::Add(Collider& c) {
     c.sync.center = c.center;
     ShapeDesc shape = c.BuildShape(c.sync.scale);
     if (std::holds_alternative<std::monostate>(shape)) {
-        Log::Warning("Physics: " + Describe(c) + " has no usable shape (a size of 0?); it touches nothing");
-        c.sync.badShapeLogged = true;
+        if (FieldsUnusable(c)) {
+            Log::Warning("Physics: " + Describe(c) + " has no usable shape (a size of 0?); it touches nothing");
+            c.sync.badShapeLogged = true;
+        }
     } else {
         c.sync.shape = shape;
     }
@@ -263,10 +270,16 @@ void PhysicsSystem::PushCollider(Collider& c) {
     }
     ShapeDesc shape = c.BuildShape(c.sync.scale);
     if (std::holds_alternative<std::monostate>(shape)) {
-        if (!c.sync.badShapeLogged)
-            Log::Warning("Physics: " + Describe(c) + " was given an unusable size (a radius of 0?); " +
-                         (c.sync.shape ? "it keeps its last usable shape" : "it touches nothing"));
-        c.sync.badShapeLogged = true;
+        if (FieldsUnusable(c)) {
+            if (!c.sync.badShapeLogged)
+                Log::Warning("Physics: " + Describe(c) + " was given an unusable size (a radius of 0?); " +
+                             (c.sync.shape ? "it keeps its last usable shape" : "it touches nothing"));
+            c.sync.badShapeLogged = true;
+        } else if (c.sync.shape) {
+            // Scaled to nothing (a pop-in tween starts at 0): it touches nothing until it grows.
+            physics.SetColliderShape(id, std::monostate{});
+            c.sync.shape.reset();
+        }
     } else {
         c.sync.badShapeLogged = false;
         if (!c.sync.shape || *c.sync.shape != shape) {

@@ -238,8 +238,7 @@ struct PhysicsWorld::Impl {
             c.meshArray.reset();
             if (c.object) c.object->setCollisionShape(nullptr);
             if (body != nullptr) RebuildBody(*body);
-            PurgePairs(c.id);
-            SyncObject(c);
+            SyncObject(c);  // its pairs end with an exit: it is still there, only shapeless
             return true;
         }
         if (const auto* box = std::get_if<BoxShape>(&desc)) {

@@ -529,3 +529,28 @@ TEST_F(PhysicsSceneTest, HitsOnAChildColliderNameItAndTheBodysObject) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PhysicsSceneTest, ColliderScaledFromZeroTouchesNothingUntilItGrowsAndLogsNothing) {
+    LogCapture capture;
+    GameObject* pickup = Object("pickup");
+    pickup->transform()->SetLocalScale({0, 0, 0});
+    auto* sphere = pickup->AddComponent<SphereCollider>();
+    sphere->isTrigger = true;
+    Record(pickup);
+    Robot({0, 0, 0});
+    Frames(2);
+    EXPECT_TRUE(Take().empty());
+    pickup->transform()->SetLocalScale({1, 1, 1});
+    Frames(1);
+    EXPECT_EQ(Take().front(), "pickup enter robot");
+    pickup->transform()->SetLocalScale({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"pickup exit robot", "robot exit pickup"}));
+    EXPECT_FALSE(capture.Contains("usable"));
+}
+
+}  // namespace
+}  // namespace engine
