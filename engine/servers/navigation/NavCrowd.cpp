@@ -238,13 +238,16 @@ bool NavCrowd::SetDestination(NavAgentId id, const Vector3& target) {
     dtCrowdAgent* ca = CrowdAgent(*a);
     if (!ca || ca->state != DT_CROWDAGENT_STATE_WALKING) return false;
 
+    const bool tracking =
+        a->hasDestination && (ca->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ca->targetState));
+    // Chasers set the same point every frame while their target stands still.
+    if (tracking && Math::SqrMagnitude(target - a->destination) < kSameTarget * kSameTarget) return true;
+
     const dtQueryFilter filter = MakeQueryFilter(a->params.areaMask);
     dtPolyRef ref = 0;
     float pt[3];
     if (dtStatusFailed(query->findNearestPoly(&target.x, &extents.x, &filter, &ref, pt)) || ref == 0) return false;
 
-    const bool tracking =
-        a->hasDestination && (ca->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ca->targetState));
     const float shift = dtVdist(pt, ca->targetPos);
     a->hasDestination = true;
     a->destination = target;
