@@ -73,7 +73,7 @@ GroupState GroupStateOf(const GameObject* go) {
     GroupState s;
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         const RectTransform* r = RectOf(t->gameObject());
-        const CanvasGroup* g = r ? r->Widget<CanvasGroup>() : nullptr;
+        const CanvasGroup* g = r ? r->group() : nullptr;
         if (!g) continue;
         s.alpha *= g->alpha;
         s.interactable = s.interactable && g->interactable;

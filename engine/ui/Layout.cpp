@@ -18,7 +18,7 @@ float Pick(float value, float fallback) { return value >= 0 ? value : fallback; 
 }  // namespace
 
 LayoutSizes LayoutSizesOf(RectTransform& r, int axis, bool controlled, Vector2 parentSize) {
-    const LayoutElement* le = r.Widget<LayoutElement>();
+    const LayoutElement* le = r.layoutElement();
     LayoutSizes s;
     s.flexible = le ? std::max(0.0f, axis == 0 ? le->flexibleWidth : le->flexibleHeight) : 0;
     if (!controlled) {
@@ -27,10 +27,10 @@ LayoutSizes LayoutSizesOf(RectTransform& r, int axis, bool controlled, Vector2 p
     }
     s.min = le ? std::max(0.0f, axis == 0 ? le->minWidth : le->minHeight) : 0;
     float natural = s.min;
-    if (auto* group = r.Widget<LayoutGroup>()) {
+    if (auto* group = r.layoutGroup()) {
         const Vector2 own{CurrentSize(r, 0, parentSize), CurrentSize(r, 1, parentSize)};
         natural = group->PreferredSize(r, axis, own);
-    } else if (auto* text = r.Widget<Text>()) {
+    } else if (auto* text = r.text()) {
         natural = text->PreferredSize()[axis];
     }
     s.preferred = std::max(s.min, le ? Pick(axis == 0 ? le->preferredWidth : le->preferredHeight, natural) : natural);
@@ -44,7 +44,7 @@ std::vector<RectTransform*> LayoutGroup::Children(const RectTransform& self) {
         if (!go->activeSelf()) continue;
         RectTransform* r = RectOf(go);
         if (!r) continue;
-        if (const LayoutElement* le = r->Widget<LayoutElement>(); le && le->ignoreLayout) continue;
+        if (const LayoutElement* le = r->layoutElement(); le && le->ignoreLayout) continue;
         out.push_back(r);
     }
     return out;

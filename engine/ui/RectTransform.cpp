@@ -5,13 +5,20 @@
 
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/UiBehaviour.h"
 
 namespace engine {
 
 RectTransform* RectOf(const GameObject* go) {
     if (!go) return nullptr;
-    for (const auto& c : go->Components())
+    // The layout pass asks this for every node: compare type identities by address first (one
+    // program, one type_info), by name only when that finds nothing.
+    const auto& components = go->Components();
+    for (const auto& c : components)
+        if (&typeid(*c) == &typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+    for (const auto& c : components)
         if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
     return nullptr;
 }
@@ -118,9 +125,30 @@ void RectTransform::Awake() {
 }
 
 void RectTransform::AddWidget(UiBehaviour* w) {
-    if (std::find(enabledWidgets.begin(), enabledWidgets.end(), w) == enabledWidgets.end()) enabledWidgets.push_back(w);
+    if (std::find(enabledWidgets.begin(), enabledWidgets.end(), w) != enabledWidgets.end()) return;
+    enabledWidgets.push_back(w);
+    RebuildCache();
 }
 
-void RectTransform::RemoveWidget(UiBehaviour* w) { std::erase(enabledWidgets, w); }
+void RectTransform::RemoveWidget(UiBehaviour* w) {
+    if (std::erase(enabledWidgets, w) > 0) RebuildCache();
+}
+
+void RectTransform::RebuildCache() {
+    cache = WidgetCache{};
+    auto first = [](auto*& slot, UiBehaviour* w) {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+        if (!slot) slot = dynamic_cast<T*>(w);
+    };
+    for (UiBehaviour* w : enabledWidgets) {
+        first(cache.group, w);
+        first(cache.mask, w);
+        first(cache.layoutGroup, w);
+        first(cache.layoutElement, w);
+        first(cache.fitter, w);
+        first(cache.text, w);
+        if (auto* g = dynamic_cast<Graphic*>(w)) cache.graphics.push_back(g);
+    }
+}
 
 }  // namespace engine

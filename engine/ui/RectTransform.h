@@ -9,6 +9,13 @@ namespace engine {
 
 class UiBehaviour;
 class Canvas;
+class CanvasGroup;
+class RectMask2D;
+class Graphic;
+class Text;
+class LayoutGroup;
+class LayoutElement;
+class ContentSizeFitter;
 
 // The 2D layout of an interface widget inside its parent's rectangle. Units are canvas units with y
 // upwards. Local rotation and scale (for tweens) are the object's Transform's.
@@ -62,6 +69,15 @@ public:
         return nullptr;
     }
 
+    // The first enabled widget of each kind the layout pass asks for, kept as widgets come and go.
+    CanvasGroup* group() const { return cache.group; }
+    RectMask2D* mask() const { return cache.mask; }
+    LayoutGroup* layoutGroup() const { return cache.layoutGroup; }
+    LayoutElement* layoutElement() const { return cache.layoutElement; }
+    ContentSizeFitter* fitter() const { return cache.fitter; }
+    Text* text() const { return cache.text; }
+    const std::vector<Graphic*>& graphics() const { return cache.graphics; }
+
     // Results of the last layout pass (the interface system's): rectangle, map to canvas units and the
     // combined canvas-group state.
     struct Computed {
@@ -85,7 +101,19 @@ public:
     void RemoveWidget(UiBehaviour* w);
 
 private:
+    struct WidgetCache {
+        CanvasGroup* group = nullptr;
+        RectMask2D* mask = nullptr;
+        LayoutGroup* layoutGroup = nullptr;
+        LayoutElement* layoutElement = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        Text* text = nullptr;
+        std::vector<Graphic*> graphics;
+    };
+    void RebuildCache();
+
     std::vector<UiBehaviour*> enabledWidgets;
+    WidgetCache cache;
     Computed last;
 };
 

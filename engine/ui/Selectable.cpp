@@ -18,6 +18,7 @@ SelectionState Selectable::currentSelectionState() const {
 
 Graphic* Selectable::graphic() const {
     if (Graphic* g = targetGraphic.Get()) return g;
+    if (const RectTransform* r = rectTransform(); r && !r->graphics().empty()) return r->graphics().front();
     return GetComponent<Graphic>();
 }
 
@@ -36,8 +37,15 @@ void Selectable::OnDisable() {
 void Selectable::UiLateUpdate(float) {
     Graphic* g = graphic();
     if (!g) return;
+    // The layout pass has just combined the canvas groups above this widget.
+    const RectTransform* r = rectTransform();
+    const bool groupsAllow = r ? r->computed().interactable : GroupStateOf(gameObject()).interactable;
+    SelectionState state = SelectionState::Disabled;
+    if (interactable && groupsAllow) state = isPointerDown ? SelectionState::Pressed
+                                             : isPointerInside ? SelectionState::Highlighted
+                                                               : SelectionState::Normal;
     Color c = colors.normalColor;
-    switch (currentSelectionState()) {
+    switch (state) {
         case SelectionState::Normal: c = colors.normalColor; break;
         case SelectionState::Highlighted: c = colors.highlightedColor; break;
         case SelectionState::Pressed: c = colors.pressedColor; break;

@@ -52,11 +52,14 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
 void UiSystem::RunLayout(bool draw) {
     ++pass;
     targets.clear();
-    if (draw) drawLists.clear();
-    for (Canvas* c : SortedCanvases()) {
+    const std::vector<Canvas*> sorted = SortedCanvases();
+    if (draw) drawLists.resize(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        Canvas* c = sorted[i];
         UiDrawList* list = nullptr;
         if (draw) {
-            list = &drawLists.emplace_back();
+            list = &drawLists[i];
+            list->commands.clear();
             list->mode = c->renderMode == CanvasRenderMode::WorldSpace ? UiCanvasMode::WorldSpace : UiCanvasMode::ScreenOverlay;
             list->sortingOrder = c->sortingOrder;
             list->canvasSize = c->CanvasSize();
@@ -93,13 +96,26 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
                          Visit& v, GroupState groups, Rect clip) {
     Rect rect = parentRect;
     UiTransform2D m = parentM;
+    bool pushedClip = false;
     if (r) {
+        if (const CanvasGroup* group = r->group()) {
+            if (group->ignoreParentGroups) groups = GroupState{};
+            groups.alpha *= group->alpha;
+            groups.interactable = groups.interactable && group->interactable;
+            groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts;
+        }
+        RectTransform::Computed& state = r->mutableComputed();
+        state.alpha = groups.alpha;
+        state.interactable = groups.interactable;
+        state.blocksRaycasts = groups.blocksRaycasts;
+        state.visible = true;
+        state.pass = pass;
         if (v.late) {
             scratch.assign(r->widgets().begin(), r->widgets().end());
             for (UiBehaviour* w : scratch)  // one may switch others on or off
                 if (std::find(r->widgets().begin(), r->widgets().end(), w) != r->widgets().end()) w->UiLateUpdate(v.dt);
         }
-        if (auto* fitter = r->Widget<ContentSizeFitter>()) fitter->Fit(*r, parentRect.size());
+        if (auto* fitter = r->fitter()) fitter->Fit(*r, parentRect.size());
         Vector2 pivotInParent;
         rect = RectTransform::RectIn(parentRect, r->anchorMin, r->anchorMax, r->anchoredPosition, r->sizeDelta,
                                      r->pivot, pivotInParent);
@@ -111,27 +127,13 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
         local.ty = pivotInParent.y;
         m = UiMath::Compose(parentM, local);
 
-        const CanvasGroup* group = r->Widget<CanvasGroup>();
-        if (group) {
-            if (group->ignoreParentGroups) groups = GroupState{};
-            groups.alpha *= group->alpha;
-            groups.interactable = groups.interactable && group->interactable;
-            groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts;
-        }
         RectTransform::Computed& c = r->mutableComputed();
         c.rect = rect;
         c.toCanvas = m;
-        c.alpha = groups.alpha;
-        c.interactable = groups.interactable;
-        c.blocksRaycasts = groups.blocksRaycasts;
-        c.visible = true;
-        c.pass = pass;
 
         UiDrawCommand base;
         bool baseReady = false;
-        for (UiBehaviour* w : r->widgets()) {
-            auto* g = dynamic_cast<Graphic*>(w);
-            if (!g) continue;
+        for (Graphic* g : r->graphics()) {
             if (v.list && groups.alpha > 0) {
                 if (!baseReady) {
                     // Local units with y down around the pivot; the map flips y into canvas units (y down).
@@ -143,22 +145,23 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
             }
             if (g->raycastTarget && groups.blocksRaycasts) targets.push_back({g, rect, m, clip, v.canvas});
         }
-        if (r->Widget<RectMask2D>()) {
+        if (r->mask()) {
             clip = UiMath::Intersect(clip, UiMath::Bounds(m, rect));
             if (v.list) {
                 UiDrawCommand& push = v.list->commands.emplace_back();
                 push.kind = UiDrawKind::PushClip;
                 push.rect = {clip.x, v.canvasHeight - clip.yMax(), clip.width, clip.height};
+                pushedClip = true;
             }
         }
-        if (auto* layout = r->Widget<LayoutGroup>()) layout->Arrange(*r, rect);
+        if (auto* layout = r->layoutGroup()) layout->Arrange(*r, rect);
     }
     for (Transform* child : go.transform()->Children()) {
         GameObject* cg = child->gameObject();
         if (!cg->activeInHierarchy() || cg->IsDestroyPending()) continue;
         VisitNode(*cg, RectOf(cg), rect, m, v, groups, clip);
     }
-    if (r && v.list && r->Widget<RectMask2D>()) v.list->commands.emplace_back().kind = UiDrawKind::PopClip;
+    if (pushedClip) v.list->commands.emplace_back().kind = UiDrawKind::PopClip;
 }
 
 // ---- hits
@@ -351,10 +354,14 @@ void UiSystem::OnAnimate(float dt) {
 void UiSystem::OnLateUpdate() {
     ++pass;
     targets.clear();
-    drawLists.clear();
     const float dt = rt.time().unscaledDeltaTime;
-    for (Canvas* c : SortedCanvases()) {
-        UiDrawList& list = drawLists.emplace_back();
+    const std::vector<Canvas*> sorted = SortedCanvases();
+    // Lists are reused frame to frame so their command storage stays allocated.
+    drawLists.resize(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        Canvas* c = sorted[i];
+        UiDrawList& list = drawLists[i];
+        list.commands.clear();
         list.mode = c->renderMode == CanvasRenderMode::WorldSpace ? UiCanvasMode::WorldSpace : UiCanvasMode::ScreenOverlay;
         list.sortingOrder = c->sortingOrder;
         list.canvasSize = c->CanvasSize();

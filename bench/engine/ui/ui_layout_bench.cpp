@@ -1,0 +1,107 @@
+// Frame cost of the interface against its size: layout with the event pass, and the late pass that
+// also builds the draw lists.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
+
+namespace {
+
+using namespace engine;
+
+// About `widgets` widgets: panels with a vertical layout of rows; each row an image button with a
+// tagged label and an icon (three widgets per row).
+struct Interface {
+    Runtime rt;
+    UiSystem* ui = nullptr;
+    int count = 0;
+
+    explicit Interface(int widgets) {
+        Log::SetQuiet(true);
+        ui = rt.AddSystem(std::make_unique<UiSystem>(rt));
+        ui->SetScreenSize({1080, 1920});
+        GameObject* canvasObject = rt.CreateGameObject("Canvas");
+        canvasObject->AddComponent<RectTransform>();
+        canvasObject->AddComponent<Canvas>();
+        count = 1;
+        const int rowsPerPanel = 20;
+        int panel = 0;
+        while (count < widgets) {
+            GameObject* p = Make("Panel" + std::to_string(panel), canvasObject, {500, 1800});
+            RectOf(p)->anchoredPosition = {static_cast<float>(panel % 2) * 520 - 260, 0};
+            p->AddComponent<CanvasGroup>();
+            auto* layout = p->AddComponent<VerticalLayoutGroup>();
+            layout->spacing = 4;
+            layout->childControlWidth = true;
+            for (int r = 0; r < rowsPerPanel && count < widgets; ++r) {
+                GameObject* row = Make("Row" + std::to_string(r), p, {500, 80});
+                row->AddComponent<Image>()->sprite = "panel";
+                row->AddComponent<Button>();
+                GameObject* label = Make("Label", row, {300, 60});
+                Text* t = label->AddComponent<Text>();
+                t->text = "Upgrade <color=#FFD700>" + std::to_string(r) + "</color>";
+                t->raycastTarget = false;
+                GameObject* icon = Make("Icon", row, {60, 60});
+                Image* fill = icon->AddComponent<Image>();
+                fill->type = ImageType::Filled;
+                fill->fillAmount = 0.5f;
+            }
+            ++panel;
+        }
+        rt.Step(1.0f / 60);
+    }
+
+    GameObject* Make(const std::string& name, GameObject* parent, Vector2 size) {
+        GameObject* go = rt.CreateGameObject(name, parent->transform());
+        go->AddComponent<RectTransform>()->sizeDelta = size;
+        ++count;
+        return go;
+    }
+};
+
+void BM_LayoutAndEventPass(benchmark::State& state) {
+    Interface ui(static_cast<int>(state.range(0)));
+    float x = 100;
+    for (auto _ : state) {
+        x = x > 1000 ? 100 : x + 7;
+        ui.ui->QueuePointer({0, UiPointerPhase::Move, {x, 900}});
+        ui.ui->ProcessQueuedInput();  // one layout pass, a hit test, enter and exit events
+    }
+    state.counters["widgets"] = static_cast<double>(ui.count);
+}
+BENCHMARK(BM_LayoutAndEventPass)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_ClickThroughEventSystem(benchmark::State& state) {
+    Interface ui(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ui.ui->QueuePointer({0, UiPointerPhase::Down, {300, 900}});
+        ui.ui->QueuePointer({0, UiPointerPhase::Up, {300, 900}});
+        ui.ui->ProcessQueuedInput();
+    }
+}
+BENCHMARK(BM_ClickThroughEventSystem)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_LatePassWithDrawLists(benchmark::State& state) {
+    Interface ui(static_cast<int>(state.range(0)));
+    size_t commands = 0;
+    for (auto _ : state) {
+        ui.ui->OnLateUpdate();
+        commands = ui.ui->DrawLists().front().commands.size();
+        benchmark::DoNotOptimize(commands);
+    }
+    state.counters["commands"] = static_cast<double>(commands);
+}
+BENCHMARK(BM_LatePassWithDrawLists)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
