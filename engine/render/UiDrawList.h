@@ -40,7 +40,8 @@ enum class UiFillMethod : uint8_t { None, Horizontal, Vertical, Radial90, Radial
 enum class UiHAlign : uint8_t { Left, Center, Right };
 enum class UiVAlign : uint8_t { Top, Middle, Bottom };
 
-// A colour change inside a text: bytes from `start` on use `color` (until the next run).
+// A colour change inside a text: bytes from `start` on use `color` (until the next run). Runs are sorted
+// by `start`; their alpha is multiplied by the command's alpha, so canvas fades still apply.
 struct UiColorRun {
     uint32_t start = 0;
     Color color;
@@ -53,7 +54,8 @@ struct UiDrawCommand {
     Color color;                // final colour, canvas-group alpha already multiplied in
 
     // Image
-    std::string sprite;         // sprite id in the atlas; unknown ids draw a placeholder
+    std::string sprite;         // sprite id in the atlas; unknown ids draw a placeholder, "" a plain rect,
+                                // "rt:<id>" the picture of the render texture with that content id
     UiRect uv{0, 0, 1, 1};      // sub-rectangle of the sprite, 0..1 (y down)
     UiFillMethod fillMethod = UiFillMethod::None;
     float fillAmount = 1;       // 0..1
