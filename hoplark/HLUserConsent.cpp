@@ -4,6 +4,7 @@
 #include "hoplark/HLBind.h"
 #include "hoplark/HLCore.h"
 #include "hoplark/HLRemoteConfig.h"
+#include "hoplark/services/HLServicePanels.h"
 #include "hoplark/services/HLServicesConfig.h"
 
 namespace hoplark {
@@ -91,9 +92,15 @@ void HLCustomGDPR::InitializeModule() {
         Answer(prefs.GetInt(kAdsKey) == 1, prefs.GetInt(kAnalyticsKey) == 1, prefs.GetInt(kAgeKey) == 1);
         return;
     }
-    if (!HLServicesConfig::Headless())
-        LogWarning("The consent screen needs the interface toolkit; the configured answer is used.");
     const HLCustomGDPRSettings* s = TypedSettings();
+    if (HLServicePanels::CanShow(runtime())) {
+        engine::Handle<HLCustomGDPR> self(this);
+        const bool aboveAgeLimit = s->aboveAgeLimit;
+        HLServicePanels::ShowConsentScreen(runtime(), [self, aboveAgeLimit](bool ads, bool analytics) {
+            if (self) self->Answer(ads, analytics, aboveAgeLimit);
+        });
+        return;
+    }
     const std::string& a = s->headlessAnswer;
     if (a == "acceptAll")
         Answer(true, true, s->aboveAgeLimit);

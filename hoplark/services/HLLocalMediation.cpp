@@ -1,6 +1,7 @@
 #include "hoplark/services/HLLocalMediation.h"
 
 #include "hoplark/HLBind.h"
+#include "hoplark/services/HLServicePanels.h"
 
 namespace hoplark {
 
@@ -19,6 +20,10 @@ void HLLocalMediation::ShowRewarded(HLRewardedCallback callback, const std::stri
     if (!queued.empty()) {
         answer = queued.front();
         queued.pop_front();
+    } else if (HLServicePanels::CanShow(runtime())) {
+        Log("Rewarded ad shown for placement " + placementName);
+        HLServicePanels::ShowRewardedAd(runtime(), placementName, TypedSettings()->countdownSeconds, std::move(callback));
+        return;
     }
     Log("Rewarded ad shown for placement " + placementName + " (" + answer + ")");
     if (answer == "throw") throw std::runtime_error("the ad network crashed while showing");

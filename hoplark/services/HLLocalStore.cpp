@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "hoplark/services/HLServicePanels.h"
 #include "hoplark/services/HLServicesConfig.h"
 
 namespace hoplark {
@@ -195,7 +196,19 @@ void HLLocalStore::InitiatePurchase(const std::string& productId) {
         StartCoroutine(Fail(productId, PurchaseFailureReason::ProductUnavailable, delay));
         return;
     }
-    const std::string outcome = NextOutcome();
+    if (extraScript.empty() && HLServicePanels::CanShow(runtime())) {
+        engine::Handle<HLLocalStore> self(this);
+        HLServicePanels::ShowPurchaseDialog(runtime(), product->metadata.localizedTitle, product->metadata.localizedPriceString,
+                                            [self, productId](bool confirmed) {
+                                                if (self) self->Resolve(productId, confirmed ? "success" : "cancel", 0);
+                                            });
+        return;
+    }
+    Resolve(productId, NextOutcome(), delay);
+}
+
+void HLLocalStore::Resolve(const std::string& productId, const std::string& outcome, float delay) {
+    using store::PurchaseFailureReason;
     if (outcome == "cancel") return void(StartCoroutine(Fail(productId, PurchaseFailureReason::UserCancelled, delay)));
     if (outcome.rfind("fail", 0) == 0) {
         const auto colon = outcome.find(':');

@@ -39,7 +39,7 @@ public:
     float purchaseDelay = 0;         // seconds after the next frame
     float pendingDelay = 1;          // a pending purchase is delivered this long after
     // One outcome per purchase, in order: success, cancel, fail:<reason>, pending, restart.
-    std::vector<std::string> script;
+    std::vector<std::string> script;  // headless; a window asks the player in a dialog
     std::string defaultOutcome = "success";
     std::string ledgerFile = "local_store.json";  // under the data folder
 
@@ -85,6 +85,7 @@ private:
     void FinishInit();
     void DeliverNow(const std::string& transactionId, bool withReceipt);
     std::string NextOutcome();
+    void Resolve(const std::string& productId, const std::string& outcome, float delay);
     store::StoreProduct Make(const std::string& productId) const;
     std::string Receipt(const Entry& e) const;
     void LoadLedger();
