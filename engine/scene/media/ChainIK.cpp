@@ -1,0 +1,85 @@
+#include "engine/scene/media/ChainIK.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/media/AnimationSystem.h"
+
+namespace engine {
+
+float SolveChain(std::vector<Vector3>& joints, const Vector3& target, int maxIterations, float tolerance) {
+    const size_t n = joints.size();
+    if (n < 2) return n ? Math::Distance(joints[0], target) : 0.0f;
+    std::vector<float> lengths(n - 1);
+    float reach = 0;
+    for (size_t i = 0; i + 1 < n; ++i) reach += lengths[i] = Math::Distance(joints[i], joints[i + 1]);
+    const Vector3 base = joints[0];
+    const auto place = [](const Vector3& from, const Vector3& toward, float length, const Vector3& keep) {
+        const Vector3 d = toward - from;
+        const float len = Math::Magnitude(d);
+        return len > Math::Epsilon ? from + d * (length / len) : keep;
+    };
+    if (Math::Distance(base, target) >= reach) {
+        // Out of reach: a straight chain pointing at the target.
+        for (size_t i = 0; i + 1 < n; ++i) joints[i + 1] = place(joints[i], target, lengths[i], joints[i + 1]);
+        return Math::Distance(joints[n - 1], target);
+    }
+    const float tol = std::max(tolerance, 0.0f);
+    for (int it = 0; it < std::max(maxIterations, 1); ++it) {
+        if (Math::Distance(joints[n - 1], target) <= tol) break;
+        joints[n - 1] = target;
+        for (size_t i = n - 1; i-- > 0;) joints[i] = place(joints[i + 1], joints[i], lengths[i], joints[i]);
+        joints[0] = base;
+        for (size_t i = 0; i + 1 < n; ++i) joints[i + 1] = place(joints[i], joints[i + 1], lengths[i], joints[i + 1]);
+    }
+    return Math::Distance(joints[n - 1], target);
+}
+
+bool ChainIKConstraint::Chain(std::vector<Transform*>& out) {
+    out.clear();
+    Transform* r = root.Get();
+    for (Transform* t = tip.Get(); t; t = t->parent()) {
+        out.push_back(t);
+        if (t == r) break;
+    }
+    const bool ok = r && out.size() >= 2 && out.back() == r;
+    if (!ok && !warned) {
+        warned = true;
+        Log::Warning("ChainIKConstraint on " + gameObject()->name() + ": the tip must be a descendant of the root");
+    }
+    std::reverse(out.begin(), out.end());
+    return ok;
+}
+
+void ChainIKConstraint::Solve() {
+    const float w = std::isfinite(weight) ? Math::Clamp01(weight) : 0.0f;
+    Transform* goal = target.Get();
+    if (w <= 0 || !goal) return;
+    std::vector<Transform*> chain;
+    if (!Chain(chain)) return;
+    std::vector<Vector3> joints;
+    joints.reserve(chain.size());
+    for (Transform* t : chain) joints.push_back(t->position());
+    // The weight blends the goal, so weight 0 is the animated pose and 1 the full reach.
+    SolveChain(joints, Math::LerpUnclamped(joints.back(), goal->position(), w), maxIterations, tolerance);
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        const Vector3 from = chain[i]->position();
+        const Vector3 now = chain[i + 1]->position() - from;
+        const Vector3 wanted = joints[i + 1] - from;
+        if (Math::Magnitude(now) <= Math::Epsilon || Math::Magnitude(wanted) <= Math::Epsilon) continue;
+        chain[i]->SetRotation(Math::FromToRotation(now, wanted) * chain[i]->rotation());
+    }
+    const float tw = std::isfinite(tipRotationWeight) ? Math::Clamp01(tipRotationWeight) * w : 0.0f;
+    if (tw > 0) chain.back()->SetRotation(Math::Slerp(chain.back()->rotation(), goal->rotation(), tw));
+}
+
+void ChainIKConstraint::OnEnable() { AnimationSystem::Of(runtime()).Add(*this); }
+
+void ChainIKConstraint::OnDisable() {
+    if (auto* s = runtime().GetSystem<AnimationSystem>()) s->Remove(*this);
+}
+
+}  // namespace engine
