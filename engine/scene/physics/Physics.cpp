@@ -74,7 +74,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
 }
 
 bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
-    return !OverlapSphere(center, radius, layerMask, triggers).empty();
+    PhysicsSystem* s = Running();
+    return s && s->world().CheckSphere(center, radius, Mask(layerMask), triggers);
 }
 
 Vector3 Physics::gravity() {

@@ -702,9 +702,11 @@ struct PhysicsWorld::Impl {
         const btCollisionObject* query;
         uint32_t mask;
         bool triggers;
+        bool firstOnly = false;
         std::vector<ColliderId> found;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (firstOnly && !found.empty()) return false;
             return impl->ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
         }
         static const ColliderRec* FromWrap(const btCollisionObjectWrapper* wrap) {
@@ -722,7 +724,8 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    std::vector<ColliderId> Overlap(const Vector3& center, float radius, uint32_t mask, QueryTriggerInteraction q) const {
+    std::vector<ColliderId> Overlap(const Vector3& center, float radius, uint32_t mask, QueryTriggerInteraction q,
+                                    bool firstOnly = false) const {
         if (!Finite(center) || !std::isfinite(radius) || radius < 0) {
             Warn("Physics: overlap sphere of radius " + std::to_string(radius) + " ignored");
             return {};
@@ -737,6 +740,7 @@ struct PhysicsWorld::Impl {
         cb.query = &probe;
         cb.mask = mask;
         cb.triggers = HitsTriggers(q, overlapsHitTriggers);
+        cb.firstOnly = firstOnly;
         world->contactTest(&probe, cb);
         std::sort(cb.found.begin(), cb.found.end());
         cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
@@ -1107,6 +1111,11 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                                                     QueryTriggerInteraction triggers) const {
     return impl->Overlap(center, radius, layerMask, triggers);
+}
+
+bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, uint32_t layerMask,
+                               QueryTriggerInteraction triggers) const {
+    return !impl->Overlap(center, radius, layerMask, triggers, true).empty();
 }
 
 size_t PhysicsWorld::BodyCount() const { return impl->bodies.size(); }

@@ -101,6 +101,9 @@ public:
     // Colliders touching the sphere, in id order.
     std::vector<ColliderId> OverlapSphere(const Vector3& center, float radius, uint32_t layerMask = ~0u,
                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+    // Whether anything touches the sphere; stops at the first collider found.
+    bool CheckSphere(const Vector3& center, float radius, uint32_t layerMask = ~0u,
+                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
 
     size_t BodyCount() const;
     size_t ColliderCount() const;

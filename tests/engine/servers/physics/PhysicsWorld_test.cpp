@@ -334,6 +334,9 @@ TEST_F(PhysicsWorldTest, OverlapSphereFiltersByMaskAndSeesTriggersByDefault) {
     EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 2, ~0u, QueryTriggerInteraction::Ignore),
               std::vector<ColliderId>{ballCollider});
     EXPECT_TRUE(world.OverlapSphere({0, 0, 0}, 1.2f).empty());  // sphere gap, not bounding boxes
+    EXPECT_TRUE(world.CheckSphere({0, 0, 0}, 2, 1u << 2));
+    EXPECT_FALSE(world.CheckSphere({0, 0, 0}, 2, 1u << 2, QueryTriggerInteraction::Ignore));
+    EXPECT_FALSE(world.CheckSphere({0, 0, 0}, 1.2f));
 }
 
 TEST_F(PhysicsWorldTest, LayerMatrixStopsContactsAndTriggers) {
