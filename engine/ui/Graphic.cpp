@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -25,13 +26,14 @@ void Image::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, flo
     const Color c = DrawColor(alpha);
     if (c.a <= 0) return;
     const bool filled = type == ImageType::Filled;
-    if (filled && fillAmount <= 0) return;
+    const float fill = std::isfinite(fillAmount) ? Math::Clamp01(fillAmount) : 0;  // a broken value shows empty
+    if (filled && fill <= 0) return;
     UiDrawCommand& cmd = out.emplace_back(base);
     cmd.color = c;
     cmd.kind = sprite.empty() && !filled ? UiDrawKind::Rect : UiDrawKind::Image;
     cmd.sprite = sprite;
     cmd.fillMethod = filled ? ToDraw(fillMethod) : UiFillMethod::None;
-    cmd.fillAmount = Math::Clamp01(fillAmount);
+    cmd.fillAmount = fill;
     cmd.fillOrigin = fillOrigin;
     cmd.fillClockwise = fillClockwise;
     cmd.preserveAspect = preserveAspect;

@@ -3,7 +3,10 @@
 namespace engine {
 
 void UiBehaviour::OnEnable() {
-    if (RectTransform* r = RectOf(gameObject())) r->AddWidget(this);
+    // A widget always has a rectangle; one placed on a plain object gets a default one.
+    RectTransform* r = RectOf(gameObject());
+    if (!r) r = gameObject()->AddComponent<RectTransform>();
+    r->AddWidget(this);
 }
 
 void UiBehaviour::OnDisable() {

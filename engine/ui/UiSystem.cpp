@@ -26,6 +26,11 @@ UiSystem::UiSystem(Runtime& runtime) : rt(runtime) {
 
 UiSystem::~UiSystem() = default;
 
+UiSystem& UiSystem::Ensure(Runtime& runtime) {
+    if (UiSystem* s = Of(runtime)) return *s;
+    return *runtime.AddSystem(std::make_unique<UiSystem>(runtime));
+}
+
 void UiSystem::SetScreenSize(Vector2 pixels) {
     if (pixels.x > 0 && pixels.y > 0) screen = pixels;
 }

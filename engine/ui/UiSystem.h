@@ -33,6 +33,8 @@ public:
     ~UiSystem() override;
 
     static UiSystem* Of(Runtime& runtime) { return runtime.GetSystem<UiSystem>(); }
+    // The runtime's interface system, added when there is none.
+    static UiSystem& Ensure(Runtime& runtime);
 
     // Screen size in pixels (the window's drawable size).
     void SetScreenSize(Vector2 pixels);

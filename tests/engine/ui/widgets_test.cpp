@@ -115,6 +115,14 @@ TEST_F(Widgets, FilledImagesCarryTheirFillAndHiddenOnesDrawNothing) {
     EXPECT_FALSE(driver.IsVisible("Canvas/Bar"));
 }
 
+TEST_F(Widgets, AWidgetOnAPlainObjectGetsARectangle) {
+    GameObject* go = rt.CreateGameObject("Loose", canvasObject->transform());
+    go->AddComponent<Image>();
+    ASSERT_NE(RectOf(go), nullptr);
+    EXPECT_EQ(RectOf(go)->widgets().size(), 1u);
+    EXPECT_TRUE(driver.IsVisible("Canvas/Loose"));
+}
+
 TEST_F(Widgets, VisibilityFollowsActiveStateCanvasAndAlpha) {
     GameObject* panel = Widget("Panel");
     WithImage(panel);

@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/ui/UiSystem.h"
+
+union SDL_Event;
+
+namespace engine {
+
+// Feeds one window event to the interface: left mouse button and motion, touches (mouse events that
+// SDL synthesises from touches are skipped, so a touch counts once), typed text and the editing keys.
+// `pixelsPerWindowUnit` maps window coordinates to drawable pixels (high-density displays).
+// True when the event was one the interface takes.
+bool FeedSdlEvent(UiSystem& ui, const SDL_Event& event, Vector2 pixelsPerWindowUnit = {1, 1});
+
+}  // namespace engine
