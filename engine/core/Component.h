@@ -109,6 +109,7 @@ public:
     bool startQueued = false;
     size_t updateSlot = 0;
     std::vector<std::weak_ptr<RoutineState>> routineStates;
+    size_t routineStatesPruneAt = 16;
 
 private:
     std::map<std::string, std::function<void(const std::string&)>, std::less<>> methods;

@@ -19,6 +19,7 @@ void Suspend(RoutineState& s, WaitKind kind) {
     s.wait = kind;
     s.suspendedFrame = rt.time().frameCount;
     s.suspendedPass = rt.routines().Pass();
+    rt.routines().NoteWait(kind);
 }
 }  // namespace detail
 
@@ -37,6 +38,7 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(handle_type h) noex
     RoutineState* s = h.promise().state;
     if (!s) return std::noop_coroutine();
     s->done = true;
+    if (Runtime* rt = Runtime::Current()) rt->routines().NoteEnded();
     if (auto parent = s->parent.lock()) {
         if (!parent->done && !parent->stopRequested && parent->wait == WaitKind::Routine && parent->child.get() == s &&
             !parent->running) {
@@ -104,7 +106,11 @@ RoutineHandle RoutineScheduler::Start(MonoBehaviour& owner, Routine routine) {
     state->ownerPtr = &owner;
     h.promise().state = state.get();
     routines.push_back(state);
-    std::erase_if(owner.routineStates, [](const std::weak_ptr<RoutineState>& w) { return w.expired(); });
+    // Pruned only when the list has doubled, so starting many routines stays linear.
+    if (owner.routineStates.size() >= owner.routineStatesPruneAt) {
+        std::erase_if(owner.routineStates, [](const std::weak_ptr<RoutineState>& w) { return w.expired(); });
+        owner.routineStatesPruneAt = std::max<size_t>(16, owner.routineStates.size() * 2);
+    }
     owner.routineStates.push_back(state);
     Resume(*state);
     return RoutineHandle(state);
@@ -112,6 +118,7 @@ RoutineHandle RoutineScheduler::Start(MonoBehaviour& owner, Routine routine) {
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
     auto s = handle.Lock();
+    if (s) needsSweep = true;
     while (s) {
         s->stopRequested = true;
         // A child awaited inline is part of its parent.
@@ -120,6 +127,7 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAllOf(const MonoBehaviour& owner) {
+    if (!owner.routineStates.empty()) needsSweep = true;
     for (auto& w : const_cast<MonoBehaviour&>(owner).routineStates)
         if (auto s = w.lock()) s->stopRequested = true;
     const_cast<MonoBehaviour&>(owner).routineStates.clear();
@@ -135,10 +143,16 @@ void RoutineScheduler::Resume(RoutineState& s) {
 
 void RoutineScheduler::RunFixedPass() {
     const uint64_t thisPass = ++pass;
+    if (!fixedWaiters) return;
+    fixedWaiters = false;
     const size_t n = routines.size();
     for (size_t i = 0; i < n; ++i) {
-        RoutineState& s = *routines[i];
-        if (s.wait == WaitKind::FixedStep && s.suspendedPass < thisPass && !s.running) Resume(s);
+        auto keep = routines[i];
+        if (keep->wait != WaitKind::FixedStep) continue;
+        if (keep->suspendedPass < thisPass && !keep->running)
+            Resume(*keep);
+        else
+            fixedWaiters = true;
     }
     Sweep();
 }
@@ -163,6 +177,7 @@ void RoutineScheduler::RunFramePass() {
                 } catch (const std::exception& e) {
                     Log::Error(std::string("Exception in a routine's wait condition: ") + e.what());
                     s.stopRequested = true;
+                    needsSweep = true;
                 }
                 break;
             case WaitKind::Routine: ready = !s.child || s.child->done || s.child->stopRequested; break;
@@ -179,17 +194,29 @@ void RoutineScheduler::RunFramePass() {
 
 void RoutineScheduler::RunEndOfFramePass() {
     const uint64_t thisPass = ++pass;
+    if (!endWaiters) return;
+    endWaiters = false;
     const size_t n = routines.size();
     for (size_t i = 0; i < n; ++i) {
         auto keep = routines[i];
-        if (keep->wait == WaitKind::EndOfFrame && keep->suspendedPass < thisPass && !keep->running) Resume(*keep);
+        if (keep->wait != WaitKind::EndOfFrame) continue;
+        if (keep->suspendedPass < thisPass && !keep->running)
+            Resume(*keep);
+        else
+            endWaiters = true;
     }
     Sweep();
 }
 
 void RoutineScheduler::Sweep() {
-    std::erase_if(routines, [](const std::shared_ptr<RoutineState>& s) {
-        if ((s->done || s->stopRequested) && !s->running) {
+    if (!needsSweep) return;
+    needsSweep = false;
+    std::erase_if(routines, [this](const std::shared_ptr<RoutineState>& s) {
+        if (s->done || s->stopRequested) {
+            if (s->running) {
+                needsSweep = true;  // ends once it suspends
+                return false;
+            }
             if (s->handle) {
                 s->handle.destroy();
                 s->handle = nullptr;
@@ -202,6 +229,7 @@ void RoutineScheduler::Sweep() {
 
 void RoutineScheduler::Clear() {
     for (auto& s : routines) s->stopRequested = true;
+    needsSweep = true;
     Sweep();
 }
 

@@ -194,10 +194,20 @@ public:
     size_t Count() const { return routines.size(); }
     uint64_t Pass() const { return pass; }
 
+    // Book-keeping so passes with nothing to do cost nothing.
+    void NoteWait(WaitKind kind) {
+        if (kind == WaitKind::FixedStep) fixedWaiters = true;
+        if (kind == WaitKind::EndOfFrame) endWaiters = true;
+    }
+    void NoteEnded() { needsSweep = true; }
+
 private:
     void Resume(RoutineState& s);
     std::vector<std::shared_ptr<RoutineState>> routines;
     uint64_t pass = 1;
+    bool fixedWaiters = false;
+    bool endWaiters = false;
+    bool needsSweep = false;
 };
 
 }  // namespace engine
