@@ -26,18 +26,7 @@ void ViewPacket::Clear() {
     culled = 0;
 }
 
-Frustum Frustum::FromMatrix(const glm::mat4& m) {
-    // Rows of the matrix (glm is column-major: m[col][row]).
-    auto row = [&](int r) { return Vector4(m[0][r], m[1][r], m[2][r], m[3][r]); };
-    Frustum f;
-    f.planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
-                row(3) - row(1), row(3) + row(2), row(3) - row(2)};
-    for (Vector4& p : f.planes) {
-        const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-        if (len > 0) p /= len;
-    }
-    return f;
-}
+Frustum Frustum::FromMatrix(const glm::mat4& m) { return {FrustumPlanes(m)}; }
 
 bool Frustum::IntersectsSphere(const Vector3& c, float radius) const {
     for (const Vector4& p : planes) {

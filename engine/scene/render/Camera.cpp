@@ -71,4 +71,8 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
                                  screen.z});
 }
 
+bool Camera::IsVisible(const Bounds& bounds) const {
+    return GeometryUtility::TestPlanesAABB(GeometryUtility::CalculateFrustumPlanes(*this), bounds);
+}
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/scene/render/Bounds.h"
 #include "engine/scene/render/Material.h"
 
 namespace engine {
@@ -53,6 +54,9 @@ public:
     Vector3 WorldToScreenPoint(const Vector3& world) const;
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+
+    // True when the box is at least partly inside the view.
+    bool IsVisible(const Bounds& bounds) const;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/scene/render/RenderSystem.h"
 
 namespace engine {
@@ -32,6 +33,11 @@ PrimitiveType MeshRenderer::primitive() const {
         }
     }
     return resolved;
+}
+
+Bounds MeshRenderer::bounds() const {
+    const PrimitiveExtents e = PrimitiveLocalExtents(primitive());
+    return Bounds{Vector3(0), Vector3(e.x, e.y, e.z)}.Transformed(transform()->localToWorldMatrix());
 }
 
 void MeshRenderer::SetPrimitive(PrimitiveType type) { mesh = std::string(PrimitiveTypeName(type)); }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/scene/render/Bounds.h"
 #include "engine/scene/render/Material.h"
 #include "engine/scene/render/PrimitiveType.h"
 
@@ -38,6 +39,9 @@ public:
     // The built-in mesh; an unknown name draws a placeholder box and is logged once.
     PrimitiveType primitive() const;
     void SetPrimitive(PrimitiveType type);
+
+    // The mesh's box in world space.
+    Bounds bounds() const;
 
     Material* sharedMaterial() const;
     void SetSharedMaterial(Material* m);

@@ -366,3 +366,36 @@ TEST_F(RenderComponentsTest, ContentBuildsRenderersWithMaterialAssetsAndTextures
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(RenderComponentsTest, RendererBoundsAndCameraVisibility) {
+    RenderSystem::Ensure(rt).SetScreenSize(800, 600);
+    Camera* cam = Make<Camera>("cam");  // at the origin looking along +z
+    MeshRenderer* r = Make<MeshRenderer>("pillar");
+    r->mesh = "cylinder";
+    r->transform()->SetPosition({2, 0, 10});
+    r->transform()->SetLocalScale({2, 1, 2});
+    r->transform()->SetEulerAngles({0, 0, 90});  // lying along x
+    const Bounds b = r->bounds();
+    EXPECT_NEAR(b.center.x, 2, 1e-5f);
+    EXPECT_NEAR(b.extents.x, 1, 1e-5f);  // the 2-high cylinder now runs along x
+    EXPECT_NEAR(b.extents.y, 1, 1e-5f);
+    EXPECT_NEAR(b.extents.z, 1, 1e-5f);
+    EXPECT_TRUE(b.Contains({2.9f, 0.9f, 10.9f}));
+    EXPECT_FALSE(b.Contains({3.1f, 0, 10}));
+    struct Case {
+        Vector3 position;
+        bool visible;
+    } cases[] = {{{2, 0, 10}, true}, {{0, 0, -5}, false}, {{0, 0, 2000}, false}, {{30, 0, 10}, false},
+                 {{8.3f, 0, 10}, true},  // centre outside the view, the box still in it
+                 {{9.6f, 0, 10}, false}};
+    for (const Case& c : cases) {
+        r->transform()->SetPosition(c.position);
+        EXPECT_EQ(cam->IsVisible(r->bounds()), c.visible) << c.position.x << " " << c.position.z;
+    }
+}
+
+}  // namespace
+}  // namespace engine
