@@ -107,7 +107,9 @@ void InputServer::PointerDown(int pointerId, Vector2 position) {
 }
 
 void InputServer::PointerMove(int pointerId, Vector2 position) {
-    if (pointerId == kMousePointer || held.count(pointerId)) lastPosition = position;
+    if (pointerId != kMousePointer && !held.count(pointerId)) return;
+    lastPosition = position;
+    pending.push_back({PointerPhase::Move, pointerId, position});
     if (pointerId == joystickPointer) stick.Drag(position);
 }
 

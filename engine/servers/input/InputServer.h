@@ -12,9 +12,10 @@
 
 namespace engine {
 
-enum class PointerPhase : uint8_t { Down, Up, Click };
+enum class PointerPhase : uint8_t { Down, Up, Click, Move };
 
-// A press, release or click of the mouse (pointer -1) or a finger (0, 1, ...), in screen pixels (y down).
+// A press, release, click or move of the mouse (pointer -1; it moves unpressed too) or a finger
+// (0, 1, ...), in window pixels (origin top-left, y down).
 struct PointerEvent {
     PointerPhase phase;
     int pointerId;

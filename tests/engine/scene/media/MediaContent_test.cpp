@@ -118,6 +118,8 @@ public:
 
 TEST(MediaContent, InputIsSampledAtTheStartOfEachFrame) {
     Runtime rt;
+    AddMediaSystems(rt, true);
+    ASSERT_NE(AudioSystem::Of(rt).recorder(), nullptr);  // headless stays silent
     InputServer& input = InputSystem::Of(rt).server();
     auto* reader = rt.CreateGameObject("reader")->AddComponent<Reader>();
     input.KeyDown(SDL_SCANCODE_W);

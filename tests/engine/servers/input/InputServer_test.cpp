@@ -160,10 +160,17 @@ TEST_F(InputServerTest, PointerEventsArriveWithTheFrameThatSamplesThem) {
     EXPECT_TRUE(input.PointerEvents().empty());
 
     Feed(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    Feed(Mouse(SDL_MOUSEMOTION, 200, 20));
     Feed(Mouse(SDL_MOUSEBUTTONUP, 200, 20));  // a drag is no click
     input.Sample();
-    ASSERT_EQ(input.PointerEvents().size(), 2u);
-    EXPECT_EQ(input.PointerEvents()[1].phase, PointerPhase::Up);
+    ASSERT_EQ(input.PointerEvents().size(), 3u);
+    EXPECT_EQ(input.PointerEvents()[1].phase, PointerPhase::Move);
+    EXPECT_EQ(input.PointerEvents()[2].phase, PointerPhase::Up);
+    EXPECT_EQ(input.PointerPosition(), Vector2(200, 20));
+
+    Feed(Finger(SDL_FINGERMOTION, 5, 0.5f, 0.5f));  // a finger that never went down
+    input.Sample();
+    EXPECT_TRUE(input.PointerEvents().empty());
 }
 
 TEST_F(InputServerTest, TouchUsesScreenSizeAndIgnoresItsSyntheticMouse) {
@@ -174,9 +181,11 @@ TEST_F(InputServerTest, TouchUsesScreenSizeAndIgnoresItsSyntheticMouse) {
     Feed(Finger(SDL_FINGERMOTION, 77, 0.55f, 0.5f));
     Feed(Mouse(SDL_MOUSEMOTION, 900, 250, SDL_TOUCH_MOUSEID));
     EXPECT_NEAR(Dir().x, 0.5f, 1e-4f);
-    ASSERT_EQ(input.PointerEvents().size(), 1u);
+    ASSERT_EQ(input.PointerEvents().size(), 2u);
     EXPECT_EQ(input.PointerEvents()[0].pointerId, 0);
     EXPECT_EQ(input.PointerEvents()[0].position, Vector2(500, 250));
+    EXPECT_EQ(input.PointerEvents()[1].phase, PointerPhase::Move);
+    EXPECT_EQ(input.PointerEvents()[1].position, Vector2(550, 250));
     // A second finger does not take the joystick.
     Feed(Finger(SDL_FINGERDOWN, 78, 0.1f, 0.1f));
     Feed(Finger(SDL_FINGERMOTION, 78, 0.9f, 0.9f));
