@@ -91,6 +91,11 @@ void InputField::DeactivateInputField() {
     onEndEdit.Invoke(value);
 }
 
+void InputField::OnDisable() {
+    DeactivateInputField();
+    Selectable::OnDisable();
+}
+
 void InputField::OnSelect() { ActivateInputField(); }
 
 void InputField::OnDeselect() { DeactivateInputField(); }

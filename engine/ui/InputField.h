@@ -47,6 +47,7 @@ public:
     void OnTextInput(const std::string& utf8) override;
     void OnKey(UiKey key) override;
     void UiLateUpdate(float dt) override;
+    void OnDisable() override;
 
 private:
     std::string Validated(const std::string& input) const;

@@ -16,7 +16,7 @@ SelectionState Selectable::currentSelectionState() const {
     return SelectionState::Normal;
 }
 
-Graphic* Selectable::graphic() const {
+Graphic* Selectable::transitionGraphic() const {
     if (Graphic* g = targetGraphic.Get()) return g;
     if (const RectTransform* r = rectTransform(); r && !r->graphics().empty()) return r->graphics().front();
     return GetComponent<Graphic>();
@@ -30,12 +30,12 @@ void Selectable::OnPointerExit(PointerEventData&) { isPointerInside = false; }
 void Selectable::OnDisable() {
     isPointerDown = false;
     isPointerInside = false;
-    if (Graphic* g = graphic()) g->tint = colors.normalColor;
+    if (Graphic* g = transitionGraphic()) g->tint = colors.normalColor;
     UiBehaviour::OnDisable();
 }
 
 void Selectable::UiLateUpdate(float) {
-    Graphic* g = graphic();
+    Graphic* g = transitionGraphic();
     if (!g) return;
     // The layout pass has just combined the canvas groups above this widget.
     const RectTransform* r = rectTransform();

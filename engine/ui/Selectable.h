@@ -45,7 +45,8 @@ public:
 
     bool IsInteractable() const;
     SelectionState currentSelectionState() const;
-    Graphic* graphic() const;
+    // The graphic the state colours tint: the target, else the object's own.
+    Graphic* transitionGraphic() const;
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;

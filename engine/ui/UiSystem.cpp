@@ -279,6 +279,7 @@ void UiSystem::HandlePointer(const UiPointerInput& in) {
     UpdateHover(s, e, hit);
 
     if (in.phase == UiPointerPhase::Down) {
+        if (s.down) Release(s, e, nullptr, false);  // the release of the last press never came
         s.down = true;
         s.pressPosition = in.position;
         s.eligibleForClick = true;
@@ -320,11 +321,14 @@ void UiSystem::HandlePointer(const UiPointerInput& in) {
         return;
     }
 
-    // Up
+    Release(s, e, hit, true);
+}
+
+void UiSystem::Release(PointerState& s, PointerEventData& e, GameObject* hit, bool allowClick) {
     s.down = false;
     if (GameObject* press = s.press.Get()) {
         Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
-        if (s.eligibleForClick && EventHandlerOf<IPointerClickHandler>(hit) == press)
+        if (allowClick && s.eligibleForClick && EventHandlerOf<IPointerClickHandler>(hit) == press)
             Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     }
     if (s.dragging)
@@ -333,6 +337,16 @@ void UiSystem::HandlePointer(const UiPointerInput& in) {
     s.drag.Reset();
     s.dragging = false;
     s.eligibleForClick = false;
+}
+
+void UiSystem::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    queue.clear();
+    for (PointerState& s : pointers) {
+        if (!s.down) continue;
+        PointerEventData e = MakeEvent(s, nullptr);
+        Release(s, e, nullptr, false);
+    }
 }
 
 void UiSystem::HandleText(const std::string& text) {

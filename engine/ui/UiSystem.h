@@ -67,6 +67,8 @@ public:
     void OnInput() override;
     void OnAnimate(float dt) override;
     void OnLateUpdate() override;
+    // Losing the window lets go of every pointer (no clicks come of it).
+    void OnApplicationPause(bool paused) override;
 
 private:
     struct PointerState {
@@ -89,6 +91,7 @@ private:
     GameObject* HitAt(Vector2 windowPixel) const;
     PointerState& StateFor(int id);
     void HandlePointer(const UiPointerInput& in);
+    void Release(PointerState& s, PointerEventData& e, GameObject* hit, bool allowClick);
     void UpdateHover(PointerState& s, PointerEventData& e, GameObject* hit);
     void HandleText(const std::string& text);
     void HandleKey(UiKey key);

@@ -205,5 +205,28 @@ TEST_F(Events, AClickThatClosesAPanelLetsTheNextClickReachWhatWasBehind) {
     EXPECT_EQ(back, 1);
 }
 
+TEST_F(Events, PausingTheApplicationLetsGoOfAPressWithoutAClick) {
+    Button* b = MakeButton("Play");
+    int clicks = 0;
+    b->onClick.AddListener([&] { ++clicks; });
+    Vector2 centre;
+    ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Play", centre));
+    driver.Down(centre);
+    EXPECT_EQ(b->currentSelectionState(), SelectionState::Pressed);
+    rt.SetApplicationPaused(true);
+    rt.Step(0.02f);
+    EXPECT_NE(b->currentSelectionState(), SelectionState::Pressed);
+    driver.Up(centre);
+    EXPECT_EQ(clicks, 0);
+
+    // A press whose release was lost is let go by the next press.
+    rt.SetApplicationPaused(false);
+    driver.Down(centre);
+    driver.Down({1, 1});
+    EXPECT_NE(b->currentSelectionState(), SelectionState::Pressed);
+    driver.Up(centre);
+    EXPECT_EQ(clicks, 0);
+}
+
 }  // namespace
 }  // namespace ui_test
