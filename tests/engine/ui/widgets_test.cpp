@@ -312,6 +312,29 @@ TEST_F(Scrolling, ReleasedContentKeepsMovingAndSlowsDown) {
     EXPECT_LE(content->anchoredPosition.y, 800);  // clamped at the end
 }
 
+TEST_F(Scrolling, ElasticContentSpringsBackAfterBeingPulledPastItsEnd) {
+    scroll->movementType = ScrollMovementType::Elastic;
+    Vector2 centre;
+    ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Scroll", centre));
+    driver.Drag(centre, centre + Vector2(0, 150));  // pull the top down past the start
+    const float pulled = content->anchoredPosition.y;
+    EXPECT_LT(pulled, 0);
+    EXPECT_GT(pulled, -150);  // resisted, not followed one to one
+    rt.Run(120, 1.0f / 60);
+    EXPECT_NEAR(content->anchoredPosition.y, 0, 0.5f);
+}
+
+TEST_F(Scrolling, ContentShorterThanTheViewStaysAtItsTop) {
+    content->sizeDelta = {0, 100};
+    scroll->SetVerticalNormalizedPosition(0);
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+    Vector2 centre;
+    ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Scroll", centre));
+    driver.Drag(centre, centre - Vector2(0, 80));
+    rt.Run(60, 1.0f / 60);
+    EXPECT_NEAR(content->anchoredPosition.y, 0, 0.01f);
+}
+
 TEST_F(Widgets, AnimationClipsPlayRewindAndReportTheirLength) {
     GameObject* go = Widget("Badge");
     WithImage(go);
