@@ -12,6 +12,13 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/render/Camera.h"
+#include "engine/scene/render/Light.h"
+#include "engine/scene/render/MeshRenderer.h"
+#include "engine/scene/render/PostProcessVolume.h"
+#include "engine/scene/render/RenderSettings.h"
+#include "engine/scene/render/RenderSystem.h"
 
 namespace engine {
 namespace {
@@ -369,6 +376,55 @@ TEST_F(WindowTest, ReportsDisplayFactsAndWindowEvents) {
     push(SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(window->PollEvents(cb));
     EXPECT_EQ(seen.back(), "quit");
+}
+
+TEST_F(WindowTest, SceneComponentsDrawThroughTheRenderSystem) {
+    Runtime rt;
+    GameObject* camObject = rt.CreateGameObject("cam");
+    Camera* cam = camObject->AddComponent<Camera>();
+    cam->backgroundColor = {0, 0, 0, 1};
+    camObject->transform()->SetPosition({0, 0, -5});
+    rt.CreateGameObject("sun")->AddComponent<Light>()->transform()->SetEulerAngles({30, 20, 0});
+    // Black but glowing red: the emission alone decides its colour.
+    MeshRenderer* glow = rt.CreateGameObject("glow")->AddComponent<MeshRenderer>();
+    glow->color = {0, 0, 0, 1};
+    glow->emissionColor = {1, 0, 0, 1};
+    glow->transform()->SetPosition({-1.5f, 0, 0});
+    Material blue;
+    blue.color = {0, 0, 1, 1};
+    MeshRenderer* ball = rt.CreateGameObject("ball")->AddComponent<MeshRenderer>();
+    ball->mesh = "sphere";
+    ball->SetSharedMaterial(&blue);
+    ball->transform()->SetPosition({1.5f, 0, 0});
+    RenderSettings::Reset();
+    RenderSettings::ambientLight = {0.5f, 0.5f, 0.5f, 1};
+    rt.Step(0.02f);
+
+    auto frame = [&](const char* name) {
+        window->PollEvents({});
+        renderer->Render(RenderSystem::Ensure(rt), {});
+        const std::string path = out + "/" + name;
+        EXPECT_TRUE(renderer->Screenshot(path));
+        renderer->Present();
+        return LoadPng(path);
+    };
+    auto pixelOf = [&](const Image& img, Vector3 world) {
+        const Vector3 s = cam->WorldToScreenPoint(world);
+        return img.At(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
+    };
+    const Image plain = frame("components.png");
+    ExpectNear(pixelOf(plain, {-1.5f, 0, -0.5f}), {1, 0, 0, 1}, 0.02f, "emissive box");
+    const Color ball0 = pixelOf(plain, {1.5f, 0, -0.5f});
+    EXPECT_GT(ball0.b, 0.4f);
+    EXPECT_LT(ball0.r, 0.05f);
+    ExpectNear(pixelOf(plain, {0, 3, 10}), {0, 0, 0, 1}, 0.01f, "background");
+
+    PostProcessVolume* night = rt.CreateGameObject("night")->AddComponent<PostProcessVolume>();
+    night->nightVision = true;
+    night->weight = 1;
+    const Color graded = pixelOf(frame("components_night.png"), {-1.5f, 0, -0.5f});
+    EXPECT_GT(graded.g, graded.r);
+    RenderSettings::Reset();
 }
 
 TEST_F(WindowTest, ScreenshotToAnUnwritablePathFailsWithALogLine) {
