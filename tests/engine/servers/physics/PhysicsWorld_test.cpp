@@ -1,4 +1,5 @@
 #include "engine/servers/physics/PhysicsWorld.h"
+#include "engine/servers/physics/PrimitiveMeshes.h"
 
 #include <gtest/gtest.h>
 
@@ -553,6 +554,37 @@ TEST_F(PhysicsWorldTest, TriggerPairsNameThePartOfACompoundBodyThatTouches) {
     const StepEvents e = world.Step(kDt);
     EXPECT_EQ(e.triggerEnter, (std::vector<TriggerPair>{{leftId, zone}}));
     EXPECT_EQ(e.triggerExit, (std::vector<TriggerPair>{{rightId, zone}}));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PhysicsWorldTest, PrimitiveMeshesHaveTheBuiltInSizes) {
+    struct Case {
+        const char* name;
+        Vector3 from, direction;
+        float expected;  // distance to the surface
+    };
+    const Case cases[] = {{"box", {0, 5, 0}, {0, -1, 0}, 4.5f},     {"cube", {5, 0, 0}, {-1, 0, 0}, 4.5f},
+                          {"plane", {4.9f, 5, 0}, {0, -1, 0}, 5.0f}, {"quad", {0, 0, -5}, {0, 0, 1}, 5.0f},
+                          {"cylinder", {0, 5, 0}, {0, -1, 0}, 4.0f}, {"cylinder", {5, 0, 0}, {-1, 0, 0}, 4.5f},
+                          {"sphere", {0, 5, 0}, {0, -1, 0}, 4.5f},   {"capsule", {0, 5, 0}, {0, -1, 0}, 4.0f}};
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        const auto mesh = PrimitiveMesh(c.name);
+        ASSERT_TRUE(mesh) << c.name;
+        for (const uint32_t i : mesh->indices) ASSERT_LT(i, mesh->vertices.size()) << c.name;
+        ColliderDesc d;
+        d.shape = MeshShape{mesh, {1, 1, 1}};
+        w.CreateCollider(d);
+        const auto hit = w.Raycast(c.from, c.direction, 100);
+        ASSERT_TRUE(hit) << c.name;
+        EXPECT_NEAR(hit->distance, c.expected, 0.04f) << c.name;  // round shapes are faceted
+    }
+    EXPECT_FALSE(PrimitiveMesh("teapot"));
 }
 
 }  // namespace
