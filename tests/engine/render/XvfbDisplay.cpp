@@ -1,17 +1,16 @@
 #include "XvfbDisplay.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <thread>
 
 extern char** environ;
 
@@ -41,42 +40,44 @@ std::string FindXvfb() {
 }  // namespace
 
 std::string EnsureDisplay() {
-    static std::string reason = [] () -> std::string {
+    static std::string reason = []() -> std::string {
         const char* display = std::getenv("DISPLAY");
         if (display != nullptr && *display != '\0') return "";
         const std::string binary = FindXvfb();
         if (binary.empty()) return "no DISPLAY and no Xvfb installed";
-        // A display number unlikely to clash with other test programs running at the same time.
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            const int number = 100 + static_cast<int>((getpid() + attempt * 7) % 400);
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
-                continue;
-            }
-            const std::string name = ":" + std::to_string(number);
-            std::string args[] = {binary, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-            char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
-                            args[4].data(), args[5].data(), args[6].data(), nullptr};
-            pid_t pid = -1;
-            if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ) != 0) return "Xvfb could not start";
-            for (int wait = 0; wait < 100 && !std::filesystem::exists(socket); ++wait) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                    pid = -1;
-                    break;
-                }
-            }
-            if (pid > 0 && std::filesystem::exists(socket)) {
-                xvfb.pid = pid;
-                setenv("DISPLAY", name.c_str(), 1);
-                return "";
-            }
-            if (pid > 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
+        // Xvfb picks a free display itself and writes its number to the pipe, so test programs started
+        // in parallel never share or steal one another's server.
+        int fds[2];
+        if (pipe(fds) != 0) return "no pipe for Xvfb";
+        std::string args[] = {binary, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(),
+                        args[5].data(), args[6].data(), args[7].data(), nullptr};
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            return "Xvfb could not start";
         }
-        return "Xvfb did not come up";
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0) {
+            char buf[16];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<size_t>(n));
+            if (number.find('\n') != std::string::npos) break;
+        }
+        close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+        if (number.empty()) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            return "Xvfb did not come up";
+        }
+        xvfb.pid = pid;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return "";
     }();
     return reason;
 }
