@@ -413,11 +413,6 @@ TEST_F(PhysicsSceneTest, MeshColliderFromAPrimitiveStaysStatic) {
     Frames(1);
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST_F(PhysicsSceneTest, RigidbodyAddedOrRemovedLaterTakesOrReleasesTheColliders) {
     Ground();
@@ -453,11 +448,6 @@ TEST_F(PhysicsSceneTest, ContentSettingsFileLoads) {
     EXPECT_NEAR(Physics::gravity().y, -9.81f, 1e-6f);
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST_F(PhysicsSceneTest, ConstantForceCancelsGravityInBodyAxes) {
     GameObject* go = Robot({0, 10, 0}, true);
@@ -474,11 +464,6 @@ TEST_F(PhysicsSceneTest, ConstantForceCancelsGravityInBodyAxes) {
     EXPECT_LT(rb->velocity.y, -0.1f);
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 class Thrower : public MonoBehaviour {
 public:
@@ -499,11 +484,6 @@ TEST_F(PhysicsSceneTest, AThrowingHandlerEndsOnlyItsOwnCallback) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "robot enter zone"), 1);
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST_F(PhysicsSceneTest, HitsOnAChildColliderNameItAndTheBodysObject) {
     Ground();
@@ -527,11 +507,6 @@ TEST_F(PhysicsSceneTest, HitsOnAChildColliderNameItAndTheBodysObject) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "root hit ground"), lines.end());
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST_F(PhysicsSceneTest, ColliderScaledFromZeroTouchesNothingUntilItGrowsAndLogsNothing) {
     LogCapture capture;

@@ -458,11 +458,6 @@ TEST_F(PhysicsWorldTest, DestroyingABodyLeavesItsCollidersStatic) {
     EXPECT_NEAR(world.ColliderWorldPose(c).position.y, y, 1e-5f);
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST_F(PhysicsWorldTest, RepeatedBadInputIsLoggedAFewTimesOnly) {
     Ground();
@@ -478,11 +473,6 @@ TEST_F(PhysicsWorldTest, RepeatedBadInputIsLoggedAFewTimesOnly) {
     EXPECT_GT(world.Mass(b), 0.0f);
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST_F(PhysicsWorldTest, PartWithAnOffsetKeepsTheBodyPoseWhereItBelongs) {
     Ground();
@@ -532,11 +522,6 @@ TEST_F(PhysicsWorldTest, KinematicBodyWithOffsetPartReachesItsTarget) {
     EXPECT_NEAR(world.Velocity(k).x, 2.0f / kDt, 1e-2f);
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST_F(PhysicsWorldTest, TriggerPairsNameThePartOfACompoundBodyThatTouches) {
     BodyDesc bd;
@@ -556,11 +541,6 @@ TEST_F(PhysicsWorldTest, TriggerPairsNameThePartOfACompoundBodyThatTouches) {
     EXPECT_EQ(e.triggerExit, (std::vector<TriggerPair>{{rightId, zone}}));
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST_F(PhysicsWorldTest, PrimitiveMeshesHaveTheBuiltInSizes) {
     struct Case {
