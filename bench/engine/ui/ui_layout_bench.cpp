@@ -102,6 +102,18 @@ void BM_LatePassWithDrawLists(benchmark::State& state) {
 }
 BENCHMARK(BM_LatePassWithDrawLists)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
+// A whole headless frame: queued pointer input, animation, late pass and draw lists.
+void BM_FrameWithInterface(benchmark::State& state) {
+    Interface ui(static_cast<int>(state.range(0)));
+    float x = 100;
+    for (auto _ : state) {
+        x = x > 1000 ? 100 : x + 7;
+        ui.ui->QueuePointer({0, UiPointerPhase::Move, {x, 900}});
+        ui.rt.Step(1.0f / 60);
+    }
+}
+BENCHMARK(BM_FrameWithInterface)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

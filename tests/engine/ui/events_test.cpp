@@ -228,5 +228,26 @@ TEST_F(Events, PausingTheApplicationLetsGoOfAPressWithoutAClick) {
     EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(Events, WidgetsDestroyedByTheirOwnClickLeaveNoDanglingState) {
+    Button* b = MakeButton("Close");
+    b->onClick.AddListener([&] { Destroy(b->gameObject()); });
+    Vector2 centre;
+    ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Close", centre));
+    driver.Move(centre);  // hovered as well as pressed
+    for (int i = 0; i < 2; ++i) {
+        ui->QueuePointer({0, UiPointerPhase::Down, centre});
+        ui->QueuePointer({0, UiPointerPhase::Up, centre});
+    }
+    rt.Step(0.02f);
+    EXPECT_EQ(driver.Find("Canvas/Close"), nullptr);
+    driver.Move(centre + Vector2(1, 1));
+    driver.Drag(centre, centre + Vector2(50, 0));
+    Destroy(canvasObject);
+    ui->QueuePointer({0, UiPointerPhase::Down, centre});
+    rt.Step(0.02f);
+    rt.Step(0.02f);
+    EXPECT_TRUE(ui->DrawLists().empty());
+}
+
 }  // namespace
 }  // namespace ui_test
