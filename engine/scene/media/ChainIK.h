@@ -10,17 +10,21 @@
 namespace engine {
 
 // FABRIK on joint positions, root first: the root stays, the tip reaches for `target` (or points at
-// it when out of reach) and every bone keeps its length. Returns the tip's distance left to the target.
-float SolveChain(std::vector<Vector3>& joints, const Vector3& target, int maxIterations, float tolerance);
+// it when out of reach) and every bone keeps its length. With a `hint`, inner joints bend towards it
+// (a knee forward), which also unfolds a straight chain aimed along itself. Returns the tip's distance
+// left to the target.
+float SolveChain(std::vector<Vector3>& joints, const Vector3& target, int maxIterations, float tolerance,
+                 const Vector3* hint = nullptr);
 
 // Bends the chain of transforms from `root` down to `tip` (a tail, a leg) so the tip follows `target`.
 // `weight` 0 leaves the pose as animated, 1 reaches fully; `tipRotationWeight` turns the tip to the
-// target's rotation (a foot on its target).
+// target's rotation (a foot on its target); an optional `hint` is where the inner joints bend to.
 class ChainIKConstraint final : public Behaviour {
 public:
     Handle<Transform> root;
     Handle<Transform> tip;
     Handle<Transform> target;
+    Handle<Transform> hint;
     float weight = 1;
     float tipRotationWeight = 0;
     int maxIterations = 10;
@@ -31,6 +35,7 @@ public:
         v("root", root);
         v("tip", tip);
         v("target", target);
+        v("hint", hint);
         v("weight", weight);
         v("tipRotationWeight", tipRotationWeight);
         v("maxIterations", maxIterations);

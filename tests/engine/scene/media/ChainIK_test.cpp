@@ -38,6 +38,22 @@ TEST(SolveChain, ReachesTargetsInReachAndPointsAtTheRest) {
     }
 }
 
+TEST(SolveChain, HintBendsAKneeEvenForAStraightLegAimedAlongItself) {
+    struct Case {
+        Vector3 hint;
+        float kneeZSign;
+    };
+    for (const Case c : {Case{{0, 1, 5}, 1}, Case{{0, 1, -5}, -1}}) {
+        std::vector<Vector3> leg{{0, 2, 0}, {0, 1, 0}, {0, 0, 0}};  // hip, knee, foot
+        const Vector3 foot{0, 0.8f, 0};                            // straight below: plain FABRIK cannot bend
+        const float left = SolveChain(leg, foot, 20, 1e-4f, &c.hint);
+        EXPECT_LT(left, 1e-3f);
+        EXPECT_GT(leg[1].z * c.kneeZSign, 0.5f);
+        EXPECT_NEAR(Math::Distance(leg[0], leg[1]), 1, 1e-4f);
+        EXPECT_NEAR(Math::Distance(leg[1], leg[2]), 1, 1e-4f);
+    }
+}
+
 TEST(SolveChain, DegenerateChainsAreSafe) {
     std::vector<Vector3> none;
     EXPECT_EQ(SolveChain(none, {1, 0, 0}, 10, 0), 0);
@@ -96,6 +112,28 @@ TEST_F(ChainIKTest, HalfWeightReachesHalfWayAndTipTakesTheTargetRotation) {
     ik->weight = 1;
     ik->Solve();
     EXPECT_NEAR(Math::Angle(bones[4]->rotation(), goal->rotation()), 0, 0.1f);
+}
+
+TEST_F(ChainIKTest, LegWithAHintPlantsItsFoot) {
+    Transform* hip = rt.CreateGameObject("hip")->transform();
+    hip->SetPosition({5, 2, 0});
+    Transform* knee = rt.CreateGameObject("knee", hip)->transform();
+    knee->SetLocalPosition({0, -1, 0});
+    Transform* foot = rt.CreateGameObject("foot", knee)->transform();
+    foot->SetLocalPosition({0, -1, 0});
+    Transform* ground = rt.CreateGameObject("footTarget")->transform();
+    ground->SetPosition({5, 0.6f, 0.2f});
+    Transform* ahead = rt.CreateGameObject("kneeHint")->transform();
+    ahead->SetPosition({5, 1, 3});
+    auto* leg = hip->gameObject()->AddComponent<ChainIKConstraint>();
+    leg->root = hip;
+    leg->tip = foot;
+    leg->target = ground;
+    leg->hint = ahead;
+    rt.Step(0.02f);
+    EXPECT_LT(Math::Distance(foot->position(), ground->position()), 0.01f);
+    EXPECT_GT(knee->position().z, 0.3f);  // bent forward, towards the hint
+    EXPECT_NEAR(Math::Distance(hip->position(), knee->position()), 1, 1e-4f);
 }
 
 TEST_F(ChainIKTest, DisabledOrBrokenChainsDoNothing) {
