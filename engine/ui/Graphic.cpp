@@ -65,7 +65,8 @@ Vector2 Text::PreferredSize() {
         }
     }
     longest = std::max(longest, current);
-    return {static_cast<float>(longest) * fontSize * 0.55f, static_cast<float>(lines) * fontSize * 1.2f};
+    const float size = std::max(0.0f, fontSize);
+    return {static_cast<float>(longest) * size * 0.55f, static_cast<float>(lines) * size * 1.2f};
 }
 
 void Text::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) {

@@ -51,7 +51,7 @@ std::vector<RectTransform*> LayoutGroup::Children(const RectTransform& self) {
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
-    const int a = static_cast<int>(childAlignment);
+    const int a = std::clamp(static_cast<int>(childAlignment), 0, 8);  // content may hold any number
     return static_cast<float>(axis == 0 ? a % 3 : a / 3) * 0.5f;
 }
 

@@ -1,4 +1,10 @@
 #pragma once
+// The retained interface, headless or windowed:
+//  - widgets are components on objects with a RectTransform, under a root Canvas;
+//  - the app adds the system (UiSystem::Ensure), registers the components (RegisterUiComponents),
+//    sets the drawable size each frame (SetScreenSize), feeds window events (FeedSdlEvent, or
+//    QueuePointer/QueueText/QueueKey) and hands DrawLists() to the renderer after the frame's late step;
+//  - tests drive it through UiTestDriver (find by path, click, read texts, fills and visibility).
 #include <deque>
 #include <string>
 #include <vector>
