@@ -1,13 +1,13 @@
 #include "hoplark/DateUtils.h"
 
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 #include <optional>
 #include <regex>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DeviceClock.h"
 
 namespace hoplark {
 namespace {
@@ -82,10 +82,8 @@ HLDateTime DateUtils::Now() {
         std::lock_guard lock(C().mutex);
         if (C().provider) return C().provider();
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return Make(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59));
+    const engine::DateTime t = engine::DeviceClock::LocalNow();  // honours the engine's clock override
+    return Make(t.year, t.month, t.day, t.hour, t.minute, std::min(t.second, 59));
 }
 
 void DateUtils::SetNowProvider(std::function<HLDateTime()> provider) {

@@ -1,5 +1,6 @@
 #include "hoplark/HLCore.h"
 
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
 #include "hoplark/DateUtils.h"
 #include "hoplark/DeviceInfo.h"
@@ -102,8 +103,8 @@ void HLCore::SendAnalytics(bool) {
 HLCoreCallbacks& HoplarkSDK::Callbacks() { return HLCore::Instance()->Callbacks(); }
 bool HoplarkSDK::IsInitialized() { return HLCore::Instance()->IsInitialized(); }
 bool HoplarkSDK::IsFirstConnection() { return HLCore::Instance()->IsFirstConnection(); }
-// No connectivity pop-up ships with this program; a desktop is taken as online.
-bool HoplarkSDK::IsConnectedToInternet() { return true; }
+// No connectivity pop-up ships with this program: the web client's reachability stands in for it.
+bool HoplarkSDK::IsConnectedToInternet() { return engine::HttpClient::IsReachable(); }
 int HoplarkSDK::DaysSinceFirstCo() { return HLCore::Instance()->DaysSinceFirstConnection(); }
 int HoplarkSDK::DaysSinceLastCo() { return HLCore::Instance()->DaysSinceLastConnection(); }
 int HoplarkSDK::CurrentSessionNumber() { return HLCore::Instance()->CurrentSessionNumber(); }
