@@ -427,6 +427,22 @@ TEST_F(WindowTest, SceneComponentsDrawThroughTheRenderSystem) {
     RenderSettings::Reset();
 }
 
+TEST_F(WindowTest, InterfacesBeyondSixtyFourThousandVerticesDrawCompletely) {
+    // 16-bit indices: past 65,536 vertices the lists continue with vertex offsets.
+    UiDrawList list;
+    list.canvasSize = {kWidth, kHeight};
+    for (int i = 0; i < 20000; ++i) {
+        UiDrawCommand cmd;
+        cmd.kind = UiDrawKind::Rect;
+        cmd.rect = {static_cast<float>(i % 160) * 4, static_cast<float>(i / 160) * 3, 3, 2};
+        cmd.color = i == 19999 ? Color{1, 1, 0, 1} : Color{0.2f, 0.2f, 0.2f, 1};
+        list.commands.push_back(cmd);
+    }
+    const Image img = RenderToPng(FixtureScene(), {list}, "many.png");
+    ExpectNear(img.At(159 * 4 + 1, 124 * 3 + 1), {1, 1, 0, 1}, 0.02f, "last rect");
+    ExpectNear(img.At(1, 1), {0.2f, 0.2f, 0.2f, 1}, 0.02f, "first rect");
+}
+
 TEST_F(WindowTest, ScreenshotToAnUnwritablePathFailsWithALogLine) {
     LogCapture log;
     renderer->Render(FixtureScene(), {});
