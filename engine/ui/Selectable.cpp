@@ -37,6 +37,10 @@ void Selectable::OnDisable() {
 void Selectable::UiLateUpdate(float) {
     Graphic* g = transitionGraphic();
     if (!g) return;
+    if (transition == SelectableTransition::None) {
+        g->tint = Color{};
+        return;
+    }
     // The layout pass has just combined the canvas groups above this widget.
     const RectTransform* r = rectTransform();
     const bool groupsAllow = r ? r->computed().interactable : GroupStateOf(gameObject()).interactable;

@@ -23,6 +23,7 @@ struct ColorBlock {
 };
 
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+enum class SelectableTransition { None = 0, ColorTint = 1 };
 
 // A widget the player operates: interactable flag (also switched off by canvas groups above) and a
 // colour tint of its target graphic for each state.
@@ -33,12 +34,14 @@ class Selectable : public UiBehaviour,
                    public IPointerExitHandler {
 public:
     bool interactable = true;
+    SelectableTransition transition = SelectableTransition::ColorTint;
     ColorBlock colors;
     Handle<Graphic> targetGraphic;  // the object's own graphic when empty
 
     template <class V>
     void Reflect(V& v) {
         v("interactable", interactable);
+        v("transition", transition);
         v("colors", colors);
         v("targetGraphic", targetGraphic);
     }

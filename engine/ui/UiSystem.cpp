@@ -9,12 +9,19 @@
 
 namespace engine {
 
+namespace {
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+}  // namespace
+
 struct UiSystem::Visit {
     UiDrawList* list = nullptr;
     float canvasHeight = 0;
     bool late = false;
     float dt = 0;
     const Canvas* canvas = nullptr;
+    int clipped = 0;  // masks above the node being visited
 };
 
 UiSystem::UiSystem(Runtime& runtime) : rt(runtime) {
@@ -102,6 +109,7 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
     Rect rect = parentRect;
     UiTransform2D m = parentM;
     bool pushedClip = false;
+    bool clipCounted = false;
     if (r) {
         if (const CanvasGroup* group = r->group()) {
             if (group->ignoreParentGroups) groups = GroupState{};
@@ -138,8 +146,11 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
 
         UiDrawCommand base;
         bool baseReady = false;
+        // Widgets wholly outside a mask (long scroll lists) are not drawn.
+        const bool drawn = v.list && groups.alpha > 0 && !r->graphics().empty() &&
+                           (v.clipped == 0 || Overlaps(clip, UiMath::Bounds(m, rect)));
         for (Graphic* g : r->graphics()) {
-            if (v.list && groups.alpha > 0) {
+            if (drawn) {
                 if (!baseReady) {
                     // Local units with y down around the pivot; the map flips y into canvas units (y down).
                     base.rect = {rect.x, -(rect.y + rect.height), rect.width, rect.height};
@@ -152,6 +163,8 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
         }
         if (r->mask()) {
             clip = UiMath::Intersect(clip, UiMath::Bounds(m, rect));
+            ++v.clipped;
+            clipCounted = true;
             if (v.list) {
                 UiDrawCommand& push = v.list->commands.emplace_back();
                 push.kind = UiDrawKind::PushClip;
@@ -167,6 +180,7 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
         VisitNode(*cg, RectOf(cg), rect, m, v, groups, clip);
     }
     if (pushedClip) v.list->commands.emplace_back().kind = UiDrawKind::PopClip;
+    if (clipCounted) --v.clipped;
 }
 
 // ---- hits
@@ -322,6 +336,8 @@ void UiSystem::HandlePointer(const UiPointerInput& in) {
     }
 
     Release(s, e, hit, true);
+    // A lifted finger hovers over nothing; the mouse stays where it is.
+    if (in.pointerId != 0) UpdateHover(s, e, nullptr);
 }
 
 void UiSystem::Release(PointerState& s, PointerEventData& e, GameObject* hit, bool allowClick) {

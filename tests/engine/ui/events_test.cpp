@@ -174,6 +174,20 @@ TEST_F(Events, HoverAndPressDriveTheTransitionColours) {
     EXPECT_EQ(b->GetComponent<Image>()->tint, b->colors.normalColor);
 }
 
+TEST_F(Events, ALiftedFingerLeavesNoHighlightAndPlainButtonsAreNotTinted) {
+    Button* b = MakeButton("Play");
+    Vector2 centre;
+    ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Play", centre));
+    driver.Down(centre, 3);
+    driver.Up(centre, 3);
+    rt.Step(0.02f);
+    EXPECT_EQ(b->currentSelectionState(), SelectionState::Normal);
+    b->transition = SelectableTransition::None;
+    b->interactable = false;
+    rt.Step(0.02f);
+    EXPECT_EQ(b->GetComponent<Image>()->tint, (Color{1, 1, 1, 1}));
+}
+
 TEST_F(Events, QueuedPointerInputIsHandledAtTheStartOfTheFrame) {
     Button* b = MakeButton("Play");
     int clicks = 0;

@@ -146,6 +146,15 @@ TEST_F(Widgets, MasksClipTheirChildrenInTheDrawList) {
     EXPECT_EQ(cmds[0].rect, (UiRect{350, 250, 100, 100}));
     EXPECT_EQ(cmds[1].kind, UiDrawKind::Rect);
     EXPECT_EQ(cmds[2].kind, UiDrawKind::PopClip);
+
+    // An item scrolled wholly out of the mask is not drawn; one beside the mask still is.
+    R(driver.Find("Canvas/View/Item")).anchoredPosition = {0, 300};
+    WithImage(Widget("Beside", nullptr, {10, 10}, {300, 0}));
+    const auto& after = ui->BuildDrawLists()[0].commands;
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0].kind, UiDrawKind::PushClip);
+    EXPECT_EQ(after[1].kind, UiDrawKind::PopClip);
+    EXPECT_EQ(after[2].kind, UiDrawKind::Rect);
 }
 
 TEST_F(Widgets, SliderClampsShowsItsFillAndFollowsDrags) {
