@@ -129,6 +129,17 @@ bool Renderer::Init(const RendererOptions& options, std::string& error) {
 
     // Interface: fonts as one coverage channel shown white, icons as RGBA.
     fonts.Load(options.fonts);
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    if (maxTexture > 0 && (fonts.Width() > maxTexture || fonts.Height() > maxTexture)) {
+        // A small GPU: bake the glyphs smaller so the atlas fits in one texture.
+        FontOptions smaller = options.fonts;
+        smaller.bakeSize = options.fonts.bakeSize * static_cast<float>(maxTexture) /
+                           static_cast<float>(std::max(fonts.Width(), fonts.Height())) * 0.9f;
+        Log::Warning("Interface font atlas exceeds the GPU's " + std::to_string(maxTexture) +
+                     " pixel textures; baking glyphs at " + std::to_string(static_cast<int>(smaller.bakeSize)) + " px");
+        fonts.Load(smaller);
+    }
     glGenTextures(1, &fontTexture);
     glBindTexture(GL_TEXTURE_2D, fontTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
