@@ -32,10 +32,13 @@ public:
         return created;
     }
 
-    // True when an instance exists now, without creating one.
+    // True when an instance exists now (cached or in the scene), without creating one. Instance()
+    // never answers null: it makes the object when there is none.
     static bool HasInstance() {
         std::lock_guard lock(_lock);
-        return static_cast<bool>(_instance);
+        if (_instance) return true;
+        const engine::Runtime* rt = engine::Runtime::Current();
+        return rt && rt->FindObjectOfType<T>() != nullptr;
     }
 
 private:

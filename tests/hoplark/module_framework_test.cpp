@@ -238,7 +238,9 @@ TEST_F(ModuleFrameworkTest, SecondInstanceIsDestroyedOnFirstAccess) {
 TEST_F(ModuleFrameworkTest, MissingInstanceIsCreatedOnFirstAccess) {
     ChildB::parent = nullptr;
     LogCapture log;
+    EXPECT_FALSE(ChildB::HasInstance());
     ChildB* made = ChildB::Instance();
+    EXPECT_TRUE(ChildB::HasInstance());
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(log.Contains("[HLSingleton] An instance of Fake has been created."));
     EXPECT_EQ(made->gameObject()->name(), "Fake");

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "SdkFixture.h"
+#include "engine/platform/DeviceClock.h"
 #include "hoplark/DeviceInfo.h"
 #include "hoplark/services/HLEventLog.h"
 
@@ -25,6 +26,14 @@ TEST(DateUtilsTest, FallbackParseWarnsAndUnreadableThrows) {
     EXPECT_EQ(DateUtils::ConvertInvariant("27.12.2026 09:05"), DateUtils::Make(2026, 12, 27, 9, 5, 0));
     for (const char* bad : {"", "garbage", "13/13/2026 10:00:00", "02/30/2026", "2026-02-30"})
         EXPECT_THROW(DateUtils::ConvertInvariant(bad), std::invalid_argument) << bad;
+}
+
+TEST(DateUtilsTest, NowFollowsTheEngineClock) {
+    const auto at = engine::DeviceClock::FromLocal({2026, 5, 4, 3, 2, 1});
+    ASSERT_TRUE(at.has_value());
+    engine::DeviceClock::SetOverride(*at);
+    EXPECT_EQ(DateUtils::Now(), DateUtils::Make(2026, 5, 4, 3, 2, 1));
+    engine::DeviceClock::SetOverride(std::nullopt);
 }
 
 TEST(PlatformTest, AndroidPathAndFireModels) {
