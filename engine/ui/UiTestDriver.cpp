@@ -20,6 +20,7 @@ GameObject* UiTestDriver::Find(std::string_view path) const {
 bool UiTestDriver::ScreenCenterOf(std::string_view path, Vector2& out) const {
     const GameObject* go = Find(path);
     const RectTransform* r = RectOf(go);
+    ui.RunLayout();  // layout groups place their children in the pass
     Vector2 screenUp;
     if (!r || !LocalPointToScreenPoint(*r, r->rect().center(), screenUp)) return false;
     out = {screenUp.x, ui.screenSize().y - screenUp.y};

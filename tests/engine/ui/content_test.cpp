@@ -75,6 +75,37 @@ TEST_F(Content, WidgetsArePlacedAndWiredFromSceneData) {
     EXPECT_EQ(lists[1].commands[1].hAlign, UiHAlign::Center);
 }
 
+TEST_F(Content, ClonedRowsAreIndependentWidgetsInTheList) {
+    RegisterUiComponents();
+    GameObject* list = Widget("List", nullptr, {300, 400});
+    auto* layout = list->AddComponent<VerticalLayoutGroup>();
+    layout->childForceExpandHeight = false;
+    layout->spacing = 10;
+    Button* templateButton = MakeButton("Row", list, {300, 50});
+    Text* label = Widget("Label", templateButton->gameObject())->AddComponent<Text>();
+    label->text = "template";
+    label->raycastTarget = false;
+
+    std::vector<int> clicked;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* row = Instantiate(templateButton->gameObject(), list->transform());
+        row->SetName("Row" + std::to_string(i));
+        row->GetComponentInChildren<Text>()->text = "item " + std::to_string(i);
+        row->GetComponent<Button>()->onClick.AddListener([&clicked, i] { clicked.push_back(i); });
+    }
+    templateButton->gameObject()->SetActive(false);  // the template stays hidden, out of the layout
+
+    EXPECT_EQ(driver.TextOf("Canvas/List/Row1/Label"), "item 1");
+    EXPECT_EQ(driver.TextOf("Canvas/List/Row/Label"), "template");
+    EXPECT_TRUE(driver.Click("Canvas/List/Row2"));
+    EXPECT_TRUE(driver.Click("Canvas/List/Row0"));
+    EXPECT_EQ(clicked, (std::vector<int>{2, 0}));
+    const Rect first = CanvasRect(driver.Find("Canvas/List/Row0"));
+    const Rect second = CanvasRect(driver.Find("Canvas/List/Row1"));
+    EXPECT_FLOAT_EQ(first.y - second.y, 60);
+    EXPECT_FLOAT_EQ(first.yMax(), CanvasRect(list).yMax());
+}
+
 TEST_F(Content, ACallToAMissingMethodIsLoggedAndTheOthersRun) {
     GameObject* target = rt.CreateGameObject("Target");
     TestMenu* menu = target->AddComponent<TestMenu>();
