@@ -104,6 +104,7 @@ void FrameBuilder::BuildView(const SceneInput& scene, const CameraItem& camera, 
     view.viewProjection = view.projection * view.view;
     view.cameraPosition = camera.position;
     view.clearColor = camera.backgroundColor;
+    view.clear = camera.clear;
     view.targetTexture = camera.targetTexture;
     view.postProcessing = camera.postProcessing && camera.targetTexture == 0;
     view.nearClip = camera.nearClipPlane;

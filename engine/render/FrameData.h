@@ -67,6 +67,8 @@ struct PostData {
     float focusRange = 10;
 };
 
+enum class ClearMode : uint8_t { Color, Depth, None };
+
 struct CameraItem {
     Vector3 position{0};
     Quaternion rotation{1, 0, 0, 0};
@@ -76,6 +78,7 @@ struct CameraItem {
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    ClearMode clear = ClearMode::Color;
     uint32_t cullingMask = 0xFFFFFFFFu;
     float depth = 0;
     int targetTexture = 0;        // 0: the window; otherwise a render texture id
@@ -134,6 +137,7 @@ struct ViewPacket {
     glm::mat4 view{1}, projection{1}, viewProjection{1};
     Vector3 cameraPosition{0};
     Color clearColor;
+    ClearMode clear = ClearMode::Color;
     int targetTexture = 0;
     int width = 0, height = 0;
     bool postProcessing = true;

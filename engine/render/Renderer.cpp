@@ -316,7 +316,9 @@ void Renderer::DrawView(const ViewPacket& view, const FramePacket& frame) {
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    if (view.clear == ClearMode::Color) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (view.clear == ClearMode::Depth) glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -405,36 +407,38 @@ void Renderer::PostPass(const ViewPacket& view, const FramePacket& frame) {
 
 void Renderer::Draw(const FramePacket& frame, std::span<const UiDrawList> uiLists) {
     const int width = std::max(Width(), 1), height = std::max(Height(), 1);
-    const ViewPacket* mainView = nullptr;
-    bool windowDrawn = false;
+    // Render-texture cameras first (they come first in the packet), each into its own target.
+    bool post = false;
     for (int v = 0; v < frame.viewCount; ++v) {
         const ViewPacket& view = frame.views[static_cast<size_t>(v)];
-        if (view.targetTexture != 0) {
-            const Target* t = RenderTextureTarget(view.targetTexture, view.width, view.height);
-            glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-            glViewport(0, 0, t->width, t->height);
-            DrawView(view, frame);
+        if (view.targetTexture == 0) {
+            post |= view.postProcessing && (frame.post.nightVision > 0 || frame.post.depthOfField);
             continue;
         }
-        const bool post = view.postProcessing && (frame.post.nightVision > 0 || frame.post.depthOfField);
-        if (post) {
-            EnsureSceneTarget(width, height);
-            glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
-        glViewport(0, 0, width, height);
+        const Target* t = RenderTextureTarget(view.targetTexture, view.width, view.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+        glViewport(0, 0, t->width, t->height);
         DrawView(view, frame);
-        if (post) PostPass(view, frame);
-        mainView = &view;
-        windowDrawn = true;
     }
+    // Window cameras stack in depth order into one picture (later ones may clear only depth or
+    // nothing); the post pass then grades that picture once.
+    if (post) EnsureSceneTarget(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, post ? scene.fbo : 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const ViewPacket* mainView = nullptr;
+    for (int v = 0; v < frame.viewCount; ++v) {
+        const ViewPacket& view = frame.views[static_cast<size_t>(v)];
+        if (view.targetTexture != 0) continue;
+        DrawView(view, frame);
+        mainView = &view;
+    }
+    if (post && mainView != nullptr) PostPass(*mainView, frame);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    if (!windowDrawn) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
 
     drawing = &frame;
     ui->Build(uiLists, Vector2(static_cast<float>(width), static_cast<float>(height)),

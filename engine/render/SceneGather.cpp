@@ -32,6 +32,9 @@ void GatherCameras(const RenderSystem& system, SceneInput& out) {
         item.nearClipPlane = cam->nearClipPlane;
         item.farClipPlane = cam->farClipPlane;
         item.backgroundColor = cam->backgroundColor;
+        item.clear = cam->clearFlags == CameraClearFlags::SolidColor ? ClearMode::Color
+                     : cam->clearFlags == CameraClearFlags::Depth   ? ClearMode::Depth
+                                                                    : ClearMode::None;
         item.cullingMask = static_cast<uint32_t>(cam->cullingMask);
         item.depth = cam->depth;
         item.targetWidth = cam->pixelWidth();

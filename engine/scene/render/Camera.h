@@ -10,6 +10,10 @@
 
 namespace engine {
 
+// What a camera clears before it draws: its background colour, only depth (it draws over the cameras
+// before it), or nothing.
+enum class CameraClearFlags : uint8_t { SolidColor, Depth, Nothing };
+
 // A view of the scene: perspective or orthographic, drawn into the window or into a render texture
 // (the minimap). Cameras draw in order of `depth`; render-texture cameras first.
 class Camera final : public Behaviour {
@@ -20,6 +24,7 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     int cullingMask = -1;        // layers drawn, one bit per layer
     float depth = 0;
     Handle<RenderTexture> targetTexture;
@@ -32,6 +37,7 @@ public:
         v("nearClipPlane", nearClipPlane);
         v("farClipPlane", farClipPlane);
         v("backgroundColor", backgroundColor);
+        v("clearFlags", clearFlags);
         v("cullingMask", cullingMask);
         v("depth", depth);
         v("targetTexture", targetTexture);

@@ -75,6 +75,7 @@ TEST_F(SceneGatherTest, CamerasAndRenderTexturesFromTheScene) {
     Camera* map = Make<Camera>("map", {0, 50, 0});
     map->targetTexture = Handle<RenderTexture>(&texture);
     Make<Camera>("off")->SetEnabled(false);
+    map->clearFlags = CameraClearFlags::Depth;
 
     const SceneInput& s = Gather();
     ASSERT_EQ(s.cameras.size(), 2u);
@@ -84,6 +85,8 @@ TEST_F(SceneGatherTest, CamerasAndRenderTexturesFromTheScene) {
     EXPECT_EQ(s.cameras[0].targetWidth, 640);
     EXPECT_EQ(s.cameras[0].targetTexture, 0);
     EXPECT_EQ(s.cameras[1].targetWidth, 200);
+    EXPECT_EQ(s.cameras[0].clear, ClearMode::Color);
+    EXPECT_EQ(s.cameras[1].clear, ClearMode::Depth);
     ASSERT_EQ(s.renderTextures.size(), 1u);
     EXPECT_EQ(s.renderTextures[0].name, "minimap");
     EXPECT_EQ(s.renderTextures[0].id, s.cameras[1].targetTexture);

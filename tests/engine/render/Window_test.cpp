@@ -427,6 +427,26 @@ TEST_F(WindowTest, SceneComponentsDrawThroughTheRenderSystem) {
     RenderSettings::Reset();
 }
 
+TEST_F(WindowTest, LaterCamerasThatClearOnlyDepthDrawOverEarlierOnes) {
+    SceneInput scene = FixtureScene();
+    scene.cameras[0].cullingMask = ~(1u << 8);
+    CameraItem overlay = MainCamera();
+    overlay.depth = 1;
+    overlay.clear = ClearMode::Depth;
+    overlay.cullingMask = 1u << 8;
+    scene.cameras.push_back(overlay);
+    DrawItem marker = Item(PrimitiveType::Box, {0, 2.5f, 0}, {0.8f, 0.8f, 0.8f}, {0, 0, 0, 1}, {1, 1, 0, 1});
+    marker.layer = 8;
+    scene.items.push_back(marker);
+    scene.post.nightVision = 0.001f;  // stacking also holds through the post pass
+    const Image img = RenderToPng(scene, {}, "stacked.png");
+    const auto [mx, my] = Project({0, 2.5f, -0.4f});
+    ExpectNear(img.At(mx, my), {1, 1, 0, 1}, 0.03f, "overlay camera's marker");
+    const auto [rx, ry] = Project({-2.5f, 0.5f, -0.5f});
+    EXPECT_GT(img.At(rx, ry).r, 0.3f);  // the main camera's picture is still there
+    ExpectNear(img.At(kWidth / 2, 2), kFog, 0.03f, "main camera's background");
+}
+
 TEST_F(WindowTest, InterfacesBeyondSixtyFourThousandVerticesDrawCompletely) {
     // 16-bit indices: past 65,536 vertices the lists continue with vertex offsets.
     UiDrawList list;
