@@ -1,5 +1,6 @@
 #include "engine/ui/UiAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -55,6 +56,16 @@ bool UiAnimation::Play(const std::string& name) {
     return true;
 }
 
+bool UiAnimation::Play(const std::string& name, float time) {
+    const UiAnimationClip* clip = FindClip(name);
+    if (!clip) return Play(name);  // logs the unknown name
+    current = clip;
+    clipTime = std::isfinite(time) ? std::max(0.0f, time) : 0;
+    playing = clip;
+    Sample(*clip, std::min(clipTime, clip->length));
+    return true;
+}
+
 void UiAnimation::Rewind() {
     clipTime = 0;
     if (current) Sample(*current, 0);
@@ -73,7 +84,7 @@ bool UiAnimation::IsPlaying(const std::string& name) const { return playing && p
 
 float UiAnimation::GetClipLength(const std::string& name) const {
     const UiAnimationClip* clip = FindClip(name);
-    return clip ? clip->length : 0;
+    return clip ? clip->length : -1;
 }
 
 void UiAnimation::Advance(float dt) {

@@ -73,12 +73,14 @@ public:
 
     bool Play();  // the default clip
     bool Play(const std::string& name);
+    // Plays from `time` seconds into the clip (0: from the start, whatever was playing).
+    bool Play(const std::string& name, float time);
     void Rewind();
     void Rewind(const std::string& name);
     void Stop();
     bool isPlaying() const { return playing != nullptr; }
     bool IsPlaying(const std::string& name) const;
-    float GetClipLength(const std::string& name) const;  // 0 for an unknown clip
+    float GetClipLength(const std::string& name) const;  // -1 for an unknown clip
     const UiAnimationClip* FindClip(const std::string& name) const;
     float time() const { return clipTime; }
 

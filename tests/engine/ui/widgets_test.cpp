@@ -355,7 +355,7 @@ TEST_F(Widgets, AnimationClipsPlayRewindAndReportTheirLength) {
     pop.curves.push_back({"", UiAnimatedProperty::AnchoredPositionY, {{0, 0}, {0.5f, 100}}});
     anim->clips.push_back(pop);
     EXPECT_FLOAT_EQ(anim->GetClipLength("Pop"), 0.5f);
-    EXPECT_FLOAT_EQ(anim->GetClipLength("Missing"), 0);
+    EXPECT_FLOAT_EQ(anim->GetClipLength("Missing"), -1);
     EXPECT_FALSE(anim->Play("Missing"));
 
     ASSERT_TRUE(anim->Play("Pop"));
@@ -371,6 +371,13 @@ TEST_F(Widgets, AnimationClipsPlayRewindAndReportTheirLength) {
     anim->Play("Pop");
     rt.Step(0.1f);
     EXPECT_NEAR(go->transform()->localScale().x, 1.2f, 1e-4);
+    // Playing the running clip again continues it; playing it from a time restarts there.
+    anim->Play("Pop");
+    rt.Step(0.1f);
+    EXPECT_NEAR(go->transform()->localScale().x, 1.4f, 1e-4);
+    anim->Play("Pop", 0);
+    EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1);
+    EXPECT_TRUE(anim->IsPlaying("Pop"));
 }
 
 }  // namespace
