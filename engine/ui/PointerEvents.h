@@ -13,11 +13,12 @@ class Canvas;
 
 // What the app or input server feeds the interface: one pointer change in window pixels
 // (origin at the top-left corner, y downwards).
-enum class UiPointerPhase { Down, Move, Up };
+enum class UiPointerPhase { Down, Move, Up, Scroll };
 struct UiPointerInput {
     int pointerId = 0;
     UiPointerPhase phase = UiPointerPhase::Move;
     Vector2 position{0, 0};
+    Vector2 scrollDelta{0, 0};  // wheel notches (Scroll), y up
 };
 
 // What handlers get. Positions are screen pixels with y upwards from the bottom-left corner, as game
@@ -27,6 +28,7 @@ struct PointerEventData {
     Vector2 position{0, 0};
     Vector2 delta{0, 0};
     Vector2 pressPosition{0, 0};
+    Vector2 scrollDelta{0, 0};
     GameObject* pointerCurrentRaycast = nullptr;  // the widget under the pointer
     GameObject* pointerPress = nullptr;           // the object that took the press
     GameObject* pointerDrag = nullptr;
@@ -79,6 +81,11 @@ class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
 };
 class ISelectHandler {
 public:

@@ -127,6 +127,20 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { isDragging = false; }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+    RectTransform* c = content.Get();
+    if (!c) return;
+    Vector2 delta = e.scrollDelta;
+    // A plain wheel scrolls whichever single axis the view moves along.
+    if (vertical && !horizontal && delta.y == 0) delta.y = delta.x;
+    if (horizontal && !vertical && delta.x == 0) delta.x = delta.y;
+    // Wheel up shows what is above: the content moves down.
+    Vector2 position = c->anchoredPosition + Vector2(-delta.x, -delta.y) * scrollSensitivity;
+    if (movementType != ScrollMovementType::Unrestricted) position += CalculateOffset(position - c->anchoredPosition);
+    velocity = Vector2(0);
+    SetContentPosition(position);
+}
+
 void ScrollRect::OnDisable() {
     isDragging = false;
     velocity = Vector2(0);

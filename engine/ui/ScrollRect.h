@@ -13,7 +13,8 @@ class ScrollRect : public UiBehaviour,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     Handle<RectTransform> content;
     Handle<RectTransform> viewport;  // its own rectangle when empty
@@ -23,6 +24,7 @@ public:
     float elasticity = 0.1f;
     bool inertia = true;
     float decelerationRate = 0.135f;
+    float scrollSensitivity = 40;  // canvas units per wheel notch
     UiEvent<Vector2> onValueChanged;
 
     template <class V>
@@ -35,6 +37,7 @@ public:
         v("elasticity", elasticity);
         v("inertia", inertia);
         v("decelerationRate", decelerationRate);
+        v("scrollSensitivity", scrollSensitivity);
         v("onValueChanged", onValueChanged);
     }
 
@@ -53,6 +56,7 @@ public:
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    void OnScroll(PointerEventData& e) override;
     void OnDisable() override;
     void UiLateUpdate(float dt) override;
 

@@ -28,6 +28,16 @@ bool FeedSdlEvent(UiSystem& ui, const SDL_Event& e, Vector2 scale) {
             ui.QueuePointer({kMousePointer, UiPointerPhase::Move, p});
             return true;
         }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            const int x = e.wheel.mouseX, y = e.wheel.mouseY;
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            UiPointerInput in{kMousePointer, UiPointerPhase::Scroll,
+                              {static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y}};
+            in.scrollDelta = Vector2(e.wheel.preciseX, e.wheel.preciseY) * flip;
+            ui.QueuePointer(in);
+            return true;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {

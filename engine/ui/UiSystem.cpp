@@ -292,6 +292,11 @@ void UiSystem::HandlePointer(const UiPointerInput& in) {
     e.delta = ToScreenUp(in.position) - ToScreenUp(previous);
     UpdateHover(s, e, hit);
 
+    if (in.phase == UiPointerPhase::Scroll) {
+        e.scrollDelta = in.scrollDelta;
+        ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(e); });
+        return;
+    }
     if (in.phase == UiPointerPhase::Down) {
         if (s.down) Release(s, e, nullptr, false);  // the release of the last press never came
         s.down = true;

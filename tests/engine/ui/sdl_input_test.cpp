@@ -48,6 +48,27 @@ TEST_F(SdlInput, MouseAndTouchPressButtonsOnce) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(SdlInput, WheelEventsBecomeScrollsAtTheMouse) {
+    struct Recorder : UiBehaviour, IScrollHandler {
+        Vector2 delta{0};
+        void OnScroll(PointerEventData& e) override { delta += e.scrollDelta; }
+    };
+    GameObject* go = Widget("List", nullptr, {200, 200});
+    WithImage(go);
+    Recorder* rec = go->AddComponent<Recorder>();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.mouseX = 400;
+    wheel.wheel.mouseY = 300;
+    wheel.wheel.preciseY = 1.5f;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    EXPECT_TRUE(FeedSdlEvent(*ui, wheel));
+    wheel.wheel.mouseX = 5;  // over nothing
+    FeedSdlEvent(*ui, wheel);
+    rt.Step(0.02f);
+    EXPECT_EQ(rec->delta, Vector2(0, -1.5f));
+}
+
 TEST_F(SdlInput, TypedTextAndEditingKeysReachTheFocusedField) {
     GameObject* go = Widget("Name", nullptr, {300, 40});
     WithImage(go);

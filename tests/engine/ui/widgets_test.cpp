@@ -333,6 +333,20 @@ TEST_F(Scrolling, ElasticContentSpringsBackAfterBeingPulledPastItsEnd) {
     EXPECT_NEAR(content->anchoredPosition.y, 0, 0.5f);
 }
 
+TEST_F(Scrolling, TheMouseWheelScrollsTheViewUnderThePointer) {
+    Vector2 centre;
+    ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Scroll/Content/Item", centre));
+    UiPointerInput wheel{0, UiPointerPhase::Scroll, centre};
+    wheel.scrollDelta = {0, -2};  // two notches down
+    ui->QueuePointer(wheel);
+    ui->ProcessQueuedInput();
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 2 * scroll->scrollSensitivity);
+    wheel.scrollDelta = {0, 10};  // far up: stops at the top
+    ui->QueuePointer(wheel);
+    ui->ProcessQueuedInput();
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+}
+
 TEST_F(Scrolling, ContentShorterThanTheViewStaysAtItsTop) {
     content->sizeDelta = {0, 100};
     scroll->SetVerticalNormalizedPosition(0);
