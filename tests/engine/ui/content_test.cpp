@@ -106,6 +106,34 @@ TEST_F(Content, ClonedRowsAreIndependentWidgetsInTheList) {
     EXPECT_FLOAT_EQ(first.yMax(), CanvasRect(list).yMax());
 }
 
+TEST_F(Content, EveryWidgetTypeWritesAndReadsBackItsFields) {
+    RegisterUiComponents();
+    const char* names[] = {"RectTransform", "Canvas", "CanvasGroup", "RectMask2D", "Image", "Text", "Button",
+                           "Toggle", "Slider", "ScrollRect", "InputField", "LayoutElement", "HorizontalLayoutGroup",
+                           "VerticalLayoutGroup", "GridLayoutGroup", "ContentSizeFitter", "UiAnimation"};
+    for (const char* name : names) {
+        const ComponentRegistry::Entry* entry = ComponentRegistry::Instance().Find(name);
+        ASSERT_NE(entry, nullptr) << name;
+        const std::unique_ptr<Component> original = entry->record.make();
+        ASSERT_NE(original, nullptr) << name;
+        Json written;
+        entry->record.write(*original, written);
+        EXPECT_TRUE(written.is_object()) << name;
+        const std::unique_ptr<Component> copy = entry->record.make();
+        ReadContext ctx(nullptr);
+        EXPECT_TRUE(entry->record.read(*copy, written, ctx)) << name << ": " << ctx.Error();
+        Json again;
+        entry->record.write(*copy, again);
+        EXPECT_EQ(again, written) << name;
+    }
+    // A wrongly typed field is an error naming the field, not a crash.
+    const ComponentRegistry::Entry* image = ComponentRegistry::Instance().Find("Image");
+    const std::unique_ptr<Component> broken = image->record.make();
+    ReadContext ctx(nullptr);
+    EXPECT_FALSE(image->record.read(*broken, Json::parse(R"({"fillAmount": "full"})"), ctx));
+    EXPECT_NE(ctx.Error().find("fillAmount"), std::string::npos) << ctx.Error();
+}
+
 TEST_F(Content, ACallToAMissingMethodIsLoggedAndTheOthersRun) {
     GameObject* target = rt.CreateGameObject("Target");
     TestMenu* menu = target->AddComponent<TestMenu>();
