@@ -249,6 +249,12 @@ void Animator::ApplyPose(const AnimatorControllerLayer& data, const Layer& layer
             case AnimatedProperty::Position: t->SetLocalPosition(curve.Evaluate(time)); break;
             case AnimatedProperty::Rotation: t->SetLocalRotation(curve.EvaluateRotation(time)); break;
             case AnimatedProperty::Scale: t->SetLocalScale(curve.Evaluate(time)); break;
+            case AnimatedProperty::Custom:
+                if (const AnimationBindings::Setter* set = AnimationBindings::Find(curve.propertyName))
+                    (*set)(*t->gameObject(), curve.Evaluate(time));
+                else
+                    WarnOnce("Animator on " + Who() + ": no animatable property \"" + curve.propertyName + "\"");
+                break;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace engine {
@@ -32,7 +33,21 @@ bool ModeFits(AnimatorConditionMode mode, AnimatorControllerParameterType type) 
     return false;
 }
 
+std::map<std::string, AnimationBindings::Setter, std::less<>>& Bindings() {
+    static std::map<std::string, AnimationBindings::Setter, std::less<>> bindings;
+    return bindings;
+}
+
 }  // namespace
+
+void AnimationBindings::Register(const std::string& propertyName, Setter setter) {
+    Bindings()[propertyName] = std::move(setter);
+}
+
+const AnimationBindings::Setter* AnimationBindings::Find(const std::string& propertyName) {
+    const auto it = Bindings().find(propertyName);
+    return it == Bindings().end() || !it->second ? nullptr : &it->second;
+}
 
 Vector3 AnimationCurve::Evaluate(float time) const {
     if (keys.empty()) return Vector3{0};
@@ -85,8 +100,10 @@ void AnimatorController::Validate(ValidationContext& ctx) const {
         if (!std::isfinite(c.length) || c.length <= 0) ctx.Error(at + ".length", "must be above 0");
         for (size_t k = 0; k < c.curves.size(); ++k) {
             const auto& keys = c.curves[k].keys;
-            if (static_cast<int>(c.curves[k].property) > static_cast<int>(AnimatedProperty::Scale))
+            if (static_cast<int>(c.curves[k].property) > static_cast<int>(AnimatedProperty::Custom))
                 ctx.Error(at + ".curves[" + std::to_string(k) + "].property", "unknown property");
+            if (c.curves[k].property == AnimatedProperty::Custom && c.curves[k].propertyName.empty())
+                ctx.Error(at + ".curves[" + std::to_string(k) + "].propertyName", "a custom curve needs a property name");
             if (!std::is_sorted(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; }))
                 ctx.Error(at + ".curves[" + std::to_string(k) + "].keys", "keys must be in time order");
         }

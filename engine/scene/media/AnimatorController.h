@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct AnimatorControllerParameter {
 };
 
 // Which part of a child's local pose a curve drives. Rotations are keyed as Euler angles in degrees.
-enum class AnimatedProperty : uint8_t { Position, Rotation, Scale };
+// `Custom` drives a property registered by name with AnimationBindings (a widget's alpha, say).
+enum class AnimatedProperty : uint8_t { Position, Rotation, Scale, Custom };
 
 struct Keyframe {
     float time = 0;
@@ -45,6 +47,7 @@ struct Keyframe {
 struct AnimationCurve {
     std::string path;
     AnimatedProperty property = AnimatedProperty::Position;
+    std::string propertyName;    // Custom only
     std::vector<Keyframe> keys;  // by time
 
     Vector3 Evaluate(float time) const;  // linear between keys, held past the ends
@@ -54,6 +57,7 @@ struct AnimationCurve {
     void Reflect(V& v) {
         v("path", path);
         v("property", property);
+        v("propertyName", propertyName);
         v("keys", keys);
     }
 };
@@ -157,6 +161,17 @@ struct AnimatorControllerLayer {
 };
 
 inline constexpr const char* kAnyState = "Any State";
+
+class GameObject;
+
+// Properties beyond the transform that animation curves may drive, by name. Modules above this one
+// (the interface's alpha, fill, anchored position...) register theirs; scalars read the key's x.
+class AnimationBindings {
+public:
+    using Setter = std::function<void(GameObject& target, const Vector3& value)>;
+    static void Register(const std::string& propertyName, Setter setter);
+    static const Setter* Find(const std::string& propertyName);
+};
 
 // The state machine of an Animator: parameters, clips and layers of states and transitions.
 class AnimatorController final : public Asset {

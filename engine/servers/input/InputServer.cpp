@@ -6,19 +6,21 @@ namespace engine {
 namespace {
 
 constexpr int kNoPointer = -2;
-InputServer* current = nullptr;
+// Live servers, newest last: any of them may go first without leaving a dangling current one.
+std::vector<InputServer*>& Live() {
+    static std::vector<InputServer*> live;
+    return live;
+}
 
 float StickValue(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
 
 }  // namespace
 
-InputServer::InputServer() : previous(current) { current = this; }
+InputServer::InputServer() { Live().push_back(this); }
 
-InputServer::~InputServer() {
-    if (current == this) current = previous;
-}
+InputServer::~InputServer() { std::erase(Live(), this); }
 
-InputServer* InputServer::Current() { return current; }
+InputServer* InputServer::Current() { return Live().empty() ? nullptr : Live().back(); }
 
 void InputServer::HandleEvent(const SDL_Event& e) {
     switch (e.type) {

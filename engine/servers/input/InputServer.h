@@ -33,7 +33,7 @@ public:
     InputServer(const InputServer&) = delete;
     InputServer& operator=(const InputServer&) = delete;
 
-    static InputServer* Current();  // the last one made that still lives
+    static InputServer* Current();  // the newest one that still lives
 
     void HandleEvent(const SDL_Event& event);
 
@@ -83,7 +83,6 @@ private:
         void operator()(SDL_GameController* c) const { SDL_GameControllerClose(c); }
     };
     std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, ControllerCloser>> controllers;
-    InputServer* previous = nullptr;
 };
 
 }  // namespace engine

@@ -22,14 +22,14 @@ std::unique_ptr<AnimatorController> Controller() {
     walk.name = "Walk";
     walk.length = 0.6f;
     walk.loop = true;
-    walk.curves = {{"LegL", AnimatedProperty::Rotation, {{0, {30, 0, 0}}, {0.3f, {-30, 0, 0}}, {0.6f, {30, 0, 0}}}},
-                   {"LegR", AnimatedProperty::Rotation, {{0, {-30, 0, 0}}, {0.3f, {30, 0, 0}}, {0.6f, {-30, 0, 0}}}},
-                   {"Body", AnimatedProperty::Position, {{0, {0, 1, 0}}, {0.3f, {0, 1.1f, 0}}, {0.6f, {0, 1, 0}}}}};
+    walk.curves = {{"LegL", AnimatedProperty::Rotation, "", {{0, {30, 0, 0}}, {0.3f, {-30, 0, 0}}, {0.6f, {30, 0, 0}}}},
+                   {"LegR", AnimatedProperty::Rotation, "", {{0, {-30, 0, 0}}, {0.3f, {30, 0, 0}}, {0.6f, {-30, 0, 0}}}},
+                   {"Body", AnimatedProperty::Position, "", {{0, {0, 1, 0}}, {0.3f, {0, 1.1f, 0}}, {0.6f, {0, 1, 0}}}}};
     walk.events = {{0.3f, "Step", ""}};
     AnimationClip attack;
     attack.name = "Attack";
     attack.length = 0.4f;
-    attack.curves = {{"Body", AnimatedProperty::Scale, {{0, {1, 1, 1}}, {0.2f, {1.2f, 0.8f, 1.2f}}, {0.4f, {1, 1, 1}}}}};
+    attack.curves = {{"Body", AnimatedProperty::Scale, "", {{0, {1, 1, 1}}, {0.2f, {1.2f, 0.8f, 1.2f}}, {0.4f, {1, 1, 1}}}}};
     c->animationClips = {walk, attack};
     AnimatorControllerLayer layer;
     layer.states = {{"Idle", ""}, {"Walk", "Walk"}, {"Attack", "Attack"}};

@@ -285,10 +285,10 @@ TEST_F(AnimatorTest, MotionSetsChildPosesOverTime) {
     GameObject* hinge = rt.CreateGameObject("Hinge", door->transform());
     AnimationClip open = Clip("Open", 1);
     open.curves = {
-        {"Door", AnimatedProperty::Position, {{0, {0, 0, 0}}, {1, {0, 4, 0}}}},
-        {"Door/Hinge", AnimatedProperty::Rotation, {{0, {0, 0, 0}}, {0.5f, {0, 90, 0}}}},
-        {"", AnimatedProperty::Scale, {{0, {1, 1, 1}}, {1, {2, 2, 2}}}},
-        {"Missing", AnimatedProperty::Position, {{0, {9, 9, 9}}}},
+        {"Door", AnimatedProperty::Position, "", {{0, {0, 0, 0}}, {1, {0, 4, 0}}}},
+        {"Door/Hinge", AnimatedProperty::Rotation, "", {{0, {0, 0, 0}}, {0.5f, {0, 90, 0}}}},
+        {"", AnimatedProperty::Scale, "", {{0, {1, 1, 1}}, {1, {2, 2, 2}}}},
+        {"Missing", AnimatedProperty::Position, "", {{0, {9, 9, 9}}}},
     };
     controller->animationClips.push_back(open);
     controller->layers[0].states.push_back({"Open", "Open"});
@@ -302,6 +302,25 @@ TEST_F(AnimatorTest, MotionSetsChildPosesOverTime) {
     EXPECT_NEAR(door->transform()->localPosition().y, 4, 1e-5f);
     EXPECT_NEAR(Math::Angle(hinge->transform()->localRotation(), Math::Euler(0, 90, 0)), 0, 0.01f);
     EXPECT_EQ(log.Count("no child \"Missing\""), 1);
+}
+
+TEST_F(AnimatorTest, CustomCurvesDriveRegisteredProperties) {
+    rt.CreateGameObject("Notice", object->transform());
+    std::vector<std::pair<std::string, float>> seen;
+    AnimationBindings::Register("alpha", [&](GameObject& o, const Vector3& v) { seen.emplace_back(o.name(), v.x); });
+    AnimationClip fade = Clip("Fade", 1);
+    fade.curves = {{"Notice", AnimatedProperty::Custom, "alpha", {{0, {1, 0, 0}}, {1, {0, 0, 0}}}},
+                   {"", AnimatedProperty::Custom, "glow", {{0, {1, 0, 0}}}}};
+    controller->animationClips.push_back(fade);
+    controller->layers[0].states.push_back({"Fade", "Fade"});
+    LogCapture log;
+    animator->Play("Fade");
+    rt.Step(0.25f);
+    rt.Step(0.25f);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].first, "Notice");
+    EXPECT_NEAR(seen[1].second, 0.5f, 1e-5f);
+    EXPECT_EQ(log.Count("no animatable property \"glow\""), 1);
 }
 
 TEST_F(AnimatorTest, LayersRunTheirOwnStates) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/servers/input/InputServer.h"
 #include "engine/servers/input/Joystick.h"
@@ -66,6 +67,13 @@ TEST_F(InputServerTest, SharedInstanceIsTheLiveServersJoystick) {
         EXPECT_EQ(Joystick::Instance(), &inner.joystick());
     }
     EXPECT_EQ(Joystick::Instance(), &input.joystick());
+    // Out of order: the older of two goes first.
+    auto older = std::make_unique<InputServer>();
+    auto newer = std::make_unique<InputServer>();
+    older.reset();
+    EXPECT_EQ(InputServer::Current(), newer.get());
+    newer.reset();
+    EXPECT_EQ(InputServer::Current(), &input);
 }
 
 TEST_F(InputServerTest, KeysGiveAxesAndUnitDiagonals) {
