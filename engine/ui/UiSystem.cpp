@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/core/Transform.h"
 #include "engine/ui/Layout.h"
@@ -13,6 +14,18 @@ namespace {
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
 }
+
+// A widget that throws is logged; the rest of the interface still updates.
+void LateUpdateOf(UiBehaviour& w, float dt) {
+    try {
+        w.UiLateUpdate(dt);
+    } catch (const std::exception& e) {
+        LogSubscriberException("interface widget update", &e);
+    } catch (...) {
+        LogSubscriberException("interface widget update", nullptr);
+    }
+}
+
 }  // namespace
 
 struct UiSystem::Visit {
@@ -61,10 +74,13 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
 
 // ---- layout and drawing
 
-void UiSystem::RunLayout(bool draw) {
+void UiSystem::RunLayout(bool draw) { Pass(draw, false, 0); }
+
+void UiSystem::Pass(bool draw, bool late, float dt) {
     ++pass;
     targets.clear();
     const std::vector<Canvas*> sorted = SortedCanvases();
+    // Lists are reused frame to frame so their command storage stays allocated.
     if (draw) drawLists.resize(sorted.size());
     for (size_t i = 0; i < sorted.size(); ++i) {
         Canvas* c = sorted[i];
@@ -77,7 +93,7 @@ void UiSystem::RunLayout(bool draw) {
             list->canvasSize = c->CanvasSize();
             if (list->mode == UiCanvasMode::WorldSpace) list->worldFromCanvas = c->WorldFromCanvas();
         }
-        LayoutCanvas(*c, list, false, 0);
+        LayoutCanvas(*c, list, late, dt);
     }
 }
 
@@ -126,7 +142,7 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
         if (v.late) {
             scratch.assign(r->widgets().begin(), r->widgets().end());
             for (UiBehaviour* w : scratch)  // one may switch others on or off
-                if (std::find(r->widgets().begin(), r->widgets().end(), w) != r->widgets().end()) w->UiLateUpdate(v.dt);
+                if (std::find(r->widgets().begin(), r->widgets().end(), w) != r->widgets().end()) LateUpdateOf(*w, v.dt);
         }
         if (auto* fitter = r->fitter()) fitter->Fit(*r, parentRect.size());
         Vector2 pivotInParent;
@@ -391,24 +407,7 @@ void UiSystem::OnAnimate(float dt) {
         if (std::find(animations.begin(), animations.end(), a) != animations.end()) a->Advance(dt);
 }
 
-void UiSystem::OnLateUpdate() {
-    ++pass;
-    targets.clear();
-    const float dt = rt.time().unscaledDeltaTime;
-    const std::vector<Canvas*> sorted = SortedCanvases();
-    // Lists are reused frame to frame so their command storage stays allocated.
-    drawLists.resize(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        Canvas* c = sorted[i];
-        UiDrawList& list = drawLists[i];
-        list.commands.clear();
-        list.mode = c->renderMode == CanvasRenderMode::WorldSpace ? UiCanvasMode::WorldSpace : UiCanvasMode::ScreenOverlay;
-        list.sortingOrder = c->sortingOrder;
-        list.canvasSize = c->CanvasSize();
-        if (list.mode == UiCanvasMode::WorldSpace) list.worldFromCanvas = c->WorldFromCanvas();
-        LayoutCanvas(*c, &list, true, dt);
-    }
-}
+void UiSystem::OnLateUpdate() { Pass(true, true, rt.time().unscaledDeltaTime); }
 
 // ---- coordinate helpers
 

@@ -91,6 +91,7 @@ private:
     struct Visit;
 
     std::vector<Canvas*> SortedCanvases() const;
+    void Pass(bool draw, bool late, float dt);
     void LayoutCanvas(Canvas& canvas, UiDrawList* list, bool late, float dt);
     void VisitNode(GameObject& go, RectTransform* rt, const Rect& parentRect, const UiTransform2D& parentM, Visit& v,
                    GroupState groups, Rect clip);

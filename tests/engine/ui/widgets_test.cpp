@@ -123,6 +123,21 @@ TEST_F(Widgets, AWidgetOnAPlainObjectGetsARectangle) {
     EXPECT_TRUE(driver.IsVisible("Canvas/Loose"));
 }
 
+TEST_F(Widgets, AWidgetThatThrowsInItsUpdateDoesNotStopTheInterface) {
+    struct Faulty : UiBehaviour {
+        void UiLateUpdate(float) override { throw std::runtime_error("broken widget"); }
+    };
+    GameObject* broken = Widget("Broken");
+    broken->AddComponent<Faulty>();
+    WithImage(broken);
+    Button* b = MakeButton("After");
+    b->colors.disabledColor = {0.1f, 0.1f, 0.1f, 1};
+    b->interactable = false;
+    rt.Step(0.02f);
+    EXPECT_EQ(ui->DrawLists()[0].commands.size(), 2u);
+    EXPECT_EQ(b->GetComponent<Image>()->tint, b->colors.disabledColor);
+}
+
 TEST_F(Widgets, VisibilityFollowsActiveStateCanvasAndAlpha) {
     GameObject* panel = Widget("Panel");
     WithImage(panel);
