@@ -1,5 +1,7 @@
 #include "hoplark/services/HLLocalStore.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <random>
 
@@ -77,7 +79,7 @@ void HLLocalStore::LoadLedger() {
     try {
         const nlohmann::json j = nlohmann::json::parse(in);
         for (const auto& e : j.at("unconfirmed"))
-            ledger.push_back({e.at("transactionId").get<std::string>(), e.at("productId").get<std::string>(), false});
+            ledger.push_back({e.at("transactionId").get<std::string>(), e.at("productId").get<std::string>()});
     } catch (const std::exception& e) {
         // Keep the unreadable ledger for inspection rather than lose what it held.
         std::error_code ec;
@@ -218,7 +220,7 @@ void HLLocalStore::Resolve(const std::string& productId, const std::string& outc
         return;
     }
     // Paid: it stays in the ledger until the game confirms it.
-    Entry e{"LOCAL." + RandomHex(16), productId, false};
+    Entry e{"LOCAL." + RandomHex(16), productId};
     ledger.push_back(e);
     SaveLedger();
     if (outcome == "restart") return;  // the store answers only at the next start

@@ -77,7 +77,6 @@ private:
     struct Entry {
         std::string transactionId;
         std::string productId;
-        bool delivered = false;  // reported with its receipt at least once
     };
     engine::Routine AnswerInit(float delay);
     engine::Routine Deliver(std::string transactionId, float delay, bool firstWithoutReceipt, float pendingDelay);

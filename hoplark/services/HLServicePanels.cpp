@@ -47,11 +47,10 @@ engine::Button* MakeButton(engine::Runtime& rt, const std::string& name, GameObj
 // centred card.
 GameObject* Backdrop(engine::Runtime& rt, const std::string& name, GameObject*& card) {
     GameObject* root = rt.CreateGameObject(name);
-    auto* rect = root->AddComponent<engine::RectTransform>();
+    root->AddComponent<engine::RectTransform>();
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->sortingOrder = 32000;
     canvas->uiScaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
-    (void)rect;
     GameObject* dim = Widget(rt, "Backdrop", root, {0, 0}, {0, 0});
     auto* dr = engine::RectOf(dim);
     dr->anchorMin = {0, 0};
