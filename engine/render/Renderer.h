@@ -28,6 +28,8 @@ struct RendererOptions {
 // The OpenGL renderer: lit instanced meshes with fog, line ribbons, particles, a post pass (depth of
 // field, night vision), render textures and the interface through Dear ImGui's OpenGL backend.
 // Needs the window's GL context current; everything CPU-side lives in FrameBuilder and UiMeshBuilder.
+// A window frame: window.PollEvents -> runtime.Step -> Render(render system, interface lists)
+// -> Screenshot (optional) -> Present.
 class Renderer {
 public:
     static std::unique_ptr<Renderer> Create(Window& window, const RendererOptions& options, std::string& error);
