@@ -141,7 +141,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
     const AnimatorState& s = data.states[static_cast<size_t>(l.state)];
     const AnimationClip* clip = StateClip(*bound, s);
     info.name = s.name;
-    info.normalizedTime = l.normalizedTime;
+    info.normalizedTime = static_cast<float>(l.normalizedTime);
     info.length = StateLength(*bound, s);
     info.speed = s.speed;
     info.loop = clip && clip->loop;
@@ -204,21 +204,21 @@ void Animator::Advance(const AnimatorControllerLayer& data, Layer& layer, float 
     const AnimatorState& s = data.states[static_cast<size_t>(layer.state)];
     const float length = StateLength(*bound, s);
     const float rate = std::max(0.0f, s.speed * speed);
-    const float before = layer.normalizedTime;
-    const float after = before + (std::isfinite(dt) ? std::max(dt, 0.0f) : 0.0f) * rate / length;
+    const double before = layer.normalizedTime;
+    const double after = before + double{std::isfinite(dt) ? std::max(dt, 0.0f) : 0.0f} * rate / length;
     const bool inclusive = layer.fresh;
     layer.normalizedTime = after;
     layer.fresh = false;
     const AnimationClip* clip = StateClip(*bound, s);
     if (!clip) return;
     for (const AnimationEvent& e : clip->events) {
-        const float at = e.time / length;
+        const double at = double{e.time} / length;
         if (!clip->loop) {
             if ((inclusive ? at >= before : at > before) && at <= after) due.push_back(&e);
             continue;
         }
         // Every pass k where the event's time lies in the stretch just played.
-        float k = std::ceil(before - at);
+        double k = std::ceil(before - at);
         if (!inclusive && at + k <= before) k += 1;
         for (int n = 0; n < kMaxPassesPerFrame && at + k <= after; ++n, k += 1) due.push_back(&e);
     }
@@ -240,8 +240,8 @@ Transform* Animator::Target(const std::string& path) {
 void Animator::ApplyPose(const AnimatorControllerLayer& data, const Layer& layer) {
     const AnimationClip* clip = StateClip(*bound, data.states[static_cast<size_t>(layer.state)]);
     if (!clip || clip->curves.empty()) return;
-    const float n = clip->loop ? layer.normalizedTime - std::floor(layer.normalizedTime) : std::clamp(layer.normalizedTime, 0.0f, 1.0f);
-    const float time = n * clip->length;
+    const double n = clip->loop ? layer.normalizedTime - std::floor(layer.normalizedTime) : std::clamp(layer.normalizedTime, 0.0, 1.0);
+    const float time = static_cast<float>(n) * clip->length;
     for (const AnimationCurve& curve : clip->curves) {
         Transform* t = Target(curve.path);
         if (!t || curve.keys.empty()) continue;

@@ -72,7 +72,7 @@ private:
     };
     struct Layer {
         int state = -1;
-        float normalizedTime = 0;
+        double normalizedTime = 0;  // a loop left running for days keeps its precision
         bool fresh = true;  // just entered: events at the start time are due
     };
     bool Bind();

@@ -267,6 +267,12 @@ TEST_F(AnimationEventTest, LoopingClipsCallOncePerPassEvenOnLongFrames) {
     EXPECT_EQ(listener->steps, 3);
     animator->Update(1.5f);  // three passes at once
     EXPECT_EQ(listener->steps, 6);
+
+    // A loop that has run for weeks still moves and calls on time.
+    animator->Play("Run", 0, 4e7f);
+    for (int i = 0; i < 20; ++i) animator->Update(0.05f);
+    EXPECT_EQ(listener->steps, 8);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 4e7f + 2, 8);
 }
 
 TEST_F(AnimationEventTest, MissingReceiverWarnsOnceAndHandlersMayDestroyTheObject) {
