@@ -91,6 +91,9 @@ void InputField::DeactivateInputField() {
     onEndEdit.Invoke(value);
 }
 
+// Text from content obeys the same limit and content type as typed text.
+void InputField::Awake() { value = Validated(value); }
+
 void InputField::OnDisable() {
     DeactivateInputField();
     Selectable::OnDisable();

@@ -46,6 +46,7 @@ public:
     void OnDeselect() override;
     void OnTextInput(const std::string& utf8) override;
     void OnKey(UiKey key) override;
+    void Awake() override;
     void UiLateUpdate(float dt) override;
     void OnDisable() override;
 

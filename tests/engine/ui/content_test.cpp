@@ -4,6 +4,7 @@
 #include "engine/content/Registry.h"
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/Log.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RegisterUi.h"
 
 namespace ui_test {
@@ -43,7 +44,8 @@ TEST_F(Content, WidgetsArePlacedAndWiredFromSceneData) {
               {"type": "Text", "fields": {"text": "<color=#FFFFFF>PLAY</color>", "fontSize": 40, "alignment": 4, "raycastTarget": false}}]}]},
         {"name": "Level", "id": "level", "components": [
             {"type": "RectTransform", "fields": {"sizeDelta": {"x": 300, "y": 20}}},
-            {"type": "Slider", "fields": {"fillRect": "fill", "minValue": 0, "maxValue": 10, "value": 4, "interactable": false}}],
+            {"type": "Slider", "fields": {"fillRect": "fill", "minValue": 0, "maxValue": 10, "value": 4, "interactable": false}},
+            {"type": "InputField", "fields": {"text": "a name far too long", "characterLimit": 6}}],
          "children": [
           {"name": "Fill", "id": "fill", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]}])"),
                                      nullptr, "hud.json");
@@ -53,6 +55,7 @@ TEST_F(Content, WidgetsArePlacedAndWiredFromSceneData) {
     EXPECT_EQ(driver.TextOf("Hud/Play/Label"), "PLAY");
     EXPECT_FLOAT_EQ(driver.FillOf("Hud/Level"), 0.4f);
     EXPECT_EQ(driver.Get<Canvas>("Hud")->sortingOrder, 5);
+    EXPECT_EQ(driver.Get<InputField>("Hud/Level")->text(), "a name");
 
     // The scene-wired call keeps running when code clears and replaces the run-time listeners.
     Button* play = driver.Get<Button>("Hud/Play");
