@@ -125,7 +125,7 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
         if (l.state == s) return;
         normalizedTime = 0;
     }
-    Enter(l, s, std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
+    Enter(bound->layers[static_cast<size_t>(found)], l, s, std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
@@ -136,7 +136,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
     }
     const AnimatorControllerLayer& data = bound->layers[static_cast<size_t>(layer)];
     Layer& l = layers[static_cast<size_t>(layer)];
-    if (l.state < 0 && !data.states.empty()) Enter(l, std::max(data.FindState(data.defaultState), 0), 0);
+    if (l.state < 0 && !data.states.empty()) Enter(data, l, std::max(data.FindState(data.defaultState), 0), 0);
     if (l.state < 0) return info;
     const AnimatorState& s = data.states[static_cast<size_t>(l.state)];
     const AnimationClip* clip = StateClip(*bound, s);
@@ -154,7 +154,10 @@ float Animator::GetClipLength(const std::string& clipName) const {
     return clip ? clip->length : -1.0f;
 }
 
-void Animator::Enter(Layer& layer, int state, float normalizedTime) {
+void Animator::Enter(const AnimatorControllerLayer& data, Layer& layer, int state, float normalizedTime) {
+    const AnimatorState& s = data.states[static_cast<size_t>(state)];
+    if (!s.clip.empty() && !bound->FindClip(s.clip))
+        WarnOnce("Animator on " + Who() + ": state \"" + s.name + "\" has no clip \"" + s.clip + "\"; it holds still");
     layer.state = state;
     layer.normalizedTime = normalizedTime;
     layer.fresh = true;
@@ -192,7 +195,7 @@ bool Animator::TryTransition(const AnimatorControllerLayer& data, Layer& layer) 
                 const int i = bound->FindParameter(c.parameter);
                 if (bound->parameters[static_cast<size_t>(i)].type == ParamType::Trigger) params[static_cast<size_t>(i)].b = false;
             }
-            Enter(layer, to, 0);
+            Enter(data, layer, to, 0);
             return true;
         }
     }
@@ -283,7 +286,7 @@ void Animator::Update(float dt) {
         const AnimatorControllerLayer& data = c->layers[i];
         Layer& layer = layers[i];
         if (data.states.empty()) continue;
-        if (layer.state < 0) Enter(layer, std::max(data.FindState(data.defaultState), 0), 0);
+        if (layer.state < 0) Enter(data, layer, std::max(data.FindState(data.defaultState), 0), 0);
         TryTransition(data, layer);
         Advance(data, layer, dt, due);
         ApplyPose(data, layer);

@@ -79,7 +79,7 @@ private:
     Param* FindParam(const std::string& name, AnimatorControllerParameterType type, const char* what);
     bool Holds(const AnimatorCondition& c) const;
     bool TryTransition(const AnimatorControllerLayer& data, Layer& layer);
-    void Enter(Layer& layer, int state, float normalizedTime);
+    void Enter(const AnimatorControllerLayer& data, Layer& layer, int state, float normalizedTime);
     void Advance(const AnimatorControllerLayer& data, Layer& layer, float dt, std::vector<const AnimationEvent*>& due);
     void ApplyPose(const AnimatorControllerLayer& data, const Layer& layer);
     Transform* Target(const std::string& path);

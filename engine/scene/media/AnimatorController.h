@@ -173,7 +173,16 @@ public:
     static const Setter* Find(const std::string& propertyName);
 };
 
-// The state machine of an Animator: parameters, clips and layers of states and transitions.
+// The state machine of an Animator: parameters, clips and layers of states and transitions. In content
+// (enums are numbers: parameter type Float 0, Int 1, Bool 2, Trigger 3; property Position 0, Rotation 1,
+// Scale 2, Custom 3; condition If 0, IfNot 1, Greater 2, Less 3, Equals 4, NotEqual 5):
+//   {"type": "AnimatorController", "id": "gateAnim", "fields": {
+//     "parameters": [{"name": "Open", "type": 2}],
+//     "animationClips": [{"name": "Opening", "length": 0.5, "curves": [{"path": "Leaf", "property": 0,
+//         "keys": [{"time": 0, "value": {"x": 0, "y": 0, "z": 0}}, {"time": 0.5, "value": {"x": 0, "y": 3, "z": 0}}]}],
+//       "events": [{"time": 0.5, "functionName": "Opened"}]}],
+//     "layers": [{"defaultState": "Closed", "states": [{"name": "Closed"}, {"name": "Opening", "clip": "Opening"}],
+//       "transitions": [{"from": "Closed", "to": "Opening", "conditions": [{"parameter": "Open", "mode": 0}]}]}]}}
 class AnimatorController final : public Asset {
 public:
     std::vector<AnimatorControllerParameter> parameters;

@@ -208,6 +208,12 @@ TEST_F(AnimatorTest, BadCallsLogOnceAndChangeNothing) {
     bare->SetTrigger("Attack");
     Frames(1);
     EXPECT_TRUE(log.Contains("without a controller"));
+    // A state whose clip is gone (a controller built by code) holds still.
+    controller->layers[0].states[3].clip = "Gone";
+    animator->Play("Die", 0, 0);
+    Frames(2);
+    EXPECT_TRUE(log.Contains("state \"Die\" has no clip \"Gone\""));
+    EXPECT_EQ(State(), "Die");
 }
 
 TEST_F(AnimatorTest, DisabledOrInactiveAnimatorsHoldTheirStateAndPlayWaits) {
