@@ -5,6 +5,8 @@
 namespace engine {
 
 bool RecordingAudioBackend::Start(VoiceId voice, const AudioClipData& clip, const VoiceParams& params) {
+    // Long soak runs must not grow without end: the older half goes.
+    if (history.size() >= kMaxHistory) history.erase(history.begin(), history.begin() + kMaxHistory / 2);
     history.push_back({voice, clip.name, params, clock});
     const float length = clip.pcm ? clip.pcm->Length() : 0;
     live[voice] = {length / params.pitch, params.loop, params.volume};

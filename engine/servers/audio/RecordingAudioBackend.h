@@ -24,7 +24,9 @@ public:
     void Advance(float seconds) override;
     void SetPaused(bool paused) override { isPaused = paused; }
 
-    const std::vector<Played>& History() const { return history; }
+    static constexpr size_t kMaxHistory = size_t{1} << 16;
+
+    const std::vector<Played>& History() const { return history; }  // the latest kMaxHistory at most
     int CountOf(const std::string& clip) const;
     float CurrentVolume(VoiceId voice) const;  // -1 when not playing
     void Clear() { history.clear(); }

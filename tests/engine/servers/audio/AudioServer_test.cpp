@@ -114,6 +114,17 @@ TEST_F(AudioServerTest, BadRequestsAreSafe) {
     EXPECT_FALSE(server.IsPlaying(n));
 }
 
+TEST_F(AudioServerTest, HistoryOfLongRunsStaysBounded) {
+    const ClipId clip = server.AddClip("tick", Seconds(0.001f));
+    for (size_t i = 0; i < RecordingAudioBackend::kMaxHistory + 10; ++i) {
+        server.Play(clip, {});
+        server.Update(0.01f);
+    }
+    EXPECT_LE(recorder->History().size(), RecordingAudioBackend::kMaxHistory);
+    EXPECT_EQ(recorder->History().back().voice, RecordingAudioBackend::kMaxHistory + 10);  // the newest kept
+    EXPECT_EQ(server.PlayingCount(), 0u);
+}
+
 TEST_F(AudioServerTest, PausedRecorderHoldsItsSounds) {
     const VoiceId v = server.Play(server.AddClip("c", Seconds(0.2f)), {});
     server.SetPaused(true);
