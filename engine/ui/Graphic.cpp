@@ -52,8 +52,18 @@ const RichText& Text::parsed() {
 
 const std::string& Text::shownText() { return parsed().plain; }
 
+namespace {
+Text::Measure& MeasureHook() {
+    static Text::Measure measure;
+    return measure;
+}
+}  // namespace
+
+void Text::SetMeasure(Measure measure) { MeasureHook() = std::move(measure); }
+
 Vector2 Text::PreferredSize() {
     const std::string& s = shownText();
+    if (const Measure& measure = MeasureHook()) return measure(s, std::max(0.0f, fontSize));
     int lines = 1, longest = 0, current = 0;
     for (const unsigned char ch : s) {
         if (ch == '\n') {

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/RichText.h"
@@ -87,8 +89,11 @@ public:
     const std::string& shownText();
     const RichText& parsed();
 
-    // A font-free estimate of the natural size, for layout.
+    // The natural size, for layout: measured by the renderer's fonts when it installed a measure,
+    // else a font-free estimate (headless).
     Vector2 PreferredSize();
+    using Measure = std::function<Vector2(std::string_view text, float fontSize)>;
+    static void SetMeasure(Measure measure);
 
     void Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) override;
 

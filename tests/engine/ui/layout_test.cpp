@@ -193,5 +193,16 @@ TEST_F(LayoutGroups, ContentSizeFitterGrowsAListToItsChildren) {
     EXPECT_FLOAT_EQ(CanvasRect(list).height, 8 + 3 * 20 + 2 * 2);
 }
 
+TEST_F(LayoutGroups, TextsSizeTheirRowsByTheInstalledMeasure) {
+    GameObject* row = Row(false, 0);
+    group->childControlWidth = true;
+    group->spacing = 5;
+    for (const char* label : {"ab", "abcd"}) Widget(label, row)->AddComponent<Text>()->text = std::string("<color=#FF0000>") + label + "</color>";
+    Text::SetMeasure([](std::string_view text, float size) { return Vector2(static_cast<float>(text.size()) * size, size); });
+    EXPECT_EQ(ChildIn(row, 1), (Rect{33, 0, 56, 100}));  // 14 per shown character, tags not counted
+    Text::SetMeasure({});
+    EXPECT_NEAR(ChildIn(row, 1).width, 4 * 14 * 0.55f, 1e-4);
+}
+
 }  // namespace
 }  // namespace ui_test
