@@ -9,9 +9,17 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SceneGather.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
+#include "engine/scene/media/AudioSystem.h"
+#include "engine/scene/media/InputSystem.h"
 #include "engine/scene/render/RenderSystem.h"
+#include "engine/servers/audio/MixerAudioBackend.h"
+#include "engine/ui/UiSdlInput.h"
+#include "engine/ui/UiSystem.h"
+
+#include <SDL.h>
+#include <functional>
 #include "game/state/StateRegistration.h"
 
 namespace scrapbot {
@@ -98,6 +106,39 @@ int GameApp::RunHeadless(std::optional<int> frames, std::optional<float> seconds
     return kExitOk;
 }
 
+namespace {
+
+// Every text of the string tables, so the font atlas holds just the glyphs the game can show.
+std::string LocalizedGlyphs(const std::filesystem::path& content) {
+    std::string all;
+    std::error_code ec;
+    const auto dir = content / "localization";
+    if (!std::filesystem::is_directory(dir, ec)) return all;
+    std::function<void(const Json&)> collect = [&](const Json& j) {
+        if (j.is_string()) all += j.get<std::string>();
+        else if (j.is_structured())
+            for (const auto& e : j) collect(e);
+    };
+    for (auto& f : std::filesystem::recursive_directory_iterator(dir, ec)) {
+        if (!f.is_regular_file() || f.path().extension() != ".json") continue;
+        Json doc;
+        std::string err;
+        if (ReadJsonFile(f.path(), doc, err)) collect(doc);
+    }
+    return all;
+}
+
+RendererOptions MakeRendererOptions(const std::filesystem::path& content) {
+    RendererOptions ro;
+    std::error_code ec;
+    const auto sprites = content / "ui" / "sprites.json";
+    if (std::filesystem::exists(sprites, ec)) ro.sprites = LoadSpriteDefs(sprites.string());
+    ro.fonts.glyphText = LocalizedGlyphs(content);
+    return ro;
+}
+
+}  // namespace
+
 int GameApp::RunWindow() {
     WindowOptions wo;
     wo.width = options.windowWidth;
@@ -106,8 +147,10 @@ int GameApp::RunWindow() {
     std::string error;
     std::unique_ptr<Window> window = Window::Create(wo, error);
     std::unique_ptr<Renderer> renderer;
-    if (window) renderer = Renderer::Create(*window, RendererOptions{}, error);
+    if (window) renderer = Renderer::Create(*window, MakeRendererOptions(Paths::Current().content), error);
     if (!window || !renderer) {
+        renderer.reset();
+        window.reset();
         if (options.headlessFallback) {
             Log::Warning("No window could be opened (" + error + "); running headless instead.");
             options.headless = true;
@@ -116,27 +159,36 @@ int GameApp::RunWindow() {
         std::fprintf(stderr, "scrapbot: cannot open a window: %s\n", error.c_str());
         return kExitNoWindow;
     }
+    if (auto mixer = MixerAudioBackend::Open())
+        AudioSystem::Of(*rt).UseBackend(std::move(mixer));
+    else
+        Log::Warning("No audio device: the game plays silently.");
+    UiSystem& ui = UiSystem::Ensure(*rt);
+    InputSystem& input = InputSystem::Of(*rt);
+
     WindowCallbacks callbacks;
     callbacks.onPause = [&](bool p) { rt->SetApplicationPaused(p); };
     callbacks.onFocus = [&](bool f) { rt->SetApplicationFocus(f); };
     callbacks.onQuit = [&] { rt->RequestQuit(); };
+    callbacks.onEvent = [&](const SDL_Event& e) {
+        input.server().HandleEvent(e);
+        FeedSdlEvent(ui, e);
+    };
     auto last = std::chrono::steady_clock::now();
     int frame = 0;
-    SceneInput scene;
     while (!rt->QuitRequested()) {
         if (!window->PollEvents(callbacks)) rt->RequestQuit();
+        window->SetTargetFrameRate(rt->targetFrameRate > 0 ? rt->targetFrameRate : 60);
+        ui.SetScreenSize(Vector2(static_cast<float>(window->Width()), static_cast<float>(window->Height())));
         const auto now = std::chrono::steady_clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         rt->Step(dt);
         ++frame;
-        if (auto* rs = RenderSystem::Current()) {
-            rs->SetScreenSize(window->Width(), window->Height());
-            GatherScene(*rs, scene);
-        } else {
-            scene.Clear();
-        }
-        renderer->Render(scene, {});
+        if (RenderSystem* rs = RenderSystem::Current())
+            renderer->Render(*rs, ui.DrawLists());
+        else
+            renderer->Render(SceneInput{}, ui.DrawLists());
         if (!options.screenshot.empty() && options.frames && frame >= *options.frames) {
             const bool ok = renderer->Screenshot(options.screenshot);
             Shutdown();

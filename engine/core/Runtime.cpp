@@ -8,6 +8,11 @@
 
 namespace engine {
 namespace {
+// Live runtimes in creation order; the newest one is current, whatever order they end in.
+std::vector<Runtime*>& LiveRuntimes() {
+    static std::vector<Runtime*> live;
+    return live;
+}
 Runtime* current = nullptr;
 constexpr double kFixedEpsilon = 1e-7;
 
@@ -27,7 +32,10 @@ void LogSubscriberException(const char* where, const std::exception* e) {
     Log::Error(std::string("Exception in ") + where + (e ? std::string(": ") + e->what() : std::string()));
 }
 
-Runtime::Runtime() : sceneManager(std::make_unique<SceneManager>(*this)), previous(current) { current = this; }
+Runtime::Runtime() : sceneManager(std::make_unique<SceneManager>(*this)) {
+    LiveRuntimes().push_back(this);
+    current = this;
+}
 
 Runtime::~Runtime() {
     // Tear the world down with its callbacks, then the servers.
@@ -43,7 +51,8 @@ Runtime::~Runtime() {
     for (auto& o : objects) o->transform()->SetParent(nullptr, false);
     objects.clear();
     systems.clear();
-    current = previous;
+    std::erase(LiveRuntimes(), this);
+    current = LiveRuntimes().empty() ? nullptr : LiveRuntimes().back();
 }
 
 Runtime* Runtime::Current() { return current; }

@@ -158,7 +158,6 @@ private:
     bool pendingFocus = false, pendingFocusValue = true;
     bool quitPending = false;
     bool quitDelivered = false;
-    Runtime* previous = nullptr;
 };
 
 // The usual free functions of game code.

@@ -94,3 +94,20 @@ TEST(SceneTest, ApplicationEventsReachBehavioursOnceAtTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RuntimeTest, NewestLiveRuntimeIsCurrentWhateverOrderTheyEnd) {
+    auto a = std::make_unique<Runtime>();
+    EXPECT_EQ(Runtime::Current(), a.get());
+    auto b = std::make_unique<Runtime>();
+    EXPECT_EQ(Runtime::Current(), b.get());
+    a = std::make_unique<Runtime>();  // the replacement is made before the old one ends
+    EXPECT_EQ(Runtime::Current(), a.get());
+    a.reset();
+    EXPECT_EQ(Runtime::Current(), b.get());
+    b.reset();
+    EXPECT_EQ(Runtime::Current(), nullptr);
+}
+
+}  // namespace
