@@ -22,7 +22,8 @@ struct PersistentCall {
     }
 };
 
-// Calls a content-wired method: GameObject.SetActive, or a method a behaviour exposed by name.
+// Calls a content-wired method: on a GameObject, SetActive or the method on every behaviour that
+// exposes it; on a component, that component's method. A call that throws is logged.
 bool CallPersistent(const PersistentCall& call);
 
 // A scene-wired event list: the calls set in content run first, in order, then the listeners added at
@@ -30,35 +31,31 @@ bool CallPersistent(const PersistentCall& call);
 template <class... Args>
 class EventList {
 public:
-    std::vector<PersistentCall> calls;
+    std::vector<PersistentCall> persistentCalls;
 
     SubscriptionId AddListener(std::function<void(Args...)> fn) { return listeners.Subscribe(std::move(fn)); }
     void RemoveListener(SubscriptionId id) { listeners.Unsubscribe(id); }
     // Only the run-time listeners go; the content's calls stay, as the phone engine does.
     void RemoveAllListeners() { listeners.Clear(); }
     int ListenerCount() const { return listeners.Count(); }
+    int GetPersistentEventCount() const { return static_cast<int>(persistentCalls.size()); }
 
     void Invoke(Args... args) {
-        for (const PersistentCall& c : calls) {
-            try {
-                CallPersistent(c);
-            } catch (const std::exception& e) {
-                Log::Error(std::string("Exception in event call '") + c.method + "': " + e.what());
-            }
-        }
+        // A call may change the list; this invocation runs the calls it started with.
+        for (const PersistentCall& c : std::vector<PersistentCall>(persistentCalls)) CallPersistent(c);
         listeners.Invoke(args...);
     }
 
     template <class V>
     void Reflect(V& v) {
-        v("calls", calls);
+        v("persistentCalls", persistentCalls);
     }
 
     // Copies keep the content's calls only: listeners belong to the object that added them.
     EventList() = default;
-    EventList(const EventList& o) : calls(o.calls) {}
+    EventList(const EventList& o) : persistentCalls(o.persistentCalls) {}
     EventList& operator=(const EventList& o) {
-        calls = o.calls;
+        persistentCalls = o.persistentCalls;
         return *this;
     }
 

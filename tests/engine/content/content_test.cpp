@@ -163,7 +163,7 @@ TEST(EventListTest, ContentCallsRunBeforeRuntimeListenersAndSurviveRemoveAll) {
     SceneBuilder b(rt, nullptr, nullptr);
     auto roots = b.Build(Json::parse(R"([
         {"id": "lamp", "name": "Lamp", "active": false},
-        {"id": "door", "name": "Door", "components": [{"type": "Door", "fields": {"onOpen": {"calls": [
+        {"id": "door", "name": "Door", "components": [{"type": "Door", "fields": {"onOpen": {"persistentCalls": [
             {"target": "door", "method": "Knock", "argument": "bob"},
             {"target": "lamp", "method": "SetActive", "argument": "true"}]}}}]}])"),
                          nullptr, "scene");
