@@ -7,6 +7,7 @@
 #include "engine/scene/render/RegisterRender.h"
 #include "engine/scene/render/RenderSystem.h"
 #include "game/state/StateRegistration.h"
+#include "game/state/services/RegisterServices.h"
 #include "library/RegisterLibrary.h"
 #include "engine/content/Registry.h"
 #include "engine/platform/HttpClient.h"
@@ -43,6 +44,7 @@ void RegisterAllTypes() {
     engine::RegisterRenderComponents();
     TolvaneLibrary::RegisterLibraryComponents();
     RegisterStateAssets();
+    RegisterServiceComponents();
 }
 
 void AddCoreSystems(engine::Runtime& runtime, bool /*headless*/) {

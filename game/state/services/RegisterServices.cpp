@@ -1,0 +1,37 @@
+#include "game/state/services/RegisterServices.h"
+
+#include "engine/content/Registry.h"
+#include "engine/scene/media/RegisterMedia.h"
+#include "engine/ui/RegisterUi.h"
+#include "game/state/services/AudioManager.h"
+#include "game/state/services/CoinsRewardInternet.h"
+#include "game/state/services/HapticManager.h"
+#include "game/state/services/InterfaceHelpers.h"
+#include "game/state/services/LocalizationManager.h"
+#include "game/state/services/SettingsToggles.h"
+#include "game/state/services/TimeManager.h"
+#include "game/state/services/TolvaneAnalytics.h"
+
+void RegisterServiceComponents() {
+    // Our scenes and prefabs are built from widgets and audio sources; registering them again is harmless.
+    engine::RegisterUiComponents();
+    engine::RegisterMediaComponents();
+    auto& r = engine::ComponentRegistry::Instance();
+    r.Register<SdkBootstrap>("SdkBootstrap");
+    r.Register<TolvaneAnalytics>("TolvaneAnalytics");
+    r.Register<AnalyticsDemo>("AnalyticsDemo");
+    r.Register<CrashlyticsInit>("CrashlyticsInit");
+    r.Register<CoinsRewardInternet>("CoinsRewardInternet");
+    r.Register<TimeManager>("TimeManager");
+    r.Register<LocalizationManager>("LocalizationManager");
+    r.Register<TranslationObject>("TranslationObject");
+    r.Register<AudioManager>("AudioManager");
+    r.Register<TogVol>("TogVol");
+    r.Register<HapticManager>("HapticManager");
+    r.Register<TogVib>("TogVib");
+    r.Register<TogSettings>("TogSettings");
+    r.Register<NotificationManager>("NotificationManager");
+    r.Register<ItemsManager>("ItemsManager");
+    r.Register<KeyBoardManager>("KeyBoardManager");
+    r.Register<ObjectDesactivation>("ObjectDesactivation");
+}
