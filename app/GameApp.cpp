@@ -21,6 +21,7 @@
 #include <SDL.h>
 #include <functional>
 #include "game/state/StateRegistration.h"
+#include "hoplark/services/HLServicesConfig.h"
 
 namespace scrapbot {
 
@@ -41,6 +42,9 @@ bool GameApp::Boot(std::string& error) {
     Log::SetFile((paths.data / "scrapbot.log").string());
 
     RegisterAllTypes();
+    // The service stand-ins show their panels only when there is a window to show them in.
+    hoplark::HLServicesConfig::SetDataDir(paths.data);
+    hoplark::HLServicesConfig::SetHeadless(options.headless);
     assets = std::make_unique<AssetDatabase>();
     prefabs = std::make_unique<PrefabLibrary>();
     const bool assetsOk = assets->Load(paths.content);
@@ -154,6 +158,7 @@ int GameApp::RunWindow() {
         if (options.headlessFallback) {
             Log::Warning("No window could be opened (" + error + "); running headless instead.");
             options.headless = true;
+            hoplark::HLServicesConfig::SetHeadless(true);
             return RunHeadless(options.frames, options.seconds ? options.seconds : options.secondsIfHeadless);
         }
         std::fprintf(stderr, "scrapbot: cannot open a window: %s\n", error.c_str());
