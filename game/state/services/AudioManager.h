@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "engine/scene/media/AudioSource.h"
 #include "engine/ui/Graphic.h"
 #include "library/core/MonoSingleton.h"
@@ -24,8 +27,13 @@ public:
         v("moneyDropSound", moneyDropSound);
     }
 
+    void Awake() override;
     void PlayClip(engine::AudioClip* clip);
     void PlayClip(const engine::Handle<engine::AudioClip>& clip) { PlayClip(clip.Get()); }
+
+private:
+    // Clips the scene leaves empty get a generated tone of their own, kept here.
+    std::vector<std::unique_ptr<engine::AudioClip>> generated;
 };
 
 // The sound toggle: "Vol" 0 is sound on, 1 is off; the setting is the global listener volume.

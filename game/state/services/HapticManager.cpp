@@ -2,11 +2,14 @@
 
 #include "game/state/DataManager.h"
 #include "game/state/Prefs.h"
+#include "game/state/services/GamepadRumble.h"
 
 namespace {
 
 HapticManager::Output& CurrentOutput() {
-    static HapticManager::Output output;
+    static HapticManager::Output output = [](HapticTypes, const HapticPattern& pattern) {
+        HapticManager::Rumble(pattern);
+    };
     return output;
 }
 
@@ -49,5 +52,27 @@ void HapticManager::Haptic(HapticTypes type) {
 }
 
 void HapticManager::SetOutput(Output output) { CurrentOutput() = std::move(output); }
+
+void HapticManager::UseGamepadRumble() {
+    SetOutput([](HapticTypes, const HapticPattern& pattern) { Rumble(pattern); });
+}
+
+void HapticManager::Rumble(const HapticPattern& pattern) {
+    if (!GamepadRumble::Available()) return;
+    // The pauses need a clock: the manager in the scene plays the whole pattern, else the first pulse.
+    if (HapticManager* manager = Instance(); manager && manager->isActiveAndEnabled()) {
+        manager->StartCoroutine(manager->PlayPattern(pattern));
+        return;
+    }
+    if (pattern.durations.size() >= 2) GamepadRumble::Pulse(pattern.strengths[1], pattern.durations[1]);
+}
+
+engine::Routine HapticManager::PlayPattern(HapticPattern pattern) {
+    for (std::size_t i = 0; i + 1 < pattern.durations.size(); i += 2) {
+        if (pattern.durations[i] > 0) co_await engine::WaitForSecondsRealtime(pattern.durations[i] / 1000.0f);
+        GamepadRumble::Pulse(pattern.strengths[i + 1], pattern.durations[i + 1]);
+        co_await engine::WaitForSecondsRealtime(pattern.durations[i + 1] / 1000.0f);
+    }
+}
 const std::vector<HapticManager::Played>& HapticManager::Recorded() { return Log(); }
 void HapticManager::ClearRecorded() { Log().clear(); }

@@ -20,13 +20,19 @@ public:
     static void Haptic(HapticTypes type);
     static HapticPattern PatternOf(HapticTypes type);
 
-    // Where a pattern goes: gamepad rumble where the platform layer has one; recorded always.
+    // Where a pattern goes besides the record; by default the gamepad's rumble, when there is one.
     using Output = std::function<void(HapticTypes, const HapticPattern&)>;
     static void SetOutput(Output output);
+    static void UseGamepadRumble();
+    // Plays a pattern on the gamepad's rumble motor when there is one.
+    static void Rumble(const HapticPattern& pattern);
     struct Played {
         HapticTypes type;
         HapticPattern pattern;
     };
     static const std::vector<Played>& Recorded();
     static void ClearRecorded();
+
+private:
+    engine::Routine PlayPattern(HapticPattern pattern);
 };

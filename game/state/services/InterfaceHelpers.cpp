@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/UiSystem.h"
 #include "game/state/Prefs.h"
 #include "game/state/services/LocalizationService.h"
 
@@ -120,6 +121,27 @@ void KeyBoardManager::DeleteLetter() {
 }
 
 void KeyBoardManager::SubmitWord() { Show(); }
+
+void KeyBoardManager::OnEnable() {
+    if (engine::UiSystem* ui = engine::UiSystem::Of(runtime())) ui->SetSelectedGameObject(gameObject());
+}
+
+void KeyBoardManager::OnTextInput(const std::string& utf8) {
+    // One letter key per character, so the limit counts what the player typed.
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = 1;
+        while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+        const std::string letter = utf8.substr(i, n);
+        i += n;
+        if (static_cast<unsigned char>(letter[0]) < 0x20 || letter[0] == 0x7f) continue;
+        AddLetter(letter);
+    }
+}
+
+void KeyBoardManager::OnKey(engine::UiKey key) {
+    if (key == engine::UiKey::Backspace) DeleteLetter();
+    if (key == engine::UiKey::Enter) SubmitWord();
+}
 
 void KeyBoardManager::Show() {
     if (!textBox) return;

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
 #include "library/core/MonoSingleton.h"
 
 // The one-line banner: shown with a text and colour, hidden 3 s later.
@@ -72,8 +73,9 @@ private:
     const CollectableItem* Entry(CollectableItemType item) const;
 };
 
-// The on-screen keyboard that edits the player's name; the physical keyboard types into it too.
-class KeyBoardManager : public engine::MonoBehaviour {
+// The on-screen keyboard that edits the player's name; the physical keyboard types into it too, as
+// the keyboard takes the interface's text focus while it is shown.
+class KeyBoardManager : public engine::MonoBehaviour, public engine::ITextInputHandler {
 public:
     engine::Handle<engine::Text> textBox;
     engine::Handle<engine::Text> printBox;
@@ -93,6 +95,10 @@ public:
     void DeleteLetter();
     void SubmitWord();
     const std::string& typed() const { return name; }
+
+    void OnEnable() override;
+    void OnTextInput(const std::string& utf8) override;
+    void OnKey(engine::UiKey key) override;
 
 private:
     void Show();

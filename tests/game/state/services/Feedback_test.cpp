@@ -154,6 +154,21 @@ TEST_F(Sound, ClipsOverlapOnTheManagersSource) {
     EXPECT_EQ(audio->recorder()->CountOf("sfx_gem"), 1);
 }
 
+TEST_F(Sound, EveryClipHasAGeneratedSoundWhenTheSceneGivesNone) {
+    engine::GameObject* go = rt->CreateGameObjectForBuild("Audio");
+    AudioManager* manager = go->AddComponent<AudioManager>();
+    manager->audioS = go->AddComponent<engine::AudioSource>();
+    go->EndBuild();
+    for (const auto* clip : {&manager->buySound, &manager->menuSound, &manager->gemSound, &manager->weaponEquiped,
+                             &manager->menuClick, &manager->unlockZone, &manager->portal, &manager->moneySound,
+                             &manager->moneyDropSound}) {
+        ASSERT_TRUE(*clip);
+        EXPECT_GT((*clip)->length(), 0.0f) << (*clip)->name();
+    }
+    manager->PlayClip(manager->menuClick);
+    EXPECT_EQ(audio->recorder()->CountOf("sfx_menuClick"), 1);
+}
+
 TEST_F(Sound, ToggleMutesEverySoundAndRestores) {
     engine::Image* image = nullptr;
     TogVol* tog = Toggle(&image);

@@ -1,5 +1,6 @@
 #include "ServicesFixture.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
 #include "game/state/services/InterfaceHelpers.h"
 
 namespace services_test {
@@ -86,6 +87,27 @@ TEST_F(Helpers, PlayerNameIsPlainText) {
     EXPECT_FALSE(box->richText);
     EXPECT_EQ(box->shownText(), "<color=red>%s%n{0}");
     EXPECT_EQ(prefs().GetString("PlayerName"), "<color=red>%s%n{0}");
+}
+
+TEST_F(Helpers, PhysicalKeyboardTypesIntoTheName) {
+    engine::UiSystem& ui = engine::UiSystem::Ensure(*rt);
+    engine::GameObject* boxObject = rt->CreateGameObject("Box");
+    engine::Text* box = boxObject->AddComponent<engine::Text>();
+    engine::GameObject* go = nullptr;
+    KeyBoardManager* k = Build<KeyBoardManager>("Keyboard", &go);
+    k->textBox = box;
+    k->maxLetter = 4;
+    go->EndBuild();
+    Step(1);
+    EXPECT_EQ(ui.selectedGameObject(), go);
+    ui.QueueText("Rob\x01");
+    ui.QueueText("otto");
+    Step(1);
+    EXPECT_EQ(box->text, "Robo") << "control characters are dropped and the limit holds";
+    ui.QueueKey(engine::UiKey::Backspace);
+    Step(1);
+    EXPECT_EQ(box->text, "Rob");
+    EXPECT_EQ(prefs().GetString("PlayerName"), "Rob");
 }
 
 TEST_F(Helpers, ItemCatalogueNamesIconsAndOwnership) {

@@ -66,6 +66,7 @@ protected:
     void TearDown() override {
         rt.reset();
         DesignEvents::SetSink({});
+        HapticManager::UseGamepadRumble();
         LocalizationManager::SetDeviceLanguage(std::nullopt);
         LocalizationManager::SetLocationLookup({});
         LocalizationService::Instance().Reset();
