@@ -71,7 +71,7 @@ bool GameApp::Boot(std::string& error) {
 
     rt = std::make_unique<Runtime>();
     if (options.seed) rt->random().Seed(*options.seed);
-    AddCoreSystems(*rt, options.headless);
+    AddCoreSystems(*rt);
     rt->scenes().SetSource(scenes);
     if (scenes->SceneCount() == 0 || !rt->scenes().LoadScene(0)) {
         error = "the build list has no scene 0";

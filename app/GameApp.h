@@ -39,7 +39,7 @@ private:
 
 // Every component and asset type of the game, registered once for content.
 void RegisterAllTypes();
-// Engine servers the game needs in every mode (HTTP polling, physics, navigation...).
-void AddCoreSystems(engine::Runtime& runtime, bool headless);
+// Engine servers the game needs in every mode (HTTP polling, physics, navigation, interface, media).
+void AddCoreSystems(engine::Runtime& runtime);
 
 }  // namespace scrapbot

@@ -5,7 +5,9 @@
 #include "engine/scene/physics/PhysicsSystem.h"
 #include "engine/scene/physics/RegisterPhysics.h"
 #include "engine/scene/render/RegisterRender.h"
+#include "engine/scene/media/RegisterMedia.h"
 #include "engine/scene/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/state/StateRegistration.h"
 #include "game/state/services/RegisterServices.h"
 #include "library/RegisterLibrary.h"
@@ -47,12 +49,15 @@ void RegisterAllTypes() {
     RegisterServiceComponents();
 }
 
-void AddCoreSystems(engine::Runtime& runtime, bool /*headless*/) {
+void AddCoreSystems(engine::Runtime& runtime) {
     runtime.AddSystem(std::make_unique<HttpPollSystem>());
     runtime.AddSystem(std::make_unique<PreferenceSaveSystem>());
     engine::PhysicsSystem::Of(runtime);
     engine::NavigationSystem::Ensure(runtime);
     engine::RenderSystem::Ensure(runtime);
+    engine::UiSystem::Ensure(runtime);
+    // Silent recording audio to begin with; the window switches to the sound card once it exists.
+    engine::AddMediaSystems(runtime, true);
 }
 
 }  // namespace scrapbot
