@@ -17,6 +17,8 @@ engine::ToneSpec Tone(engine::Waveform w, float from, float to, float seconds, f
 
 void AudioManager::Awake() {
     MonoSingleton::Awake();
+    // Without a source set in the scene, the one beside the manager plays.
+    if (!audioS) audioS = gameObject()->GetComponent<engine::AudioSource>();
     using W = engine::Waveform;
     const struct {
         engine::Handle<engine::AudioClip>& field;
