@@ -37,7 +37,7 @@ Usage: scrapbot [options]
   --data-dir DIR          where saves and logs live (default $XDG_DATA_HOME/scrapbot)
   --content DIR           the design data folder (default: the installed content)
   --screenshot FILE       with --frames N: write a PNG of frame N and exit (window mode)
-  --windowed WxH          window size (default 1280x720)
+  --windowed WxH          window size (default 540x960, portrait)
   --fullscreen            fullscreen window
   --quiet                 no log lines on the terminal (they still go to the log file)
   --help                  this text

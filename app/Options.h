@@ -16,8 +16,8 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     std::string screenshot;
-    int windowWidth = 1280;
-    int windowHeight = 720;
+    int windowWidth = 540;  // portrait, as the game is laid out
+    int windowHeight = 960;
     bool fullscreen = false;
     bool quiet = false;
     bool showHelp = false;
