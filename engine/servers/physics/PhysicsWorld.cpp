@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -155,6 +156,19 @@ struct PhysicsWorld::Impl {
     ColliderRec* FindCollider(ColliderId id) const {
         const auto it = colliders.find(id.value);
         return it == colliders.end() ? nullptr : it->second.get();
+    }
+
+    // Collects a force or torque in the slot of its mode until the next step; kinematic bodies take none.
+    void Accumulate(BodyId id, const Vector3& v, ForceMode mode, const std::array<Vector3 BodyRec::*, 4>& slots,
+                    const char* what) {
+        BodyRec* b = FindBody(id);
+        const auto slot = static_cast<size_t>(mode);
+        if (b == nullptr || b->settings.isKinematic || slot >= slots.size()) return;
+        if (!Finite(v)) {
+            Warn(std::string("Physics: non-finite ") + what + " on body " + std::to_string(id.value) + " ignored");
+            return;
+        }
+        b->*slots[slot] += v;
     }
 
     static const ColliderRec* ShapeCollider(const btCollisionShape* shape) {
@@ -923,33 +937,16 @@ void PhysicsWorld::SetMaxAngularVelocity(BodyId id, float w) {
     if (BodyRec* b = impl->FindBody(id)) b->maxAngularVelocity = std::isfinite(w) ? std::max(0.0f, w) : 7.0f;
 }
 
+// Slots in ForceMode order.
 void PhysicsWorld::AddForce(BodyId id, const Vector3& f, ForceMode mode) {
-    BodyRec* b = impl->FindBody(id);
-    if (b == nullptr || b->settings.isKinematic) return;
-    if (!Finite(f)) {
-        impl->Warn("Physics: non-finite force on body " + std::to_string(id.value) + " ignored");
-        return;
-    }
-    switch (mode) {
-        case ForceMode::Force: b->force += f; break;
-        case ForceMode::Acceleration: b->acceleration += f; break;
-        case ForceMode::Impulse: b->impulse += f; break;
-        case ForceMode::VelocityChange: b->velocityChange += f; break;
-    }
+    impl->Accumulate(id, f, mode,
+                     {&BodyRec::force, &BodyRec::acceleration, &BodyRec::impulse, &BodyRec::velocityChange}, "force");
 }
 void PhysicsWorld::AddTorque(BodyId id, const Vector3& t, ForceMode mode) {
-    BodyRec* b = impl->FindBody(id);
-    if (b == nullptr || b->settings.isKinematic) return;
-    if (!Finite(t)) {
-        impl->Warn("Physics: non-finite torque on body " + std::to_string(id.value) + " ignored");
-        return;
-    }
-    switch (mode) {
-        case ForceMode::Force: b->torque += t; break;
-        case ForceMode::Acceleration: b->angularAcceleration += t; break;
-        case ForceMode::Impulse: b->angularImpulse += t; break;
-        case ForceMode::VelocityChange: b->angularVelocityChange += t; break;
-    }
+    impl->Accumulate(id, t, mode,
+                     {&BodyRec::torque, &BodyRec::angularAcceleration, &BodyRec::angularImpulse,
+                      &BodyRec::angularVelocityChange},
+                     "torque");
 }
 uint64_t PhysicsWorld::BodyUserData(BodyId id) const {
     const BodyRec* b = impl->FindBody(id);
