@@ -127,39 +127,6 @@ void NavMeshAgent::ApplyParams() {
     if (NavCrowd* crowd = Crowd()) crowd->SetParams(id, params);
 }
 
-void NavMeshAgent::SetSpeed(float v) {
-    params.speed = v;
-    ApplyParams();
-}
-void NavMeshAgent::SetAcceleration(float v) {
-    params.acceleration = v;
-    ApplyParams();
-}
-void NavMeshAgent::SetStoppingDistance(float v) {
-    params.stoppingDistance = v;
-    ApplyParams();
-}
-void NavMeshAgent::SetAutoBraking(bool on) {
-    params.autoBraking = on;
-    ApplyParams();
-}
-void NavMeshAgent::SetRadius(float v) {
-    params.radius = v;
-    ApplyParams();
-}
-void NavMeshAgent::SetHeight(float v) {
-    params.height = v;
-    ApplyParams();
-}
-void NavMeshAgent::SetObstacleAvoidanceType(ObstacleAvoidanceType t) {
-    params.obstacleAvoidanceType = t;
-    ApplyParams();
-}
-void NavMeshAgent::SetAreaMask(int mask) {
-    params.areaMask = mask;
-    ApplyParams();
-}
-
 void NavMeshAgent::PullTransform() {
     NavCrowd* crowd = Crowd();
     if (!crowd || transform()->changeStamp() == syncedStamp) return;

@@ -48,25 +48,25 @@ public:
     float remainingDistance() const;
 
     float speed() const { return params.speed; }
-    void SetSpeed(float v);
+    void SetSpeed(float v) { SetParam(&NavAgentParams::speed, v); }
     float angularSpeed() const { return angularSpeedValue; }
     void SetAngularSpeed(float v) { angularSpeedValue = v; }
     float acceleration() const { return params.acceleration; }
-    void SetAcceleration(float v);
+    void SetAcceleration(float v) { SetParam(&NavAgentParams::acceleration, v); }
     float stoppingDistance() const { return params.stoppingDistance; }
-    void SetStoppingDistance(float v);
+    void SetStoppingDistance(float v) { SetParam(&NavAgentParams::stoppingDistance, v); }
     bool autoBraking() const { return params.autoBraking; }
-    void SetAutoBraking(bool on);
+    void SetAutoBraking(bool on) { SetParam(&NavAgentParams::autoBraking, on); }
     float radius() const { return params.radius; }
-    void SetRadius(float v);
+    void SetRadius(float v) { SetParam(&NavAgentParams::radius, v); }
     float height() const { return params.height; }
-    void SetHeight(float v);
+    void SetHeight(float v) { SetParam(&NavAgentParams::height, v); }
     float baseOffset() const { return baseOffsetValue; }
     void SetBaseOffset(float v) { baseOffsetValue = v; }
     ObstacleAvoidanceType obstacleAvoidanceType() const { return params.obstacleAvoidanceType; }
-    void SetObstacleAvoidanceType(ObstacleAvoidanceType t);
+    void SetObstacleAvoidanceType(ObstacleAvoidanceType t) { SetParam(&NavAgentParams::obstacleAvoidanceType, t); }
     int areaMask() const { return params.areaMask; }
-    void SetAreaMask(int mask);
+    void SetAreaMask(int mask) { SetParam(&NavAgentParams::areaMask, mask); }
     bool updateRotation() const { return updateRotationFlag; }
     void SetUpdateRotation(bool on) { updateRotationFlag = on; }
 
@@ -77,6 +77,12 @@ public:
 private:
     NavCrowd* Crowd() const;
     void ApplyParams();
+    // Crowd-side settings reach the crowd as soon as they change.
+    template <class T>
+    void SetParam(T NavAgentParams::*field, T value) {
+        params.*field = value;
+        ApplyParams();
+    }
     Vector3 FeetPosition() const;
 
     NavAgentParams params;
