@@ -240,6 +240,17 @@ int RasterizeTileLayers(rcContext& ctx, const NavMeshGeometry& g, const std::vec
     return count;
 }
 
+// The sum of perTile over the tiles that hold data.
+template <class PerTile>
+int SumTiles(const dtNavMesh& mesh, PerTile perTile) {
+    int sum = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (tile && tile->header) sum += perTile(*tile);
+    }
+    return sum;
+}
+
 }  // namespace
 
 struct NavTileCacheSupport {
@@ -381,10 +392,8 @@ bool NavMeshWorld::Rebuild() {
         if (tl.count > 0) tileCache->buildNavMeshTilesAt(x, z, navMesh.get());
     }
 
-    for (int i = 0; i < navMesh->getMaxTiles(); ++i) {
-        const dtMeshTile* tile = static_cast<const dtNavMesh&>(*navMesh).getTile(i);
-        lostTiles = lostTiles || (tile && tile->header && tile->header->polyCount > maxPolysPerTile);
-    }
+    const auto overfull = [&](const dtMeshTile& tile) { return tile.header->polyCount > maxPolysPerTile ? 1 : 0; };
+    lostTiles = lostTiles || SumTiles(*navMesh, overfull) > 0;
     if (lostTiles) {
         // Ids would overflow or layers were dropped: a surface with holes is worse than a clear error.
         Log::Error("NavMeshWorld: the scenery is too dense for the tile layout; lower tileSize");
@@ -413,25 +422,11 @@ bool NavMeshWorld::Rebuild() {
 }
 
 int NavMeshWorld::TileCount() const {
-    if (!navMesh) return 0;
-    const dtNavMesh& m = *navMesh;
-    int count = 0;
-    for (int i = 0; i < m.getMaxTiles(); ++i) {
-        const dtMeshTile* tile = m.getTile(i);
-        if (tile && tile->header) ++count;
-    }
-    return count;
+    return navMesh ? SumTiles(*navMesh, [](const dtMeshTile&) { return 1; }) : 0;
 }
 
 int NavMeshWorld::PolygonCount() const {
-    if (!navMesh) return 0;
-    const dtNavMesh& m = *navMesh;
-    int count = 0;
-    for (int i = 0; i < m.getMaxTiles(); ++i) {
-        const dtMeshTile* tile = m.getTile(i);
-        if (tile && tile->header) count += tile->header->polyCount;
-    }
-    return count;
+    return navMesh ? SumTiles(*navMesh, [](const dtMeshTile& tile) { return tile.header->polyCount; }) : 0;
 }
 
 template <class Self>
