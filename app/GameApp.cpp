@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -97,14 +98,13 @@ std::string GameApp::Summary() const {
 int GameApp::RunHeadless(std::optional<int> frames, std::optional<float> seconds) {
     // Without a limit a headless run plays one minute of game time.
     if (!frames && !seconds) seconds = 60.0f;
-    const double end = seconds ? rt->time().unscaledTime + *seconds - 1e-6 : 0;
-    int done = 0;
-    while (!rt->QuitRequested()) {
-        if (frames && done >= *frames) break;
-        if (seconds && !frames && rt->time().unscaledTime >= end) break;
-        rt->Step(options.dt);
-        ++done;
+    if (!frames) {
+        // Whole frames of the fixed step; 60 s at 0.02 s is 3000 frames, not one more for float dust.
+        const double exact = static_cast<double>(*seconds) / static_cast<double>(options.dt);
+        const double nearest = std::round(exact);
+        frames = static_cast<int>(std::abs(exact - nearest) < 1e-3 ? nearest : std::ceil(exact));
     }
+    for (int done = 0; done < *frames && !rt->QuitRequested(); ++done) rt->Step(options.dt);
     Shutdown();
     std::fputs(Summary().c_str(), stdout);
     return kExitOk;

@@ -41,6 +41,13 @@ TEST(AppTest, HeadlessRunBootsIntoTheMainSceneAndPrintsItsSummary) {
     EXPECT_TRUE(std::filesystem::exists(data / "save.sqlite"));
 }
 
+TEST(AppTest, SecondsOfGameTimeAreWholeFixedFrames) {
+    const auto data = TempDir("seconds");
+    const RunResult r = RunGame("--headless --seconds 3 --quiet --data-dir " + data.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("frames: 150\n"), std::string::npos) << r.out;
+}
+
 TEST(AppTest, CommandLineErrorsAndHelp) {
     struct Case {
         const char* args;
