@@ -59,6 +59,17 @@ void RepairMarket(Data& current, const Data& design, auto upgradeData, auto leve
     current.maxLvl = design.maxLvl;
 }
 
+// repair(current, design) for each index where both lists hold an asset.
+template <class T, class F>
+void RepairEach(const std::vector<engine::Handle<T>>& currents, const std::vector<engine::Handle<T>>& designs,
+                F&& repair) {
+    for (size_t i = 0; i < currents.size(); ++i) {
+        T* current = At(currents, i);
+        const T* design = At(designs, i);
+        if (current && design) repair(*current, *design);
+    }
+}
+
 void RepairFarm(FarmData& current, const FarmData& design) {
     current.farmUpgradeData.income.icon = design.farmUpgradeData.income.icon;
     current.farmUpgradeData.capacity.icon = design.farmUpgradeData.capacity.icon;
@@ -294,36 +305,23 @@ void DataManager::RepairFromDefaults() {
         RepairMarket(*mr, *mrDataDefault, &MRData::mrUpgradeData, &MRData::mrLevelData);
     }
     if (FarmData* farm = farmDataCurrent.Get(); farm && farmDataDefault) RepairFarm(*farm, *farmDataDefault);
-    for (size_t i = 0; i < otherFarmDataCurrent.size(); ++i) {
-        FarmData* current = At(otherFarmDataCurrent, i);
-        const FarmData* design = At(otherFarmDataDefault, i);
-        if (current && design) RepairFarm(*current, *design);
-    }
-    for (size_t i = 0; i < weaponDataCurrent.size(); ++i) {
-        Weapon* current = At(weaponDataCurrent, i);
-        const Weapon* design = At(weaponDataDefault, i);
-        if (!current || !design) continue;
-        WeaponData& w = current->weaponData;
-        const WeaponData& d = design->weaponData;
+    RepairEach(otherFarmDataCurrent, otherFarmDataDefault, RepairFarm);
+    RepairEach(weaponDataCurrent, weaponDataDefault, [](Weapon& current, const Weapon& design) {
+        WeaponData& w = current.weaponData;
+        const WeaponData& d = design.weaponData;
         w.weaponIcon = d.weaponIcon;
         w.projectile = d.projectile;
         w.weaponSound = d.weaponSound;
         UnlockIcons(w.unlock, d.unlock);
-    }
-    for (size_t i = 0; i < robotDataCurrent.size(); ++i) {
-        Robot* current = At(robotDataCurrent, i);
-        const Robot* design = At(robotDataDefault, i);
-        if (!current || !design) continue;
-        current->robotData.robotIcon = design->robotData.robotIcon;
-        UnlockIcons(current->robotData.unlock, design->robotData.unlock);
-    }
-    for (size_t i = 0; i < minitRobotDataCurrent.size(); ++i) {
-        MiniRobot* current = At(minitRobotDataCurrent, i);
-        const MiniRobot* design = At(minitRobotDataDefault, i);
-        if (!current || !design) continue;
-        current->miniRobotData.miniRobotIcon = design->miniRobotData.miniRobotIcon;
-        UnlockIcons(current->miniRobotData.unlock, design->miniRobotData.unlock);
-    }
+    });
+    RepairEach(robotDataCurrent, robotDataDefault, [](Robot& current, const Robot& design) {
+        current.robotData.robotIcon = design.robotData.robotIcon;
+        UnlockIcons(current.robotData.unlock, design.robotData.unlock);
+    });
+    RepairEach(minitRobotDataCurrent, minitRobotDataDefault, [](MiniRobot& current, const MiniRobot& design) {
+        current.miniRobotData.miniRobotIcon = design.miniRobotData.miniRobotIcon;
+        UnlockIcons(current.miniRobotData.unlock, design.miniRobotData.unlock);
+    });
 }
 
 void DataManager::RelinkEquipped() {
