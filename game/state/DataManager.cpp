@@ -413,6 +413,16 @@ void ResetFarm(FarmData* current, const FarmData* design) {
     engine::CopyFields(design->farmLevelData, current->farmLevelData);
     current->cost = design->cost;
 }
+
+// The design fields of one item over its Current copy; an index outside either list is ignored.
+template <class T, class Data>
+void ResetItem(const std::vector<engine::Handle<T>>& currents, const std::vector<engine::Handle<T>>& designs,
+               int index, Data T::*data) {
+    if (index < 0) return;
+    T* current = At(currents, static_cast<size_t>(index));
+    const T* design = At(designs, static_cast<size_t>(index));
+    if (current && design) engine::CopyFields(design->*data, current->*data);
+}
 }  // namespace
 
 void DataManager::ResetFarmData() { ResetFarm(farmDataCurrent.Get(), farmDataDefault.Get()); }
@@ -423,25 +433,14 @@ void DataManager::ResetOtherFarmData(int index) {
 }
 
 void DataManager::ResetWeaponData(int index) {
-    if (index < 0) return;
-    Weapon* current = At(weaponDataCurrent, static_cast<size_t>(index));
-    const Weapon* design = At(weaponDataDefault, static_cast<size_t>(index));
-    if (current && design) engine::CopyFields(design->weaponData, current->weaponData);
+    ResetItem(weaponDataCurrent, weaponDataDefault, index, &Weapon::weaponData);
 }
 
 void DataManager::ResetMinitRobotData(int index) {
-    if (index < 0) return;
-    MiniRobot* current = At(minitRobotDataCurrent, static_cast<size_t>(index));
-    const MiniRobot* design = At(minitRobotDataDefault, static_cast<size_t>(index));
-    if (current && design) engine::CopyFields(design->miniRobotData, current->miniRobotData);
+    ResetItem(minitRobotDataCurrent, minitRobotDataDefault, index, &MiniRobot::miniRobotData);
 }
 
-void DataManager::ResetRobotData(int index) {
-    if (index < 0) return;
-    Robot* current = At(robotDataCurrent, static_cast<size_t>(index));
-    const Robot* design = At(robotDataDefault, static_cast<size_t>(index));
-    if (current && design) engine::CopyFields(design->robotData, current->robotData);
-}
+void DataManager::ResetRobotData(int index) { ResetItem(robotDataCurrent, robotDataDefault, index, &Robot::robotData); }
 
 // --- device setting ---
 
