@@ -211,24 +211,21 @@ void DataManager::SaveDataToJson() {
     write("ressourcesData", c.ressourcesData);
     for (size_t i = 0; i < c.otherFarmData.size(); ++i) write(Indexed("otherFarmData", i), c.otherFarmData[i]);
 
-    const Weapon* equippedWeapon = c.gameData ? c.gameData->currentWeapon.Get() : nullptr;
-    for (size_t i = 0; i < c.weaponData.size(); ++i) {
-        write(Indexed("weaponData", i), c.weaponData[i]);
-        if (c.weaponData[i] && c.weaponData[i] == equippedWeapon) {
-            SetWeaponIndex(static_cast<int>(i));
-            engine::Log::Info("Saved Equipped Weapon of index : " + std::to_string(i) +
-                              " named : " + c.weaponData[i]->ContentId());
+    // The equipped item's index is stored too, so loading can equip it again.
+    auto writeItems = [&](std::string_view prefix, const auto& items, const auto* equipped,
+                          void (DataManager::*setIndex)(int), std::string_view savedLine) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            write(Indexed(prefix, i), items[i]);
+            if (items[i] && items[i] == equipped) {
+                (this->*setIndex)(static_cast<int>(i));
+                engine::Log::Info(std::string(savedLine) + std::to_string(i) + " named : " + items[i]->ContentId());
+            }
         }
-    }
-    const Robot* equippedRobot = c.gameData ? c.gameData->currentRobot.Get() : nullptr;
-    for (size_t i = 0; i < c.robotData.size(); ++i) {
-        write(Indexed("robotData", i), c.robotData[i]);
-        if (c.robotData[i] && c.robotData[i] == equippedRobot) {
-            SetRobotIndex(static_cast<int>(i));
-            engine::Log::Info("Saved Equipped Robot of index : " + std::to_string(i) +
-                              " named : " + c.robotData[i]->ContentId());
-        }
-    }
+    };
+    writeItems("weaponData", c.weaponData, c.gameData ? c.gameData->currentWeapon.Get() : nullptr,
+               &DataManager::SetWeaponIndex, "Saved Equipped Weapon of index : ");
+    writeItems("robotData", c.robotData, c.gameData ? c.gameData->currentRobot.Get() : nullptr,
+               &DataManager::SetRobotIndex, "Saved Equipped Robot of index : ");
     for (size_t i = 0; i < c.miniRobotData.size(); ++i) write(Indexed("miniRobotData", i), c.miniRobotData[i]);
 }
 
