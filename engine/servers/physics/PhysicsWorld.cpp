@@ -241,18 +241,7 @@ struct PhysicsWorld::Impl {
         std::vector<int> indices;
         const std::string prefix = std::string("Physics: ") + context + " collider " + std::to_string(c.id.value) + ": ";
         if (std::holds_alternative<std::monostate>(desc)) {
-            RemoveObject(c);
-            BodyRec* body = c.IsBodyPart() ? c.body : nullptr;
-            if (body != nullptr && body->inWorld) {
-                world->removeRigidBody(body->rigid.get());
-                body->inWorld = false;
-            }
-            c.desc = desc;
-            c.shape.reset();
-            c.meshArray.reset();
-            if (c.object) c.object->setCollisionShape(nullptr);
-            if (body != nullptr) RebuildBody(*body);
-            SyncObject(c);  // its pairs end with an exit: it is still there, only shapeless
+            InstallShape(c, desc, nullptr);  // its pairs end with an exit: it is still there, only shapeless
             return true;
         }
         if (const auto* box = std::get_if<BoxShape>(&desc)) {
@@ -314,7 +303,15 @@ struct PhysicsWorld::Impl {
         }
         if (!shape) return false;
         shape->setUserPointer(&c);
-        // Take everything that uses the old shape out of the world before it dies.
+        InstallShape(c, desc, std::move(shape), std::move(array), std::move(vertices), std::move(indices));
+        return true;
+    }
+
+    // Takes everything that uses the old shape out of the world before it dies, then puts the collider
+    // back with the new one (or with none).
+    void InstallShape(ColliderRec& c, const ShapeDesc& desc, std::unique_ptr<btCollisionShape> shape,
+                      std::unique_ptr<btTriangleIndexVertexArray> array = nullptr,
+                      std::vector<btScalar> vertices = {}, std::vector<int> indices = {}) {
         RemoveObject(c);
         BodyRec* body = c.IsBodyPart() ? c.body : nullptr;
         if (body != nullptr && body->inWorld) {
@@ -329,7 +326,6 @@ struct PhysicsWorld::Impl {
         if (c.object) c.object->setCollisionShape(c.shape.get());
         if (body != nullptr) RebuildBody(*body);
         SyncObject(c);
-        return true;
     }
 
     // ---- colliders' own objects ----
