@@ -1,6 +1,7 @@
 #include "game/state/services/CoinsRewardInternet.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "engine/content/Settings.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,11 @@ void CoinsRewardInternet::Init() {
     engine::LoadSettings("time_service", settings);
     _url = settings.EndpointUrl();
     source = TimeSource::FromSettings(settings);
+    // The host is a setting and stays out of the log, also inside the transfer's error texts.
+    hostText = _url;
+    for (const char* scheme : {"https://", "http://"})
+        if (hostText.starts_with(scheme)) hostText.erase(0, std::string_view(scheme).size());
+    hostText = hostText.substr(0, hostText.find('/'));
 }
 
 void CoinsRewardInternet::SetTimeSource(std::unique_ptr<TimeSource> s) { source = std::move(s); }
@@ -79,10 +85,17 @@ std::shared_ptr<CoinsRewardInternet::Answer> CoinsRewardInternet::Ask() {
         answer->error = "no time source";
         return answer;
     }
-    source->Request([answer](const engine::HttpResponse& r) {
+    source->Request([answer, host = hostText](const engine::HttpResponse& r) {
         answer->arrived = true;
         if (!r.ok) {
-            answer->error = r.error.empty() ? "HTTP status " + std::to_string(r.statusCode) : r.error;
+            std::string error = r.error.empty() ? "HTTP status " + std::to_string(r.statusCode) : r.error;
+            // With and without its port: transfer errors name the host either way.
+            for (const std::string& h : {host, host.substr(0, host.rfind(':') == std::string::npos || host.back() == ']'
+                                                                   ? host.size()
+                                                                   : host.rfind(':'))})
+                for (std::size_t at; !h.empty() && (at = error.find(h)) != std::string::npos;)
+                    error.replace(at, h.size(), "<time host>");
+            answer->error = "Time service request failed: " + error;
             return;
         }
         // Only the exact date form is a stamp; a portal's page or an empty body is a failed request.
@@ -96,14 +109,12 @@ std::shared_ptr<CoinsRewardInternet::Answer> CoinsRewardInternet::Ask() {
     return answer;
 }
 
-engine::Routine CoinsRewardInternet::AwaitAnswer(std::shared_ptr<Answer> answer) {
-    // Even an answer at hand is taken on a later frame, as a web answer would be.
-    co_await engine::WaitUntil([answer] { return answer->arrived; });
-}
-
 engine::Routine CoinsRewardInternet::SaveTime() {
     const auto answer = Ask();
-    co_await AwaitAnswer(answer);
+    // Even an answer at hand is taken on a later frame, as a web answer would be. The condition holds
+    // a plain pointer (the routine keeps the answer): GCC 12 may destroy a co_await temporary twice.
+    const Answer* pending = answer.get();
+    co_await engine::WaitUntil([pending] { return pending->arrived; });
     if (!answer->ok) {
         engine::Log::Error(answer->error);
         co_return;
@@ -120,7 +131,10 @@ engine::Routine CoinsRewardInternet::SaveTime() {
 
 engine::Routine CoinsRewardInternet::CalculTime() {
     const auto answer = Ask();
-    co_await AwaitAnswer(answer);
+    // Even an answer at hand is taken on a later frame, as a web answer would be. The condition holds
+    // a plain pointer (the routine keeps the answer): GCC 12 may destroy a co_await temporary twice.
+    const Answer* pending = answer.get();
+    co_await engine::WaitUntil([pending] { return pending->arrived; });
     if (!answer->ok) {
         engine::Log::Error(answer->error);
         co_return;

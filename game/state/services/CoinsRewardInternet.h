@@ -42,7 +42,6 @@ private:
     struct Answer;
     engine::Routine SaveTime();
     engine::Routine CalculTime();
-    engine::Routine AwaitAnswer(std::shared_ptr<Answer> answer);
     std::shared_ptr<Answer> Ask();
     void Reward();
     void SaveAfterReward();
@@ -50,4 +49,5 @@ private:
 
     std::shared_ptr<TimeSource> source;
     engine::RoutineHandle calculation;
+    std::string hostText;
 };

@@ -196,6 +196,17 @@ TEST_F(OfflineTime, FailedOrMalformedAnswersChangeNothing) {
     }
 }
 
+TEST_F(OfflineTime, AnUnreachableHostFailsWithoutNamingIt) {
+    // Port 1 has no listener on a test machine: the connection is refused at once.
+    WriteConfig("time_service", R"({"host": "http://127.0.0.1:1"})");
+    Stamped("01/06/2025-10:00:00", "01/06/2025-10:00:00");
+    engine::LogCapture log;
+    Settle(Spawn());
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(log.Contains("Time service request failed"));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("127.0.0.1"), std::string::npos) << line.text;
+}
+
 TEST_F(OfflineTime, OverlappingCalculationsCreditTheTimeOnce) {
     Stamped("01/06/2025-10:00:00", "01/06/2025-10:00:00");
     server.Answer("01/06/2025-10:10:00");

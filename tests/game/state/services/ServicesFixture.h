@@ -50,6 +50,8 @@ protected:
         std::filesystem::create_directories(dir / "config");
         engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
         engine::HttpClient::SetReachabilityOverride(std::nullopt);
+        // A fresh web client, so a request left over by another test never answers into this one.
+        engine::HttpClient::SetInstance(std::make_unique<engine::HttpClient>());
         LocalizationService::Instance().Reset();
         LocalizationManager::SetDeviceLanguage("en");
         LocalizationManager::SetLocationLookup({});
