@@ -17,6 +17,12 @@ std::string Text(const Vector3& v) {
                   static_cast<double>(v.z));
     return buf;
 }
+
+// What the crowd reports of an agent; the fallback while the agent is in no crowd.
+template <class R>
+R Ask(const NavCrowd* crowd, NavAgentId id, R (NavCrowd::*query)(NavAgentId) const, R fallback) {
+    return crowd ? (crowd->*query)(id) : fallback;
+}
 }  // namespace
 
 NavCrowd* NavMeshAgent::Crowd() const { return system && id ? &system->World().Crowd() : nullptr; }
@@ -98,30 +104,11 @@ void NavMeshAgent::SetIsStopped(bool on) {
     if (NavCrowd* crowd = Crowd()) crowd->SetStopped(id, on);
 }
 
-bool NavMeshAgent::isOnNavMesh() const {
-    const NavCrowd* crowd = Crowd();
-    return crowd && crowd->IsOnNavMesh(id);
-}
-
-bool NavMeshAgent::hasPath() const {
-    const NavCrowd* crowd = Crowd();
-    return crowd && crowd->HasPath(id);
-}
-
-bool NavMeshAgent::pathPending() const {
-    const NavCrowd* crowd = Crowd();
-    return crowd && crowd->PathPending(id);
-}
-
-Vector3 NavMeshAgent::velocity() const {
-    const NavCrowd* crowd = Crowd();
-    return crowd ? crowd->Velocity(id) : Vector3(0, 0, 0);
-}
-
-float NavMeshAgent::remainingDistance() const {
-    const NavCrowd* crowd = Crowd();
-    return crowd ? crowd->RemainingDistance(id) : 0.0f;
-}
+bool NavMeshAgent::isOnNavMesh() const { return Ask(Crowd(), id, &NavCrowd::IsOnNavMesh, false); }
+bool NavMeshAgent::hasPath() const { return Ask(Crowd(), id, &NavCrowd::HasPath, false); }
+bool NavMeshAgent::pathPending() const { return Ask(Crowd(), id, &NavCrowd::PathPending, false); }
+Vector3 NavMeshAgent::velocity() const { return Ask(Crowd(), id, &NavCrowd::Velocity, Vector3(0, 0, 0)); }
+float NavMeshAgent::remainingDistance() const { return Ask(Crowd(), id, &NavCrowd::RemainingDistance, 0.0f); }
 
 void NavMeshAgent::ApplyParams() {
     if (NavCrowd* crowd = Crowd()) crowd->SetParams(id, params);
