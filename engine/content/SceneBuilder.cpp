@@ -266,14 +266,17 @@ Object* SceneBuilder::Resolve(std::string_view id, const std::type_info& wanted)
     }
     auto it = ids.find(objectId);
     Object* found = it != ids.end() ? it->second : nullptr;
-    if (!found && Runtime::Current()) {
+    if (!found && assets)
+        if (Object* asset = assets->Resolve(id, wanted)) return asset;
+    if (!found) {
+        // Objects already in the world, e.g. the scene a prefab instance joins.
         for (const auto& o : rt.Objects())
             if (o->ContentId() == objectId && !o->IsDestroyPending()) {
                 found = o.get();
                 break;
             }
     }
-    if (!found) return assets ? assets->Resolve(id, wanted) : nullptr;
+    if (!found) return nullptr;
     auto* go = dynamic_cast<GameObject*>(found);
     if (!go || wanted == typeid(GameObject)) return found;
     if (wanted == typeid(Transform)) return go->transform();
