@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "NavWorldFixture.h"
 #include "engine/core/Log.h"
 
@@ -241,6 +243,34 @@ TEST(NavMeshWorldRebuild, SlopeAndClimbFromSettings) {
         NavMeshPath p;
         ASSERT_TRUE(world.CalculatePath({-5, 0, 0}, {21, 2.887f, 0}, AllAreas, p));
         EXPECT_EQ(p.status, slope > 30 ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial);
+    }
+}
+
+TEST(NavMeshWorldRoutes, LongWallIsPassedAtItsNearEnd) {
+    // A 26 m wall across a 60 x 40 m hall leaves a passage at each end. The target lies toward the
+    // far end, which draws a search that chases it too greedily, yet the near end is 8 m shorter.
+    struct Case {
+        const char* name;
+        float wallCenterZ;  // the wall spans wallCenterZ -/+ 13 m
+        float nearEndZ;
+        float targetZ;
+    };
+    const Case cases[] = {{"south end", 5.0f, -8.0f, 6.0f}, {"north end", -5.0f, 8.0f, -6.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshGeometry g;
+        g.AddPlane({0, 0, 0}, {60, 40});
+        g.AddBox({0, 1.5f, c.wallCenterZ}, {1, 3, 26});
+        NavMeshWorld world;
+        ASSERT_TRUE(world.Build(g));
+        NavMeshPath p;
+        ASSERT_TRUE(world.CalculatePath({-5, 0, 0}, {5, 0, c.targetZ}, AllAreas, p));
+        ASSERT_EQ(p.status, NavMeshPathStatus::PathComplete);
+        // Round the near end: about 26 m on the voxelised outline; the far end costs over 34 m.
+        EXPECT_LT(p.Length(), 28.0f);
+        bool passedNearEnd = false;
+        for (const Vector3& corner : p.corners) passedNearEnd |= std::abs(corner.z - c.nearEndZ) < 1.0f;
+        EXPECT_TRUE(passedNearEnd);
     }
 }
 
