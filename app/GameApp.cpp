@@ -12,10 +12,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
-#include "engine/scene/media/AudioSystem.h"
+#include "engine/scene/media/RegisterMedia.h"
 #include "engine/scene/media/InputSystem.h"
 #include "engine/scene/render/RenderSystem.h"
-#include "engine/servers/audio/MixerAudioBackend.h"
 #include "engine/ui/UiSdlInput.h"
 #include "engine/ui/UiSystem.h"
 
@@ -115,19 +114,15 @@ namespace {
 // Every text of the string tables, so the font atlas holds just the glyphs the game can show.
 std::string LocalizedGlyphs(const std::filesystem::path& content) {
     std::string all;
-    std::error_code ec;
-    const auto dir = content / "localization";
-    if (!std::filesystem::is_directory(dir, ec)) return all;
     std::function<void(const Json&)> collect = [&](const Json& j) {
         if (j.is_string()) all += j.get<std::string>();
         else if (j.is_structured())
             for (const auto& e : j) collect(e);
     };
-    for (auto& f : std::filesystem::recursive_directory_iterator(dir, ec)) {
-        if (!f.is_regular_file() || f.path().extension() != ".json") continue;
+    for (const auto& f : JsonFilesUnder(content / "localization")) {
         Json doc;
         std::string err;
-        if (ReadJsonFile(f.path(), doc, err)) collect(doc);
+        if (ReadJsonFile(f, doc, err)) collect(doc);
     }
     return all;
 }
@@ -164,10 +159,7 @@ int GameApp::RunWindow() {
         std::fprintf(stderr, "scrapbot: cannot open a window: %s\n", error.c_str());
         return kExitNoWindow;
     }
-    if (auto mixer = MixerAudioBackend::Open())
-        AudioSystem::Of(*rt).UseBackend(std::move(mixer));
-    else
-        Log::Warning("No audio device: the game plays silently.");
+    AddMediaSystems(*rt, false);  // the sound card, now that there is a window
     UiSystem& ui = UiSystem::Ensure(*rt);
     InputSystem& input = InputSystem::Of(*rt);
 

@@ -1,8 +1,8 @@
 #include "engine/content/AssetDatabase.h"
 
+#include "engine/content/JsonFiles.h"
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 
@@ -10,15 +10,6 @@ namespace engine {
 namespace {
 AssetDatabase* mainDb = nullptr;
 
-std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return files;
-    for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 }  // namespace
 
 AssetDatabase* AssetDatabase::Main() { return mainDb; }
@@ -28,14 +19,10 @@ bool AssetDatabase::Load(const std::filesystem::path& contentRoot) {
     bool ok = true;
     std::vector<std::pair<Json, std::string>> docs;
     for (const auto& file : JsonFilesUnder(contentRoot / "assets")) {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
         Json doc;
-        try {
-            doc = Json::parse(text.str());
-        } catch (const std::exception& e) {
-            errors.push_back(file.string() + ": not valid JSON: " + e.what());
+        std::string err;
+        if (!ReadJsonFile(file, doc, err)) {
+            errors.push_back(err);
             ok = false;
             continue;
         }

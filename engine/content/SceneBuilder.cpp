@@ -1,8 +1,6 @@
 #include "engine/content/SceneBuilder.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/content/Registry.h"
 #include "engine/core/Log.h"
@@ -53,38 +51,14 @@ void RemapReferences(const FieldRef& f, const std::map<const Object*, Object*>& 
 
 }  // namespace
 
-bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        out = Json::parse(text.str());
-    } catch (const std::exception& e) {
-        error = path.string() + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return true;
-}
-
 // ---- prefabs
 
 PrefabLibrary* PrefabLibrary::Main() { return mainPrefabs; }
 void PrefabLibrary::SetMain(PrefabLibrary* p) { mainPrefabs = p; }
 
 bool PrefabLibrary::Load(const std::filesystem::path& contentRoot) {
-    std::error_code ec;
-    const auto dir = contentRoot / "prefabs";
-    if (!std::filesystem::is_directory(dir, ec)) return true;
-    std::vector<std::filesystem::path> files;
-    for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
     bool ok = true;
-    for (const auto& f : files) {
+    for (const auto& f : JsonFilesUnder(contentRoot / "prefabs")) {
         Json doc;
         std::string err;
         if (!ReadJsonFile(f, doc, err)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/JsonFiles.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 
@@ -102,7 +103,5 @@ private:
     std::vector<std::string> names;
     std::vector<std::string> errors;
 };
-
-bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& error);
 
 }  // namespace engine
