@@ -34,6 +34,15 @@ public:
     std::vector<PersistentCall> persistentCalls;
 
     SubscriptionId AddListener(std::function<void(Args...)> fn) { return listeners.Subscribe(std::move(fn)); }
+    // Bound to its owner: a listener of a destroyed object is dropped, never called.
+    SubscriptionId AddListener(const Object& owner, std::function<void(Args...)> fn) {
+        return listeners.Subscribe(owner, std::move(fn));
+    }
+    template <class T>
+        requires std::is_base_of_v<Object, T>
+    SubscriptionId AddListener(T* owner, void (T::*method)(Args...)) {
+        return listeners.Subscribe(owner, method);
+    }
     void RemoveListener(SubscriptionId id) { listeners.Unsubscribe(id); }
     // Only the run-time listeners go; the content's calls stay, as the phone engine does.
     void RemoveAllListeners() { listeners.Clear(); }

@@ -77,7 +77,7 @@ void MonoBehaviour::Invoke(const std::string& method, float delay, std::function
         }
         fn = [this, method] { CallMethod(method); };
     }
-    rt.invoker().Schedule(*this, method, rt.time().time + static_cast<double>(delay), 0, false, std::move(fn));
+    rt.invoker().Schedule(*this, method, rt.time().Now() + static_cast<double>(delay), 0, false, std::move(fn));
 }
 
 void MonoBehaviour::InvokeRepeating(const std::string& method, float delay, float interval) {
@@ -96,10 +96,10 @@ void MonoBehaviour::InvokeRepeating(const std::string& method, float delay, floa
     }
     if (interval <= 0) {
         Log::Error("InvokeRepeating: the repeat interval of '" + method + "' must be above 0; called once.");
-        rt.invoker().Schedule(*this, method, rt.time().time + static_cast<double>(delay), 0, false, std::move(fn));
+        rt.invoker().Schedule(*this, method, rt.time().Now() + static_cast<double>(delay), 0, false, std::move(fn));
         return;
     }
-    rt.invoker().Schedule(*this, method, rt.time().time + static_cast<double>(delay), interval, true, std::move(fn));
+    rt.invoker().Schedule(*this, method, rt.time().Now() + static_cast<double>(delay), interval, true, std::move(fn));
 }
 
 void MonoBehaviour::CancelInvoke() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -23,6 +24,11 @@ public:
     using Fn = std::function<void(Args...)>;
 
     SubscriptionId Subscribe(Fn fn) { return Add(std::move(fn), nullptr, {}); }
+
+    // Bound to an owner: never called once the owner is destroyed, and dropped from the list.
+    SubscriptionId Subscribe(const Object& owner, Fn fn) {
+        return Add(std::move(fn), &owner, {}, Handle<Object>(const_cast<Object*>(&owner)));
+    }
 
     // Bound to an owner: removable by (owner, key) and dropped when the owner dies.
     template <class T>
@@ -105,6 +111,13 @@ private:
     }
 
     SubscriptionId Add(Fn fn, const void* owner, std::string key, Handle<Object> h = {}) {
+        // Owners that die without the event being raised must not pile up: pruned when the list doubles.
+        if (entries.size() >= pruneAt) {
+            for (auto& e : entries)
+                if (e.bound && !e.ownerHandle) e.removed = true;
+            Compact();
+            pruneAt = std::max<size_t>(16, entries.size() * 2);
+        }
         const SubscriptionId id = ++nextId;
         entries.push_back(Entry{id, std::move(fn), owner, std::move(key), h, owner != nullptr, false});
         return id;
@@ -117,6 +130,7 @@ private:
 
     std::vector<Entry> entries;
     SubscriptionId nextId = 0;
+    size_t pruneAt = 16;
     int depth = 0;
 };
 

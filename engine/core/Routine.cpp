@@ -68,7 +68,7 @@ bool Routine::ChildAwaiter::await_suspend(handle_type h) {
 void WaitForSeconds::await_suspend(Routine::handle_type h) {
     RoutineState& s = *h.promise().state;
     detail::Suspend(s, WaitKind::Seconds);
-    s.resumeAt = Runtime::Get().time().time + static_cast<double>(seconds);
+    s.resumeAt = Runtime::Get().time().Now() + static_cast<double>(seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::handle_type h) {

@@ -233,6 +233,7 @@ void Runtime::FixedStep() {
     RunPendingStarts();
     ForEachBehaviour([](MonoBehaviour& b) { Guarded("FixedUpdate", b, [&] { b.FixedUpdate(); }); });
     routineScheduler.RunFixedPass();
+    RunPendingStarts();  // objects made in the fixed callbacks start before their first contact
     for (auto& s : systems) s->OnFixedStep(timeState.fixedDeltaTime);
     timeState.inFixedStep = false;
 }

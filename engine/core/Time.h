@@ -35,6 +35,9 @@ struct TimeState {
     float timeScale = 1;
     int frameCount = 0;
     bool inFixedStep = false;
+
+    // Game time as the running callback sees it: the fixed-step time inside fixed steps.
+    double Now() const { return inFixedStep ? fixedTime : time; }
 };
 
 }  // namespace engine

@@ -184,6 +184,45 @@ TEST(EventListTest, ContentCallsRunBeforeRuntimeListenersAndSurviveRemoveAll) {
     EXPECT_EQ(order.size(), 1u);
 }
 
+// Enemies subscribe to the pause events and die while the event stays: a dead enemy must never hear it.
+TEST(EventListTest, ListenersBoundToAnOwnerAreDroppedWithIt) {
+    Runtime rt;
+    EventList<int> onPause;
+    struct Enemy : MonoBehaviour {
+        std::vector<int> heard;
+        void OnPause(int v) { heard.push_back(v); }
+    };
+    std::vector<std::string> order;
+    GameObject* a = rt.CreateGameObject("a");
+    GameObject* b = rt.CreateGameObject("b");
+    auto* enemy = b->AddComponent<Enemy>();
+    onPause.AddListener(*a, [&](int) { order.push_back("a"); });
+    onPause.AddListener(enemy, &Enemy::OnPause);
+    onPause.AddListener([&](int) { order.push_back("free"); });
+    onPause.Invoke(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "free"}));
+    EXPECT_EQ(enemy->heard, (std::vector<int>{1}));
+
+    Destroy(a);
+    onPause.Invoke(2);  // destruction is deferred: still heard this frame
+    EXPECT_EQ(order.size(), 4u);
+    Destroy(b);
+    rt.Step(0.02f);
+    onPause.Invoke(3);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "free", "a", "free", "free"}));
+    EXPECT_EQ(onPause.ListenerCount(), 1);
+
+    // Owners that die while the event is never raised do not pile up.
+    for (int i = 0; i < 100; ++i) {
+        GameObject* g = rt.CreateGameObject("g");
+        onPause.AddListener(*g, [](int) { FAIL() << "a destroyed listener was called"; });
+        Destroy(g);
+        rt.Step(0.02f);
+    }
+    EXPECT_LT(onPause.ListenerCount(), 40);
+    onPause.Invoke(4);
+}
+
 }  // namespace
 
 #include <filesystem>

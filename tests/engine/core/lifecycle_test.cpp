@@ -127,6 +127,28 @@ TEST_F(CoreTest, DeltaTimeIsCappedAndScaled) {
     EXPECT_FLOAT_EQ(rt.time().unscaledDeltaTime, 0.02f);
 }
 
+// Stands in for the physics server: records when its fixed step runs.
+struct StepRecorder : System {
+    void OnFixedStep(float) override { journal.push_back("physics"); }
+};
+
+TEST_F(CoreTest, ObjectMadeInFixedUpdateStartsBeforeThePhysicsStep) {
+    rt.AddSystem(std::make_unique<StepRecorder>());
+    struct Spawner : MonoBehaviour {
+        bool done = false;
+        void FixedUpdate() override {
+            if (std::exchange(done, true)) return;
+            auto* r = gameObject()->runtime().CreateGameObject("shot")->AddComponent<Recorder>();
+            r->tag_ = "shot";
+            r->fields = 3;
+        }
+    };
+    rt.CreateGameObject("s")->AddComponent<Spawner>();
+    rt.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:Awake", "r:OnEnable", "shot:Start(3)", "physics",
+                                                 "shot:Update", "shot:Late"}));
+}
+
 TEST_F(CoreTest, EventsKeepOrderIsolateExceptionsAndDropDeadSubscribers) {
     LogCapture log;
     Event<int> ev;

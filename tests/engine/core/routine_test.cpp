@@ -174,4 +174,31 @@ TEST(InvokeTest, DelayedCallsByNameRunWhileInactiveAndDieWithComponent) {
     EXPECT_EQ(calls.size(), 5u) << "destroyed before its call";
 }
 
+
+// Five fixed steps per frame of 0.1 s: the first runs at fixed time 0.02 while frame time is already 0.1.
+TEST(FixedStepTimingTest, WaitsAndDelayedCallsStartedInFixedUpdateCountFromFixedTime) {
+    Runtime rt;
+    struct Starter : MonoBehaviour {
+        std::vector<std::string> marks;
+        bool done = false;
+        Starter() {
+            ExposeMethod("Ping", [this] { marks.push_back("invoke " + std::to_string(Time::frameCount())); });
+        }
+        Routine Wait() {
+            co_await WaitForSeconds(0.15f);
+            marks.push_back("wait " + std::to_string(Time::frameCount()));
+        }
+        void FixedUpdate() override {
+            if (std::exchange(done, true)) return;
+            StartCoroutine(Wait());
+            Invoke("Ping", 0.15f);
+            Invoke("Ping", 0.05f);  // due at 0.07: this very frame
+        }
+    };
+    auto* s = rt.CreateGameObject("s")->AddComponent<Starter>();
+    rt.Run(3, 0.1f);
+    // Due at 0.17, reached by frame 2 (time 0.2); counted from the frame time they would wait for frame 3.
+    EXPECT_EQ(s->marks, (std::vector<std::string>{"invoke 1", "invoke 2", "wait 2"}));
+}
+
 }  // namespace
