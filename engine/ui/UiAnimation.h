@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SlotList.h"
 #include "engine/ui/UiBehaviour.h"
 
 namespace engine {
@@ -86,6 +87,8 @@ public:
 
     void Advance(float dt);
     void Sample(const UiAnimationClip& clip, float t);
+
+    ListSlot systemSlot;  // engine book-keeping
 
 private:
     const UiAnimationClip* playing = nullptr;

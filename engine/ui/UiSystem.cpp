@@ -59,10 +59,8 @@ void UiSystem::AddCanvas(Canvas* c) {
     if (std::find(canvases.begin(), canvases.end(), c) == canvases.end()) canvases.push_back(c);
 }
 void UiSystem::RemoveCanvas(Canvas* c) { std::erase(canvases, c); }
-void UiSystem::AddAnimation(UiAnimation* a) {
-    if (std::find(animations.begin(), animations.end(), a) == animations.end()) animations.push_back(a);
-}
-void UiSystem::RemoveAnimation(UiAnimation* a) { std::erase(animations, a); }
+void UiSystem::AddAnimation(UiAnimation* a) { animations.Add(*a); }
+void UiSystem::RemoveAnimation(UiAnimation* a) { animations.Remove(*a); }
 
 std::vector<Canvas*> UiSystem::SortedCanvases() const {
     std::vector<Canvas*> out;
@@ -402,9 +400,7 @@ void UiSystem::OnInput() {
 }
 
 void UiSystem::OnAnimate(float dt) {
-    const std::vector<UiAnimation*> now = animations;
-    for (UiAnimation* a : now)
-        if (std::find(animations.begin(), animations.end(), a) != animations.end()) a->Advance(dt);
+    animations.ForEach([dt](UiAnimation& a) { a.Advance(dt); });
 }
 
 void UiSystem::OnLateUpdate() { Pass(true, true, rt.time().unscaledDeltaTime); }

@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiAnimation.h"
 
 namespace engine {
 
@@ -108,7 +109,7 @@ private:
     Runtime& rt;
     Vector2 screen = kDefaultScreen;
     std::vector<Canvas*> canvases;
-    std::vector<UiAnimation*> animations;
+    SlotList<UiAnimation, &UiAnimation::systemSlot> animations;
     std::vector<UiDrawList> drawLists;
     std::vector<UiRaycastTarget> targets;
     std::vector<UiBehaviour*> scratch;

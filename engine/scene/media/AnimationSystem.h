@@ -3,11 +3,11 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SlotList.h"
+#include "engine/scene/media/Animator.h"
+#include "engine/scene/media/ChainIK.h"
 
 namespace engine {
-
-class Animator;
-class ChainIKConstraint;
 
 // Moves the enabled animators of active objects each frame, then bends the IK chains over the result.
 class AnimationSystem final : public System {
@@ -24,8 +24,8 @@ public:
     size_t AnimatorCount() const { return animators.size(); }
 
 private:
-    std::vector<Handle<Animator>> animators;
-    std::vector<Handle<ChainIKConstraint>> constraints;
+    SlotList<Animator, &Animator::animationSlot> animators;
+    SlotList<ChainIKConstraint, &ChainIKConstraint::animationSlot> constraints;
 };
 
 }  // namespace engine

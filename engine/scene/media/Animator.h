@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/SlotList.h"
 #include "engine/scene/media/AnimatorController.h"
 
 namespace engine {
@@ -63,6 +64,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    ListSlot animationSlot;  // engine book-keeping
 
 private:
     struct Param {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -47,6 +48,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    ListSlot animationSlot;  // engine book-keeping
 
 private:
     bool Chain(std::vector<Transform*>& out);

@@ -3,6 +3,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/core/SlotList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/scene/render/Bounds.h"
@@ -45,6 +46,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    ListSlot renderSlot;  // engine book-keeping
 
     // The main camera of the current runtime (tagged "MainCamera"), or nullptr.
     static Camera* main();

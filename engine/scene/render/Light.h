@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/SlotList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -26,6 +27,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    ListSlot renderSlot;  // engine book-keeping
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/SlotList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/scene/render/Gradient.h"
@@ -29,6 +30,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    ListSlot renderSlot;  // engine book-keeping
 
     int positionCount() const { return static_cast<int>(positions.size()); }
     void SetPositionCount(int count);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SlotList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/scene/render/Bounds.h"
@@ -32,6 +33,8 @@ public:
     ~MeshRenderer() override;
     void OnEnable() override;
     void OnDisable() override;
+
+    ListSlot renderSlot;  // engine book-keeping
 
     // Stands in for the skinned renderer of animated characters (drawn like any mesh here).
     virtual bool isSkinned() const { return false; }

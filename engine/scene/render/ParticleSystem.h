@@ -2,6 +2,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/SlotList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -65,6 +66,8 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+    ListSlot renderSlot;  // engine book-keeping
 
     void Play();                     // restarts the cycle when stopped; no effect while playing
     void Stop(bool clear = false);   // stops emitting; live particles finish unless cleared

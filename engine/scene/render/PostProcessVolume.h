@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/SlotList.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -35,6 +36,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    ListSlot renderSlot;  // engine book-keeping
 
     // The volume's depth-of-field setting, or nullptr when its profile has none.
     DepthOfFieldSettings* TryGetDepthOfField() { return hasDepthOfField ? &depthOfField : nullptr; }

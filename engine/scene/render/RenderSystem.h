@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/SlotList.h"
 
 namespace engine {
 
@@ -35,19 +36,23 @@ public:
     // The camera tagged "MainCamera" (first enabled one), else the first enabled window camera.
     Camera* MainCamera() const;
 
+    // Members keep their index (renderSlot), so enabling and disabling cost O(1); removal swaps the
+    // last member into the hole.
     template <class T>
     static void Add(std::vector<Handle<T>>& list, T& item) {
+        if (item.renderSlot.InList()) return;
+        item.renderSlot.index = list.size();
         list.push_back(Handle<T>(&item));
     }
     template <class T>
     static void Remove(std::vector<Handle<T>>& list, T& item) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i].Get() == &item || !list[i]) {
-                list[i] = list.back();
-                list.pop_back();
-                --i;
-            }
-        }
+        const size_t i = item.renderSlot.index;
+        item.renderSlot.index = ListSlot::kNone;
+        if (i >= list.size() || list[i].Get() != &item) return;
+        list[i] = std::move(list.back());
+        list.pop_back();
+        if (i < list.size())
+            if (T* moved = list[i].Get()) moved->renderSlot.index = i;
     }
 
     std::vector<Handle<Camera>> cameras;

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/SlotList.h"
+
+using namespace engine;
+
+namespace {
+
+struct Member {
+    int id = 0;
+    ListSlot slot;
+};
+using List = SlotList<Member, &Member::slot>;
+
+std::vector<int> Visit(List& list) {
+    std::vector<int> seen;
+    list.ForEach([&](Member& m) { seen.push_back(m.id); });
+    return seen;
+}
+
+TEST(SlotListTest, RemovalSwapsTheLastMemberInAndKeepsEveryIndexRight) {
+    std::vector<Member> m(5);
+    List list;
+    for (int i = 0; i < 5; ++i) {
+        m[static_cast<size_t>(i)].id = i;
+        EXPECT_TRUE(list.Add(m[static_cast<size_t>(i)]));
+    }
+    EXPECT_FALSE(list.Add(m[2])) << "a member is in the list once";
+    list.Remove(m[1]);
+    list.Remove(m[1]);  // twice is harmless
+    list.Remove(m[4]);  // the last one, whose slot the first removal rewrote
+    EXPECT_EQ(Visit(list), (std::vector<int>{0, 3, 2}));
+    EXPECT_FALSE(list.Contains(m[4]));
+    list.Remove(m[0]);
+    list.Remove(m[2]);
+    list.Remove(m[3]);
+    EXPECT_TRUE(list.empty());
+}
+
+// Event handlers run inside the pass and switch other members on and off.
+TEST(SlotListTest, MembersChangedDuringThePassAreNeverVisitedTwiceOrAfterRemoval) {
+    std::vector<Member> m(4);
+    List list;
+    for (int i = 0; i < 3; ++i) {
+        m[static_cast<size_t>(i)].id = i;
+        list.Add(m[static_cast<size_t>(i)]);
+    }
+    m[3].id = 3;
+    std::vector<int> seen;
+    list.ForEach([&](Member& x) {
+        seen.push_back(x.id);
+        if (x.id == 0) {
+            list.Remove(m[0]);  // itself
+            list.Remove(m[2]);  // one not visited yet
+            list.Add(m[3]);     // waits for the next pass
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(Visit(list), (std::vector<int>{1, 3}));
+    list.Remove(m[1]);
+    EXPECT_EQ(Visit(list), (std::vector<int>{3}));
+}
+
+}  // namespace
