@@ -1,8 +1,10 @@
 #include "hoplark/HLRemoteConfig.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/serialization/JsonReader.h"
 #include "hoplark/HLBind.h"
 #include "hoplark/HLCore.h"
 #include "hoplark/services/HLServicesConfig.h"
@@ -164,7 +166,7 @@ void HLWQRemoteConfig::Fetch() {
     if (!s->overrideFile.empty() && std::filesystem::exists(file, ec)) {
         try {
             std::ifstream in(file);
-            const nlohmann::json j = nlohmann::json::parse(in);
+            const auto j = engine::ParseJsonOrThrow<nlohmann::json>(std::string(std::istreambuf_iterator<char>(in), {}));
             if (!j.is_object()) throw std::runtime_error("expected a JSON object of key to value");
             for (auto it = j.begin(); it != j.end(); ++it) fetched[it.key()] = FromJson(*it);
         } catch (const std::exception& e) {

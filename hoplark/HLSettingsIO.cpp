@@ -1,10 +1,12 @@
 #include "hoplark/HLSettingsIO.h"
 
 #include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "engine/content/Paths.h"
 #include "engine/core/Log.h"
+#include "engine/serialization/JsonReader.h"
 
 namespace hoplark {
 namespace {
@@ -37,7 +39,7 @@ std::optional<nlohmann::json> ReadFile(const std::filesystem::path& file, bool r
         return std::nullopt;
     }
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
+        nlohmann::json j = engine::ParseJsonOrThrow<nlohmann::json>(std::string(std::istreambuf_iterator<char>(in), {}));
         if (!j.is_object()) {
             engine::Log::Error("[HL] Settings file " + file.string() + ": expected a JSON object");
             return std::nullopt;

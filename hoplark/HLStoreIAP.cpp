@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/serialization/JsonReader.h"
 #include "hoplark/HLAnalytics.h"
 #include "hoplark/HLBind.h"
 
@@ -58,7 +59,7 @@ HLProductInfo ToProductInfo(const store::StoreProduct& p) {
 // The receipt's "Payload", and the store's own purchase records inside it.
 std::string PayloadOf(const std::string& receipt) {
     try {
-        const nlohmann::json j = nlohmann::json::parse(receipt);
+        const auto j = engine::ParseJsonOrThrow<nlohmann::json>(receipt);
         const auto it = j.find("Payload");
         if (it == j.end()) return {};
         return it->is_string() ? it->get<std::string>() : it->dump();
@@ -70,8 +71,8 @@ std::string PayloadOf(const std::string& receipt) {
 HLReceipts ReceiptRecords(const std::string& payload) {
     HLReceipts out;
     try {
-        const nlohmann::json p = nlohmann::json::parse(payload);
-        const nlohmann::json purchase = nlohmann::json::parse(p.at("json").get<std::string>());
+        const auto p = engine::ParseJsonOrThrow<nlohmann::json>(payload);
+        const auto purchase = engine::ParseJsonOrThrow<nlohmann::json>(p.at("json").get<std::string>());
         out.push_back(std::make_shared<HLGooglePlayReceipt>(purchase.value("orderId", ""),
                                                             purchase.value("purchaseToken", ""), payload));
     } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/serialization/JsonReader.h"
 
 namespace hoplark {
 namespace {
@@ -38,7 +39,7 @@ bool LocalisationUtils::IsAllowedServiceUrl(const std::string& url) {
 }
 
 Location LocalisationUtils::ParseLocation(const std::string& text) {
-    const nlohmann::json j = nlohmann::json::parse(text);
+    const auto j = engine::ParseJsonOrThrow<nlohmann::json>(text);
     if (!j.is_object()) throw std::runtime_error("the answer is not a JSON object");
     return {TextField(j, "countryCode"), TextField(j, "region")};
 }

@@ -69,7 +69,12 @@ bool AssetDatabase::AddDocuments(const std::vector<std::pair<Json, std::string>>
             e.where = where + " (" + id + ")";
             e.current = entry->record.make();
             e.current->SetContentId(id);
-            if (a.value("state", false)) {
+            const auto state = a.find("state");
+            if (state != a.end() && !state->is_boolean()) {
+                errors.push_back(at + ": state: expected true or false, got " + std::string(state->type_name()));
+                continue;
+            }
+            if (state != a.end() && state->get<bool>()) {
                 e.defaults = entry->record.make();
                 e.defaults->SetContentId(id);
                 e.defaults->isDefaultCopy = true;

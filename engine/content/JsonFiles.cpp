@@ -1,5 +1,7 @@
 #include "engine/content/JsonFiles.h"
 
+#include "engine/serialization/JsonReader.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -14,13 +16,10 @@ bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& err
     }
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        out = Json::parse(text.str());
-    } catch (const std::exception& e) {
-        error = path.string() + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (ParseJsonText(text.str(), out, reason)) return true;
+    error = path.string() + ": not valid JSON: " + reason;
+    return false;
 }
 
 std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& dir) {

@@ -1,6 +1,7 @@
 #include "engine/content/SceneBuilder.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/content/Registry.h"
 #include "engine/core/Log.h"
@@ -21,6 +22,19 @@ bool ReadVector(const Json& j, Vector3& out) {
         return true;
     }
     return false;
+}
+
+// A member of an object node, or null when absent (or when the node is no object).
+const Json* Member(const Json& node, std::string_view name) {
+    if (!node.is_object()) return nullptr;
+    const auto it = node.find(name);
+    return it == node.end() ? nullptr : &*it;
+}
+
+// The component type named by a component node; empty when it names none.
+std::string ComponentType(const Json& component) {
+    const Json* type = Member(component, "type");
+    return type && type->is_string() ? type->get<std::string>() : std::string();
 }
 
 int ReadLayer(const Json& j) {
@@ -122,12 +136,17 @@ Json SceneBuilder::Expand(const Json& node, const std::string& where, int depth)
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& key = it.key();
         if (key == "prefab") continue;
-        if (key == "components" && it.value().is_array()) {
+        const bool merges = (key == "components" || key == "children") && it.value().is_array();
+        if (merges && out.contains(key) && !out[key].is_array()) {
+            errors.push_back(where + " (prefab " + id + "): " + key + ": expected an array");
+            continue;
+        }
+        if (key == "components" && merges) {
             if (!out.contains("components")) out["components"] = Json::array();
             for (const Json& c : it.value()) {
                 bool merged = false;
                 for (Json& existing : out["components"]) {
-                    if (existing.value("type", "") == c.value("type", "")) {
+                    if (c.is_object() && existing.is_object() && ComponentType(existing) == ComponentType(c)) {
                         if (c.contains("fields")) {
                             if (!existing.contains("fields")) existing["fields"] = Json::object();
                             existing["fields"].merge_patch(c["fields"]);
@@ -140,7 +159,7 @@ Json SceneBuilder::Expand(const Json& node, const std::string& where, int depth)
                 }
                 if (!merged) out["components"].push_back(c);
             }
-        } else if (key == "children" && it.value().is_array()) {
+        } else if (merges) {
             if (!out.contains("children")) out["children"] = Json::array();
             for (const Json& c : it.value()) out["children"].push_back(c);
         } else {
@@ -156,7 +175,28 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
         return nullptr;
     }
     const Json node = Expand(raw, where, depth);
-    GameObject* go = rt.CreateGameObjectForBuild(node.value("name", std::string("GameObject")), parent);
+    // Optional members: absent keeps the default, the wrong JSON type is an error naming the field.
+    const auto text = [&](std::string_view name, std::string fallback) {
+        const Json* m = Member(node, name);
+        if (!m) return fallback;
+        if (m->is_string()) return m->get<std::string>();
+        errors.push_back(where + ": " + std::string(name) + ": expected a string, got " + m->type_name());
+        return fallback;
+    };
+    const auto flag = [&](std::string_view name) -> std::optional<bool> {
+        const Json* m = Member(node, name);
+        if (!m) return std::nullopt;
+        if (m->is_boolean()) return m->get<bool>();
+        errors.push_back(where + ": " + std::string(name) + ": expected true or false, got " + m->type_name());
+        return std::nullopt;
+    };
+    const auto list = [&](std::string_view name) -> const Json* {
+        const Json* m = Member(node, name);
+        if (!m || m->is_array()) return m;
+        errors.push_back(where + ": " + std::string(name) + ": expected an array, got " + m->type_name());
+        return nullptr;
+    };
+    GameObject* go = rt.CreateGameObjectForBuild(text("name", "GameObject"), parent);
     if (node.contains("id")) {
         const std::string id = node["id"].is_string() ? node["id"].get<std::string>() : std::string();
         if (id.empty() || ids.count(id))
@@ -166,7 +206,7 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
             go->SetContentId(id);
         }
     }
-    if (node.contains("tag")) go->SetTag(node["tag"].is_string() ? node["tag"].get<std::string>() : "Untagged");
+    if (node.contains("tag")) go->SetTag(text("tag", "Untagged"));
     if (node.contains("layer")) {
         const int l = ReadLayer(node["layer"]);
         if (l < 0)
@@ -193,21 +233,32 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
         else
             errors.push_back(where + ": scale: expected {x,y,z}");
     }
-    if (node.value("dontDestroyOnLoad", false) && !parent) go->dontDestroyOnLoad = true;
-    if (node.value("hidden", false)) go->hideInHierarchy = true;
+    if (flag("dontDestroyOnLoad").value_or(false) && !parent) go->dontDestroyOnLoad = true;
+    if (flag("hidden").value_or(false)) go->hideInHierarchy = true;
 
-    if (node.contains("components")) {
-        const Json& comps = node["components"];
-        for (size_t i = 0; i < comps.size(); ++i) {
-            const Json& c = comps[i];
+    if (const Json* comps = list("components")) {
+        for (size_t i = 0; i < comps->size(); ++i) {
+            const Json& c = (*comps)[i];
             const std::string at = where + ": components[" + std::to_string(i) + "]";
-            const std::string type = c.value("type", std::string());
+            if (!c.is_object()) {
+                errors.push_back(at + ": expected a component object, got " + std::string(c.type_name()));
+                continue;
+            }
+            if (c.contains("type") && !c["type"].is_string()) {
+                errors.push_back(at + ": type: expected a string, got " + std::string(c["type"].type_name()));
+                continue;
+            }
+            const std::string type = ComponentType(c);
             std::unique_ptr<Component> made = ComponentRegistry::Instance().Make(type);
             if (!made) {
                 errors.push_back(at + ": unknown component type \"" + type + "\"");
                 continue;
             }
             Component* comp = go->Attach(std::move(made));
+            if (c.contains("id") && !c["id"].is_string())
+                errors.push_back(at + ": id: expected a string, got " + std::string(c["id"].type_name()));
+            if (c.contains("enabled") && !c["enabled"].is_boolean())
+                errors.push_back(at + ": enabled: expected true or false, got " + std::string(c["enabled"].type_name()));
             if (c.contains("id") && c["id"].is_string()) {
                 const std::string id = c["id"].get<std::string>();
                 if (ids.count(id))
@@ -222,12 +273,11 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
             pending.push_back({comp, c.contains("fields") ? c["fields"] : Json::object(), at + " (" + type + ")"});
         }
     }
-    if (node.contains("children")) {
-        const Json& kids = node["children"];
-        for (size_t i = 0; i < kids.size(); ++i)
-            Create(kids[i], go->transform(), where + ": children[" + std::to_string(i) + "]", depth);
+    if (const Json* kids = list("children")) {
+        for (size_t i = 0; i < kids->size(); ++i)
+            Create((*kids)[i], go->transform(), where + ": children[" + std::to_string(i) + "]", depth);
     }
-    if (node.contains("active") && node["active"].is_boolean()) go->SetActive(node["active"].get<bool>());
+    if (const auto active = flag("active")) go->SetActive(*active);
     return go;
 }
 

@@ -9,6 +9,7 @@
 #include <stb_truetype.h>
 
 #include "engine/core/Log.h"
+#include "engine/serialization/JsonReader.h"
 
 namespace engine {
 namespace {
@@ -189,8 +190,13 @@ std::vector<SpriteDef> LoadSpriteDefs(const std::string& path) {
         Log::Error("Sprite list '" + path + "' could not be read; icons will show placeholders");
         return defs;
     }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("sprites") || !doc["sprites"].is_array()) {
+    nlohmann::json doc;
+    try {
+        doc = ParseJsonOrThrow<nlohmann::json>(std::string(std::istreambuf_iterator<char>(in), {}));
+    } catch (const std::runtime_error&) {
+        doc = nullptr;
+    }
+    if (!doc.contains("sprites") || !doc["sprites"].is_array()) {
         Log::Error("Sprite list '" + path + "' is not valid: expected {\"sprites\": [...]}");
         return defs;
     }

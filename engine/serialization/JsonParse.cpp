@@ -76,6 +76,12 @@ private:
         return true;
     }
     bool Open(Json&& container) {
+        // Deeper text is refused here: the parser itself keeps no stack, but everything that walks
+        // the tree afterwards (copies, dumps, readers) recurses.
+        if (open.size() >= kMaxJsonDepth) {
+            error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
         open.push_back(Place(std::move(container)));
         return true;
     }
@@ -90,11 +96,24 @@ private:
 }  // namespace
 
 bool ParseJson(std::string_view text, Json& out, ReadContext& ctx) {
-    Json parsed;
-    TreeBuilder builder(parsed);
-    if (!Json::sax_parse(text.begin(), text.end(), &builder)) return ctx.Fail("malformed JSON: " + builder.Error());
-    out = std::move(parsed);
+    std::string error;
+    if (!ParseJsonText(text, out, error)) return ctx.Fail("malformed JSON: " + error);
     return true;
 }
 
 }  // namespace engine::detail
+
+namespace engine {
+
+bool ParseJsonText(std::string_view text, Json& out, std::string& error) {
+    Json parsed;
+    detail::TreeBuilder builder(parsed);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+        error = builder.Error();
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+}  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -213,6 +214,22 @@ bool Read(const Json& in, T& value, ReadContext& ctx, Pass pass) {
 }
 
 }  // namespace detail
+
+// Parses JSON text as every reader of outside text does: nesting beyond kMaxJsonDepth and duplicate
+// members are malformed. False with the reason in `error`.
+bool ParseJsonText(std::string_view text, Json& out, std::string& error);
+
+// The same, throwing std::runtime_error with the reason; J may be the SDK's plain nlohmann::json.
+template <class J = Json>
+J ParseJsonOrThrow(std::string_view text) {
+    Json parsed;
+    std::string error;
+    if (!ParseJsonText(text, parsed, error)) throw std::runtime_error(error);
+    if constexpr (std::is_same_v<J, Json>)
+        return parsed;
+    else
+        return J(parsed);
+}
 
 // Overwrites `target` from a parsed value. On failure ctx.Error() names the path and target is unchanged.
 template <class J, Serializable T>

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/serialization/CopyFields.h"
@@ -214,6 +217,16 @@ void ReportWrongRecord(std::string_view typeName, const std::type_info& given) {
 }  // namespace detail
 
 std::string DumpJson(const Json& json, bool pretty) {
+    // The dump recurses per level; a tree deeper than any reader accepts is refused before it starts.
+    std::vector<std::pair<const Json*, std::size_t>> open{{&json, 1}};
+    while (!open.empty()) {
+        const auto [value, depth] = open.back();
+        open.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > kMaxJsonDepth)
+            throw std::length_error("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        for (const Json& element : *value) open.emplace_back(&element, depth + 1);
+    }
     return json.dump(pretty ? 4 : -1, ' ', false, Json::error_handler_t::replace);
 }
 

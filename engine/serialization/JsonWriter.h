@@ -90,7 +90,8 @@ Json ToJsonValue(const T& value) {
 }
 
 // Text of a JSON value: pretty is a 4-space indent; strings that are not valid UTF-8 get U+FFFD
-// in place of the bad bytes rather than failing the whole save.
+// in place of the bad bytes rather than failing the whole save. A value nested deeper than kMaxJsonDepth
+// throws std::length_error: no reader would take its text back.
 std::string DumpJson(const Json& json, bool pretty = true);
 
 template <Serializable T>

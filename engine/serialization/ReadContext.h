@@ -12,6 +12,9 @@ namespace engine {
 // Members keep the order they were written in: snapshots list fields in declared order.
 using Json = nlohmann::ordered_json;
 
+// Arrays and objects inside one another up to this depth are read and written; deeper text is malformed.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
 class Object;
 
 // Turns a content id found in a text into the object it names. `wanted` is the handle's target type, so

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/serialization/JsonReader.h"
 #include "hoplark/services/HLServicePanels.h"
 #include "hoplark/services/HLServicesConfig.h"
 
@@ -77,7 +79,7 @@ void HLLocalStore::LoadLedger() {
     std::ifstream in(LedgerPath());
     if (!in) return;
     try {
-        const nlohmann::json j = nlohmann::json::parse(in);
+        const auto j = engine::ParseJsonOrThrow<nlohmann::json>(std::string(std::istreambuf_iterator<char>(in), {}));
         for (const auto& e : j.at("unconfirmed"))
             ledger.push_back({e.at("transactionId").get<std::string>(), e.at("productId").get<std::string>()});
     } catch (const std::exception& e) {

@@ -70,16 +70,30 @@ TEST(AppTest, CommandLineErrorsAndHelp) {
 }
 
 TEST(AppTest, BrokenContentStopsTheStartWithFileAndField) {
-    const auto dir = TempDir("content");
-    std::filesystem::copy(SCRAPBOT_CONTENT, dir / "content", std::filesystem::copy_options::recursive);
-    std::ofstream(dir / "content" / "scenes" / "main.json")
-        << R"({"objects": [{"name": "x", "components": [{"type": "NoSuchThing"}]}]})";
-    const RunResult r = RunGame("--headless --frames 10 --data-dir " + (dir / "data").string() + " --content " +
-                                (dir / "content").string());
-    EXPECT_EQ(r.code, scrapbot::kExitContent) << r.out;
-    EXPECT_NE(r.out.find("main.json: objects[0]: components[0]: unknown component type \"NoSuchThing\""),
-              std::string::npos)
-        << r.out;
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"scenes/main.json", R"({"objects": [{"name": "x", "components": [{"type": "NoSuchThing"}]}]})",
+         "main.json: objects[0]: components[0]: unknown component type \"NoSuchThing\""},
+        {"scenes/main.json", R"({"objects": [{"name": "x", "components": "Camera"}]})",
+         "main.json: objects[0]: components: expected an array, got string"},
+        {"scenes/main.json", R"({"objects": [{"name": "x", "components": [{"type": ["Camera"]}]}]})",
+         "main.json: objects[0]: components[0]: type: expected a string, got array"},
+        {"prefabs/deep.json", R"({"prefabs": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "deep.json: not valid JSON: nested deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        const auto dir = TempDir("content");
+        std::filesystem::copy(SCRAPBOT_CONTENT, dir / "content", std::filesystem::copy_options::recursive);
+        std::ofstream(dir / "content" / c.file) << c.text;
+        const RunResult r = RunGame("--headless --frames 10 --data-dir " + (dir / "data").string() + " --content " +
+                                    (dir / "content").string());
+        EXPECT_EQ(r.code, scrapbot::kExitContent) << r.out;
+        EXPECT_NE(r.out.find(c.error), std::string::npos) << r.out;
+    }
 }
 
 TEST(AppTest, OptionsParseValues) {

@@ -111,6 +111,8 @@ TEST_F(GeolocationTest, FailuresGiveOneErrorLineAndAnEmptyLocation) {
     const Case cases[] = {
         {"bad JSON", "<html>nope", 200, 0, 2.f},
         {"not an object", "[1,2]", 200, 0, 2.f},
+        {"nested past the cap", R"({"countryCode": )" + std::string(100000, '[') + std::string(100000, ']') + "}", 200,
+         0, 2.f},
         {"error status", R"({"countryCode":"FR"})", 500, 0, 2.f},
         {"time-out", R"({"countryCode":"FR"})", 200, 700, 0.2f},
     };

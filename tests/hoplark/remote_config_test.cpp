@@ -115,12 +115,13 @@ TEST_F(RemoteFetchTest, FetchedValuesAreFinalWhenTheModuleReports) {
 }
 
 TEST_F(RemoteFetchTest, FailedOrBrokenFetchKeepsTheDefaults) {
-    for (const bool broken : {false, true}) {
-        SCOPED_TRACE(broken);
+    const std::string deep = R"({"gemsTuto": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string broken : {"", "{ not json", deep.c_str()}) {
+        SCOPED_TRACE(broken.substr(0, 20));
         engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-        if (broken) {
+        if (!broken.empty()) {
             std::filesystem::create_directories(dir / "data");
-            std::ofstream(dir / "data" / "remote_config.json") << "{ not json";
+            std::ofstream(dir / "data" / "remote_config.json") << broken;
             HLWQRemoteConfigSettings::Reset();
         } else {
             WriteRemoteOverride({{"gemsTuto", 40}});

@@ -98,6 +98,15 @@ TEST_F(FilesTest, SettingsReportBadFieldsAndTakeUserOverrides) {
     EXPECT_EQ(HLMediationSettings::settings(), nullptr);
     EXPECT_TRUE(log.Contains("is not valid JSON"));
     EXPECT_EQ(HLResources::LoadJson("../etc/passwd"), std::nullopt);
+
+    // A player's override nested past the cap is refused whole; the shipped values stay.
+    HLLocalMediationSettings::Reset();
+    std::ofstream(dir / "config" / "Hoplark" / "HLLocalMediationSettings.json")
+        << R"({"answerDelay": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    ASSERT_NE(HLLocalMediationSettings::settings(), nullptr);
+    EXPECT_FLOAT_EQ(HLLocalMediationSettings::settings()->answerDelay, 1.5f);
+    EXPECT_TRUE(log.Contains("nested deeper than 256 levels"));
+    HLLocalMediationSettings::Reset();
     HLMediationSettings::Reset();
 }
 

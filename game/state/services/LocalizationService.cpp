@@ -7,6 +7,7 @@
 
 #include "engine/content/Paths.h"
 #include "engine/core/Log.h"
+#include "engine/serialization/JsonReader.h"
 
 namespace {
 const Locale kEnglish{"en", "English"};
@@ -35,7 +36,7 @@ void LocalizationService::Reset() {
 bool LocalizationService::LoadTable(const std::string& name, const std::string& jsonText, const std::string& where) {
     Table table;
     try {
-        const nlohmann::json doc = nlohmann::json::parse(jsonText);
+        const auto doc = engine::ParseJsonOrThrow<nlohmann::json>(jsonText);
         for (const auto& l : doc.at("locales")) table.locales.push_back({l.at("code").get<std::string>(), l.at("name").get<std::string>()});
         for (const auto& [key, texts] : doc.at("entries").items())
             for (const auto& [code, text] : texts.items()) table.entries[key][code] = text.get<std::string>();

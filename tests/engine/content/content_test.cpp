@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Registry.h"
 #include "engine/content/SceneBuilder.h"
@@ -119,6 +121,47 @@ TEST_F(ContentTest, ValidationNamesUnknownTypesDanglingReferencesAndWrongFields)
     EXPECT_NE(errors[1].find("unknown prefab \"missing\""), std::string::npos);
     EXPECT_NE(errors[2].find("target"), std::string::npos);
     EXPECT_NE(errors[3].find("main.json: objects[2]: components[0] (Turret): rate"), std::string::npos);
+}
+
+TEST_F(ContentTest, WrongJsonTypesAreBrokenContentNamingTheField) {
+    struct Case {
+        const char* nodes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([{"name": 7}])", "scene.json: objects[0]: name: expected a string, got number"},
+        {R"([{"tag": ["Player"]}])", "scene.json: objects[0]: tag: expected a string, got array"},
+        {R"([{"components": "Turret"}])", "scene.json: objects[0]: components: expected an array, got string"},
+        {R"([{"components": {"type": "Turret"}}])", "scene.json: objects[0]: components: expected an array, got object"},
+        {R"([{"components": ["Turret"]}])", "scene.json: objects[0]: components[0]: expected a component object, got string"},
+        {R"([{"components": [{"type": 3}]}])", "scene.json: objects[0]: components[0]: type: expected a string, got number"},
+        {R"([{"components": [{"type": "Turret", "enabled": "no"}]}])",
+         "scene.json: objects[0]: components[0]: enabled: expected true or false, got string"},
+        {R"([{"children": {"name": "kid"}}])", "scene.json: objects[0]: children: expected an array, got object"},
+        {R"([{"children": [3]}])", "scene.json: objects[0]: children[0]: an object node must be a JSON object"},
+        {R"([{"active": 1}])", "scene.json: objects[0]: active: expected true or false, got number"},
+        {R"([{"hidden": "yes"}])", "scene.json: objects[0]: hidden: expected true or false, got string"},
+        {R"([{"prefab": "turret", "components": [3, {"type": null}]}])",
+         "scene.json: objects[0]: components[1]: expected a component object, got number"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        ASSERT_NO_THROW(errors = SceneBuilder::Validate(Json::parse(c.nodes), "scene.json", &db, &prefabs)) << c.nodes;
+        ASSERT_FALSE(errors.empty()) << c.nodes;
+        EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << c.nodes << "\n" << errors.front();
+    }
+    // A prefab whose list is not an array cannot take the instance's additions.
+    PrefabLibrary odd;
+    ASSERT_TRUE(odd.LoadDocument(Json::parse(R"({"prefabs": [{"id": "odd", "root": {"components": {}}}]})"), "p.json"));
+    const auto errors = SceneBuilder::Validate(Json::parse(R"([{"prefab": "odd", "components": [{"type": "Turret"}]}])"),
+                                               "scene.json", &db, &odd);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), "scene.json: objects[0] (prefab odd): components: expected an array");
+
+    AssetDatabase assets;
+    EXPECT_FALSE(assets.LoadDocument(Json::parse(R"({"assets": [{"type": "Stats", "id": "s", "state": 1}]})"), "a.json"));
+    ASSERT_FALSE(assets.Errors().empty());
+    EXPECT_EQ(assets.Errors().front(), "a.json: assets[0]: state: expected true or false, got number");
 }
 
 TEST_F(ContentTest, PrefabInstancesAndClonesRemapInnerReferences) {

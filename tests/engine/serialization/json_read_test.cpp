@@ -204,14 +204,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{R"({"count": 1, "cost": {"amount": 2, "amount": 3}})", "malformed JSON: duplicate member \"amount\""},
         BadInput{"{\"title\": \"\xff\"}", "malformed JSON: parse error at line 1, column 12: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xff'"}));
 
-TEST(JsonRead, DeeplyNestedTextIsRejectedWithoutExhaustingTheStack) {
-    const std::string text = std::string(200000, '[') + std::string(200000, ']');
+TEST(JsonRead, NestingPastTheDepthCapIsMalformedWithoutExhaustingTheStack) {
+    const auto arrays = +[](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto objects = +[](std::size_t depth) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) text += "{\"a\":";
+        return text + "1" + std::string(depth, '}');
+    };
+    for (const auto& nested : {arrays, objects}) {
+        Json parsed;
+        std::string error;
+        EXPECT_TRUE(ParseJsonText(nested(kMaxJsonDepth), parsed, error)) << error;
+        for (const std::size_t depth : {kMaxJsonDepth + 1, std::size_t{200000}}) {
+            EXPECT_FALSE(ParseJsonText(nested(depth), parsed, error)) << depth;
+            EXPECT_EQ(error, "nested deeper than 256 levels");
+        }
+    }
+    // Inside a record the cap counts from the root, and nothing is applied.
     Everything target;
+    target.count = 5;
     ReadContext ctx;
-    EXPECT_FALSE(FromJsonOverwrite(text, target, ctx));
-    EXPECT_EQ(ctx.Error(), "expected an object, got array");
-    EXPECT_FALSE(FromJsonOverwrite("{\"areas\": " + text + "}", target, ctx));
-    EXPECT_EQ(ctx.Error(), "areas[0]: expected an object, got array");
+    EXPECT_FALSE(FromJsonOverwrite("{\"count\": 1, \"areas\": " + arrays(kMaxJsonDepth) + "}", target, ctx));
+    EXPECT_EQ(ctx.Error(), "malformed JSON: nested deeper than 256 levels");
+    EXPECT_EQ(target.count, 5);
+    EXPECT_THROW(ParseJsonOrThrow<nlohmann::json>(arrays(100000)), std::runtime_error);
+}
+
+TEST(JsonWrite, ValuesNestedPastTheDepthCapAreRefused) {
+    const auto nested = [](std::size_t depth) {
+        Json value = 1;
+        for (std::size_t i = 0; i < depth; ++i) value = Json::array({std::move(value)});
+        return value;
+    };
+    EXPECT_EQ(DumpJson(nested(kMaxJsonDepth), false), std::string(256, '[') + "1" + std::string(256, ']'));
+    EXPECT_THROW(DumpJson(nested(kMaxJsonDepth + 1)), std::length_error);
 }
 
 TEST(JsonRead, WholeNumbersAcceptedByIntegerFields) {
