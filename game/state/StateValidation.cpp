@@ -1,6 +1,8 @@
 // Content checks of the state assets: a table shorter than the levels it will be read at, a level
-// outside its range or a key-forming name left empty is a start error naming the field.
+// outside its range, a key-forming name left empty or a price, amount or multiplier that is not a
+// finite number is a start error naming the field.
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -23,6 +25,14 @@ void CheckCurrency(ResourceType type, const std::string& at, ValidationContext& 
     if (!IsValid(type) || type == ResourceType::xp) ctx.Error(at, "not a payable resource");
 }
 
+// NaN passes every range check below and infinity makes every price infinite; neither is a design value.
+void CheckFinite(float value, const std::string& at, ValidationContext& ctx) {
+    if (!std::isfinite(value)) ctx.Error(at, "must be a finite number");
+}
+void CheckFinite(const std::vector<float>& values, const std::string& at, ValidationContext& ctx) {
+    for (size_t i = 0; i < values.size(); ++i) CheckFinite(values[i], at + "[" + std::to_string(i) + "]", ctx);
+}
+
 bool IsFormulaKind(FormulaType type) {
     return static_cast<int32_t>(type) >= 0 && static_cast<int32_t>(type) <= 3;
 }
@@ -41,6 +51,13 @@ void CheckUpgrade(const UpgradeProperty& p, const std::string& at, ValidationCon
         ctx.Error(Field(at, "costFormulaType"), "unknown formula kind");
     }
     CheckCurrency(p.resourceTypeNeeded, Field(at, "resourceTypeNeeded"), ctx);
+    // Every coefficient of the value and price formulas.
+    for (const auto& [name, value] :
+         {std::pair{"initialValue", p.initialValue}, {"valueMultiplier", p.valueMultiplier},
+          {"valueAdditioner", p.valueAdditioner}, {"X3", p.X3}, {"X2", p.X2}, {"X1", p.X1}, {"A", p.A},
+          {"initialCost", p.initialCost}, {"costMultiplier", p.costMultiplier}, {"costAdditioner", p.costAdditioner},
+          {"cX3", p.cX3}, {"cX2", p.cX2}, {"cX1", p.cX1}, {"cA", p.cA}})
+        CheckFinite(value, Field(at, name), ctx);
     const auto tableCovers = [&p](size_t length) { return static_cast<size_t>(p.maxlvl) <= length + 1; };
     if (p.valueFormulaType == FormulaType::Custom && p.valueFormulaTypeCustom != FormulaTypeCustom::MoveSpeed &&
         !tableCovers(FormulaCalculator::ValueTable(p.valueFormulaTypeCustom).size())) {
@@ -66,6 +83,9 @@ void CheckStat(const Stat& s, const std::string& at, ValidationContext& ctx) {
     if (s.maxlvl < 1) ctx.Error(Field(at, "maxlvl"), "must be at least 1");
     if (s.currentlvl < 1 || s.currentlvl > s.maxlvl) ctx.Error(Field(at, "currentlvl"), "outside 1..maxlvl");
     if (s.initialCost < 0 || s.costMultiplier <= 0) ctx.Error(Field(at, "initialCost"), "prices must be positive");
+    for (const auto& [name, value] : {std::pair{"initialValue", s.initialValue}, {"initialCost", s.initialCost},
+                                      {"valueMultiplier", s.valueMultiplier}, {"costMultiplier", s.costMultiplier}})
+        CheckFinite(value, Field(at, name), ctx);
 }
 
 void CheckUnlock(const Unlock& u, const std::string& at, ValidationContext& ctx) {
@@ -92,10 +112,18 @@ void CheckMarket(const Boosts& boosts, int marketLevels, size_t fixedTiers, cons
             ctx.Error(where + ".valueMultiplier", "needs 1.." + std::to_string(fixedTiers) + " steps");
         }
         CheckCurrency(b->resourceTypeNeeded, where + ".resourceTypeNeeded", ctx);
+        CheckFinite(b->valueMultiplier, where + ".valueMultiplier", ctx);
         if (b->marquetLvlRequiere < 1 || b->marquetLvlRequiere > marketLevels) {
             ctx.Error(where + ".marquetLvlRequiere", "outside the market levels");
         }
     }
+}
+
+// The price of the next level of a farm or a market.
+template <class Level>
+void CheckLevelPrice(const Level& level, const std::string& at, ValidationContext& ctx) {
+    CheckFinite(level.upgradeCost, at + ".upgradeCost", ctx);
+    CheckFinite(level.costMultiplier, at + ".costMultiplier", ctx);
 }
 
 void CheckFarmProperty(const FarmUpgradeProperty& p, int farmLevels, const std::string& at, ValidationContext& ctx) {
@@ -103,6 +131,7 @@ void CheckFarmProperty(const FarmUpgradeProperty& p, int farmLevels, const std::
     CheckCurrency(p.resourceTypeNeeded, at + ".resourceTypeNeeded", ctx);
     if (p.values.size() < static_cast<size_t>(farmLevels)) ctx.Error(at + ".values", "needs one list per farm level");
     for (size_t i = 0; i < p.values.size(); ++i) {
+        CheckFinite(p.values[i].Value, at + ".values[" + std::to_string(i) + "].Value", ctx);
         // Levels 0..maxlvl and the preview of the level after the maximum.
         if (p.values[i].Value.size() < static_cast<size_t>(p.maxlvl) + 2) {
             ctx.Error(at + ".values[" + std::to_string(i) + "].Value", "needs maxlvl + 2 entries");
@@ -152,6 +181,8 @@ void RatRewardData::Validate(ValidationContext& ctx) const {
             ctx.Error(at + ".killRequired", "must grow from stage to stage");
         }
         if (stages[i].normalReward.amount < 0 || stages[i].passReward.amount < 0) ctx.Error(at, "negative reward");
+        CheckFinite(stages[i].normalReward.amount, at + ".normalReward.amount", ctx);
+        CheckFinite(stages[i].passReward.amount, at + ".passReward.amount", ctx);
     }
 }
 
@@ -162,6 +193,7 @@ void RessourcesData::Validate(ValidationContext& ctx) const {
         const std::string at(ToString(type));
         if (r.type != type) ctx.Error(at + ".type", "each slot must carry its own kind");
         if (r.amount < 0) ctx.Error(at + ".amount", "negative start");
+        CheckFinite(r.amount, at + ".amount", ctx);
         if (r.icon.empty()) ctx.Error(at + ".icon", "missing");
     }
 }
@@ -175,11 +207,15 @@ void FarmData::Validate(ValidationContext& ctx) const {
     if (farmLevelData.currentlvl < 1 || farmLevelData.currentlvl > levels) {
         ctx.Error("farmLevelData.currentlvl", "outside 1..maxlvl");
     }
+    CheckLevelPrice(farmLevelData, "farmLevelData", ctx);
+    CheckFinite(farmLevelData.subLevelRequiered, "farmLevelData.subLevelRequiered", ctx);
+    CheckFinite(farmLevelData.subLevelRequieredIncrease, "farmLevelData.subLevelRequieredIncrease", ctx);
     CheckFarmProperty(farmUpgradeData.income, levels, "farmUpgradeData.income", ctx);
     CheckFarmProperty(farmUpgradeData.capacity, levels, "farmUpgradeData.capacity", ctx);
     if (cost.size() < static_cast<size_t>(levels)) ctx.Error("cost", "needs one price list per farm level");
     const int top = std::max(farmUpgradeData.income.maxlvl, farmUpgradeData.capacity.maxlvl);
     for (size_t i = 0; i < cost.size(); ++i) {
+        CheckFinite(cost[i].Cost, "cost[" + std::to_string(i) + "].Cost", ctx);
         if (cost[i].Cost.size() < static_cast<size_t>(top) + 1) {
             ctx.Error("cost[" + std::to_string(i) + "].Cost", "needs an entry for every property level");
         }
@@ -188,11 +224,13 @@ void FarmData::Validate(ValidationContext& ctx) const {
 
 void BMData::Validate(ValidationContext& ctx) const {
     CheckCurrency(bmLevelData.resourceTypeNeeded, "bmLevelData.resourceTypeNeeded", ctx);
+    CheckLevelPrice(bmLevelData, "bmLevelData", ctx);
     CheckMarket(bmUpgradeData.All(), bmLevelData.maxlvl, BlackMarketKeys::maxLevels.size(), maxLvl, "bm", ctx);
 }
 
 void MRData::Validate(ValidationContext& ctx) const {
     CheckCurrency(mrLevelData.resourceTypeNeeded, "mrLevelData.resourceTypeNeeded", ctx);
+    CheckLevelPrice(mrLevelData, "mrLevelData", ctx);
     CheckMarket(mrUpgradeData.All(), mrLevelData.maxlvl, MiniRobotMarketKeys::maxLevels.size(), maxLvl, "mr", ctx);
 }
 

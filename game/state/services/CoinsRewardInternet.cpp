@@ -11,7 +11,17 @@
 
 namespace {
 constexpr const char* kNoInternet = "Error. Check internet connection!";
+constexpr int kMaxYearsAway = 10;
+
+bool Plausible(const engine::DateTime& now) {
+    if (const auto first = ServerTime::Parse(Prefs().GetString("firstDate")); first && now < *first) return false;
+    if (auto limit = ServerTime::Parse(Prefs().GetString("currentDate"))) {
+        limit->year += kMaxYearsAway;
+        if (now > *limit) return false;
+    }
+    return true;
 }
+}  // namespace
 
 // One answer of the time source, shared with the request's callback so a routine that dies early
 // leaves nothing dangling.
@@ -98,13 +108,15 @@ std::shared_ptr<CoinsRewardInternet::Answer> CoinsRewardInternet::Ask() {
             answer->error = "Time service request failed: " + error;
             return;
         }
-        // Only the exact date form is a stamp; a portal's page or an empty body is a failed request.
-        if (!ServerTime::Parse(r.body)) {
+        // Only the exact date form is a stamp; a portal's page or an empty body is a failed request,
+        // and so is a date no clock could give now: before the install, or a decade past the last stamp.
+        const auto now = ServerTime::Parse(r.body);
+        if (!now || !Plausible(*now)) {
             answer->error = "unexpected answer from the time service: \"" + ServerTime::Excerpt(r.body) + "\"";
             return;
         }
         answer->ok = true;
-        answer->text = ServerTime::Format(*ServerTime::Parse(r.body));
+        answer->text = ServerTime::Format(*now);
     });
     return answer;
 }

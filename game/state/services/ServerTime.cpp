@@ -135,6 +135,7 @@ void LocalTimeSource::Request(Callback callback) {
     engine::HttpResponse r;
     r.ok = true;
     r.statusCode = 200;
-    r.body = ServerTime::Format(engine::DeviceClock::LocalNow());
+    // UTC: a change of time zone or daylight saving between runs is no time away.
+    r.body = ServerTime::Format(engine::DeviceClock::UtcNow());
     callback(r);
 }

@@ -38,7 +38,7 @@ struct TimeServiceSettings {
 };
 
 // Answers a time request; the HTTP one asks the studio's endpoint, the local one reads the device clock
-// in the endpoint's own text, so both take the same path through the game.
+// (in UTC) in the endpoint's own text, so both take the same path through the game.
 class TimeSource {
 public:
     using Callback = std::function<void(const engine::HttpResponse&)>;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -122,6 +123,44 @@ TEST_F(StateContentTest, LoaderRejectsShortTablesByFileAndField) {
     EXPECT_TRUE(has("cost"));
     EXPECT_TRUE(has("bmLevelData.maxlvl"));
     for (const auto& e : fresh.Errors()) EXPECT_NE(e.find("fixture.json"), std::string::npos) << e;
+}
+
+TEST_F(StateContentTest, NonFinitePricesAmountsAndMultipliersAreRejected) {
+    struct Case {
+        const char* asset;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"type": "PlayerData", "id": "a", "fields": {"playerData": {"damage": {"costMultiplier": "NaN"}}}})",
+         "fixture.json (a): playerData.damage.costMultiplier: must be a finite number"},
+        {R"({"type": "PlayerData", "id": "a", "fields": {"playerData": {"speed": {"initialValue": "Infinity"}}}})",
+         "fixture.json (a): playerData.speed.initialValue: must be a finite number"},
+        {R"({"type": "Weapon", "id": "a", "fields": {"weaponData": {"range": {"initialCost": "NaN"}}}})",
+         "fixture.json (a): weaponData.range.initialCost: must be a finite number"},
+        {R"({"type": "Weapon", "id": "a", "fields": {"weaponData": {"push": {"valueMultiplier": "-Infinity"}}}})",
+         "fixture.json (a): weaponData.push.valueMultiplier: must be a finite number"},
+        {R"({"type": "RessourcesData", "id": "a", "fields": {"gems": {"amount": "NaN"}}})",
+         "fixture.json (a): gems.amount: must be a finite number"},
+        {R"({"type": "RatRewardData", "id": "a", "fields": {"stages": [{"passReward": {"amount": "Infinity"}}]}})",
+         "fixture.json (a): stages[0].passReward.amount: must be a finite number"},
+        {R"({"type": "FarmData", "id": "a", "fields": {"farmLevelData": {"upgradeCost": "NaN"}}})",
+         "fixture.json (a): farmLevelData.upgradeCost: must be a finite number"},
+        {R"({"type": "FarmData", "id": "a", "fields": {"cost": [{"Cost": [1, "Infinity"]}]}})",
+         "fixture.json (a): cost[0].Cost[1]: must be a finite number"},
+        {R"({"type": "FarmData", "id": "a", "fields": {"farmUpgradeData": {"income": {"values": [{"Value": ["NaN"]}]}}}})",
+         "fixture.json (a): farmUpgradeData.income.values[0].Value[0]: must be a finite number"},
+        {R"({"type": "BMData", "id": "a", "fields": {"bmLevelData": {"costMultiplier": "Infinity"}}})",
+         "fixture.json (a): bmLevelData.costMultiplier: must be a finite number"},
+        {R"({"type": "MRData", "id": "a", "fields": {"mrLevelData": {"upgradeCost": "-Infinity"}}})",
+         "fixture.json (a): mrLevelData.upgradeCost: must be a finite number"},
+    };
+    for (const Case& c : cases) {
+        engine::AssetDatabase fresh;
+        EXPECT_FALSE(fresh.LoadDocument(engine::Json::parse(std::string(R"({"assets": [)") + c.asset + "]}"),
+                                        "fixture.json"));
+        const auto& errors = fresh.Errors();
+        EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << c.asset;
+    }
 }
 
 }  // namespace

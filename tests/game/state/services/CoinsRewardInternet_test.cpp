@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <ctime>
+#include <cstdlib>
 #include <thread>
 
 #include "ServicesFixture.h"
@@ -143,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AwayCase{"Midnight", "31/12/2025-23:59:30", "01/01/2026-00:00:45", 0, 75},
                       AwayCase{"LeapMonthEnd", "28/02/2024-23:00:00", "01/03/2024-01:00:00", 0, 93600},
                       AwayCase{"MonthEnd", "30/04/2025-22:00:00", "01/05/2025-02:30:00", 0, 16200},
-                      AwayCase{"JustStamped", "01/06/2025-10:00:00", "01/06/2025-10:00:00", 0.4f, -0.4f}),
+                      AwayCase{"JustStamped", "01/06/2025-10:00:00", "01/06/2025-10:00:00", 0.4f, -0.4f},
+                      AwayCase{"TenYears", "01/06/2025-10:00:00", "01/06/2035-10:00:00", 0, 315532800}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OfflineTime, DaysSinceInstallCountWholeDays) {
@@ -172,9 +175,13 @@ TEST_F(OfflineTime, FailedOrMalformedAnswersChangeNothing) {
                                std::string(400, 'x') + "</body></html>";
     for (const Case& k : {Case{"server error", "oops", 500}, Case{"portal page", portal, 200}, Case{"empty", "", 200},
                           Case{"no such day", "31/02/2025-10:00:00", 200}, Case{"hour 24", "01/06/2025-24:00:00", 200},
-                          Case{"trailing junk", "01/06/2025-10:05:00;rm", 200}}) {
+                          Case{"trailing junk", "01/06/2025-10:05:00;rm", 200},
+                          Case{"year 1", "01/01/0001-00:00:00", 200},
+                          Case{"before the install", "31/05/2025-23:59:59", 200},
+                          Case{"year 9999", "31/12/9999-23:59:59", 200},
+                          Case{"a decade and a second away", "01/06/2035-10:00:01", 200}}) {
         Restart();
-        Stamped("01/06/2025-10:00:00", "01/06/2025-10:00:00", 5);
+        Stamped("01/06/2025-10:00:00", "01/06/2025-00:00:00", 5);
         prefs().SetFloat("TimeSincePaused", 123);
         prefs().SetString("endDate", "01/06/2025-09:00:00");
         server.Answer(k.body, k.status);
@@ -263,27 +270,84 @@ TEST_F(OfflineTime, UnreadableStoredStampsAreNotCounted) {
     EXPECT_EQ(prefs().GetString("currentDate"), "01/06/2025-10:01:00") << "a fresh stamp repairs the save";
 }
 
-// With no host set (a player's machine) the device clock answers through the same path.
-class LocalClock : public ServicesTest {};
+// With no host set (a player's machine) the device clock answers through the same path, in UTC.
+class LocalClock : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        const char* tz = std::getenv("TZ");
+        hadZone = tz != nullptr;
+        originalZone = tz ? tz : "";
+    }
+    void TearDown() override {
+        if (hadZone)
+            setenv("TZ", originalZone.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        ServicesTest::TearDown();
+    }
+    static void SetZone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    CoinsRewardInternet* Spawn() {
+        engine::GameObject* go = nullptr;
+        CoinsRewardInternet* c = Build<CoinsRewardInternet>("Coins", &go);
+        go->EndBuild();
+        c->OnCalculationFinshed.Subscribe([this] { ++finished; });
+        return c;
+    }
+    int finished = 0;
+    bool hadZone = false;
+    std::string originalZone;
+};
 
 TEST_F(LocalClock, AnswersWithTheDeviceTimeInTheServerForm) {
-    engine::DateTime t{2026, 1, 31, 23, 59, 0};
-    engine::DeviceClock::SetOverride(*engine::DeviceClock::FromLocal(t));
-    engine::GameObject* go = nullptr;
-    CoinsRewardInternet* c = Build<CoinsRewardInternet>("Coins", &go);
-    go->EndBuild();
+    engine::DeviceClock::SetOverride(engine::DeviceClock::FromUtc(engine::DateTime{2026, 1, 31, 23, 59, 0}));
+    CoinsRewardInternet* c = Spawn();
     EXPECT_TRUE(c->_url.empty());
-    int finished = 0;
-    c->OnCalculationFinshed.Subscribe([&] { ++finished; });
     Step(3);
     EXPECT_EQ(prefs().GetString("currentDate"), "31/01/2026-23:59:00");
 
-    engine::DeviceClock::SetOverride(*engine::DeviceClock::FromLocal(engine::DateTime{2026, 2, 1, 0, 1, 0}));
+    engine::DeviceClock::SetOverride(engine::DeviceClock::FromUtc(engine::DateTime{2026, 2, 1, 0, 1, 0}));
     c->inGameTime = 0;
     rt->SetApplicationFocus(false);
     Step(5, 0.0f);
     EXPECT_EQ(finished, 1);
     EXPECT_FLOAT_EQ(prefs().GetFloat("TimeSincePaused"), 120);
+}
+
+TEST_F(LocalClock, TimeZoneAndDaylightSavingChangesBetweenRunsAreNoTimeAway) {
+    struct Run {
+        const char* zone;
+        engine::DateTime utc;
+        float away;  // since the run before
+    };
+    // Tokyo, then New York, then Central Europe either side of its spring change of clocks.
+    const Run runs[] = {
+        {"JST-9", {2026, 3, 29, 0, 0, 0}, 0},
+        {"EST5EDT,M3.2.0,M11.1.0", {2026, 3, 29, 0, 10, 0}, 600},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", {2026, 3, 29, 0, 30, 0}, 1200},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", {2026, 3, 29, 1, 30, 0}, 3600},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.zone);
+        Restart();
+        SetZone(run.zone);
+        engine::DeviceClock::SetOverride(engine::DeviceClock::FromUtc(run.utc));
+        prefs().SetFloat("inGameTime", 0);
+        finished = 0;
+        Spawn();
+        Step(5, 0.0f);
+        if (run.away == 0) {
+            EXPECT_EQ(prefs().GetInt("firstTime"), 1);
+            continue;
+        }
+        ASSERT_EQ(finished, 1);
+        EXPECT_FLOAT_EQ(prefs().GetFloat("TimeSincePaused"), run.away);
+        EXPECT_EQ(prefs().GetInt("DaysSinceInstall", -1), 0);
+    }
 }
 
 TEST(TimeServiceSettings, EndpointAddressesStayOnTheirHost) {
