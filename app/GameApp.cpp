@@ -66,7 +66,11 @@ bool GameApp::Boot(std::string& error) {
     }
 
     auto store = std::make_unique<PreferenceStore>();
-    store->Open(paths.data / "save.sqlite");
+    if (!store->Open(paths.data / "save.sqlite")) {
+        error = store->OpenError();
+        bootExit = kExitFatal;  // a save we cannot write is never played over
+        return false;
+    }
     PreferenceStore::SetInstance(std::move(store));
 
     rt = std::make_unique<Runtime>();
@@ -210,7 +214,7 @@ int GameApp::Run() {
     std::string error;
     if (!Boot(error)) {
         std::fprintf(stderr, "scrapbot: %s\n", error.c_str());
-        return kExitContent;
+        return bootExit;
     }
     try {
         if (options.headless) return RunHeadless(options.frames, options.seconds);

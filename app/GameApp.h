@@ -17,7 +17,8 @@ public:
 
     int Run();
 
-    // Loads and validates content and starts scene 0; false with `error` when content is broken.
+    // Loads and validates content, opens the save and starts scene 0; false with `error` when content
+    // is broken or the save cannot be used.
     bool Boot(std::string& error);
     void StepFrames(int frames);
     engine::Runtime& runtime() { return *rt; }
@@ -34,6 +35,7 @@ private:
     std::shared_ptr<engine::ContentSceneSource> scenes;
     std::unique_ptr<engine::Runtime> rt;
     bool booted = false;
+    int bootExit = kExitContent;  // the exit code of a failed Boot
     bool shutDown = false;
 };
 

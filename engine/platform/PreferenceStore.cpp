@@ -33,24 +33,32 @@ struct ConnectionDeleter {
 using Connection = std::unique_ptr<sqlite3, ConnectionDeleter>;
 
 // What went wrong while opening, and whether renaming the file aside would help.
-struct OpenError {
-    bool fileIsBad = true;  // false when the file is only busy or the folder unusable
+struct OpenFailure {
+    bool fileIsBad = false;  // only a file that is not a readable database; never for I/O, space or permission
     std::string reason;
 };
 
 std::string Describe(sqlite3* c, int rc) {
     std::string text = sqlite3_errstr(rc);
     if (c != nullptr && sqlite3_errcode(c) == rc) text = sqlite3_errmsg(c);
+    // The system's own word for I/O failures ("File too large", "Permission denied").
+    const int primary = rc & 0xff;
+    const bool fromSystem = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+                            primary == SQLITE_READONLY || primary == SQLITE_PERM;
+    if (const int sys = c != nullptr ? sqlite3_system_errno(c) : 0; fromSystem && sys != 0)
+        text += std::string(" (") + std::strerror(sys) + ")";
     return text;
 }
 
-bool IsBusy(int rc) {
+// Damage to the file itself; every other failure (space, permission, I/O, a lock) is the
+// machine's and must leave the file as it is.
+bool MeansBadFile(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-OpenError ErrorFrom(sqlite3* c, int rc, std::string_view during) {
-    return {!IsBusy(rc), std::string(during) + ": " + Describe(c, rc)};
+OpenFailure ErrorFrom(sqlite3* c, int rc, std::string_view during) {
+    return {MeansBadFile(rc), std::string(during) + ": " + Describe(c, rc)};
 }
 
 Statement Prepare(sqlite3* c, const char* sql, int& rc) {
@@ -72,16 +80,20 @@ std::optional<std::string> SingleText(sqlite3* c, const char* sql, int& rc) {
     return std::string(text ? reinterpret_cast<const char*>(text) : "");
 }
 
-// Creates the file with owner-only permissions before SQLite sees it; SQLite gives its WAL and
-// shared-memory files the same mode.
-bool CreatePrivateFile(const std::filesystem::path& file, std::string& reason) {
+// Creates the file with owner-only permissions before SQLite sees it (SQLite gives its WAL and
+// shared-memory files the same mode), and checks that a non-empty file starts with the SQLite header.
+std::optional<OpenFailure> CheckFile(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        reason = std::string("cannot create file: ") + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return OpenFailure{false, std::string("cannot open for writing: ") + std::strerror(errno)};
+    static constexpr char header[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    char head[sizeof header] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    const int readErrno = errno;
     ::close(fd);
-    return true;
+    if (n < 0) return OpenFailure{false, std::string("cannot read: ") + std::strerror(readErrno)};
+    if (n > 0 && (n < static_cast<ssize_t>(sizeof head) || std::memcmp(head, header, sizeof head) != 0))
+        return OpenFailure{true, "not a database (no SQLite header)"};
+    return std::nullopt;
 }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
@@ -117,7 +129,7 @@ struct PreferenceStore::Db {
 
     sqlite3* Raw() const { return conn.get(); }
 
-    std::optional<OpenError> Configure(bool file) {
+    std::optional<OpenFailure> Configure(bool file) {
         sqlite3_extended_result_codes(Raw(), 1);
         sqlite3_busy_timeout(Raw(), busyTimeoutMs);
         int rc = SQLITE_OK;
@@ -134,12 +146,12 @@ struct PreferenceStore::Db {
         if (file) {
             const auto check = SingleText(Raw(), "PRAGMA integrity_check", rc);
             if (rc != SQLITE_OK) return ErrorFrom(Raw(), rc, "integrity check");
-            if (check != "ok") return OpenError{true, "integrity check failed: " + check.value_or("")};
+            if (check != "ok") return OpenFailure{true, "integrity check failed: " + check.value_or("")};
         }
         return PrepareStatements();
     }
 
-    std::optional<OpenError> CheckSchema() {
+    std::optional<OpenFailure> CheckSchema() {
         int rc = SQLITE_OK;
         const auto version = SingleText(Raw(), "PRAGMA user_version", rc);
         if (rc != SQLITE_OK) return ErrorFrom(Raw(), rc, "reading");
@@ -147,15 +159,15 @@ struct PreferenceStore::Db {
         if (rc != SQLITE_OK) return ErrorFrom(Raw(), rc, "reading");
         if (version == "0" && tables == "0") return CreateSchema();
         if (version != std::to_string(schemaVersion))
-            return OpenError{true, "unknown schema version " + version.value_or("")};
+            return OpenFailure{true, "unknown schema version " + version.value_or("")};
         const auto columns = SingleText(
             Raw(), "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)", rc);
         if (rc != SQLITE_OK) return ErrorFrom(Raw(), rc, "reading");
-        if (columns != "key,type,value") return OpenError{true, "unexpected table layout"};
+        if (columns != "key,type,value") return OpenFailure{true, "unexpected table layout"};
         return std::nullopt;
     }
 
-    std::optional<OpenError> CreateSchema() {
+    std::optional<OpenFailure> CreateSchema() {
         const std::string sql =
             "BEGIN;"
             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
@@ -169,7 +181,7 @@ struct PreferenceStore::Db {
         return std::nullopt;
     }
 
-    std::optional<OpenError> PrepareStatements() {
+    std::optional<OpenFailure> PrepareStatements() {
         struct Entry {
             Statement* target;
             const char* sql;
@@ -215,6 +227,7 @@ void PreferenceStore::Reset() {
 
 void PreferenceStore::OpenInMemory() {
     Reset();
+    openError.clear();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fresh = std::make_unique<Db>();
@@ -232,17 +245,12 @@ void PreferenceStore::OpenInMemory() {
 
 bool PreferenceStore::Open(const std::filesystem::path& file) {
     Reset();
+    openError.clear();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
-    auto attempt = [&]() -> std::optional<OpenError> {
-        std::string reason;
-        if (!CreatePrivateFile(file, reason)) {
-            // An existing file we may not open is bad; a folder we may not write in (or a folder
-            // where the file should be) is not ours to move.
-            std::error_code existsEc;
-            return OpenError{std::filesystem::is_regular_file(file, existsEc), reason};
-        }
+    auto attempt = [&]() -> std::optional<OpenFailure> {
+        if (auto error = CheckFile(file)) return error;
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         auto fresh = std::make_unique<Db>();
@@ -251,43 +259,37 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
         if (auto error = fresh->Configure(true)) return error;
         db = std::move(fresh);
         path = file;
-        if (!LoadAll()) {
-            db.reset();
-            path.clear();
-            values.clear();
-            return OpenError{true, "rows cannot be read"};
+        if (const int loadRc = LoadAll(); loadRc != SQLITE_DONE) {
+            auto error = ErrorFrom(db->Raw(), loadRc, "reading rows");
+            Reset();
+            return error;
         }
         return std::nullopt;
+    };
+    // The file stays as it is; the store keeps working in memory so nothing reaches the disk.
+    auto refuse = [&](const std::string& reason) {
+        OpenInMemory();
+        openError = "cannot use the save file " + file.string() + ": " + reason + "; the file was left untouched";
+        Log::Error("Preferences: " + openError);
+        return false;
     };
 
     auto error = attempt();
     if (!error) return true;
-    const std::string where = file.string();
-    if (!error->fileIsBad) {
-        Log::Error("Preferences: cannot use " + where + " (" + error->reason + "); keeping preferences in memory only");
-        OpenInMemory();
-        return false;
-    }
+    if (!error->fileIsBad) return refuse(error->reason);
     const auto aside = MoveAside(file);
-    if (!aside) {
-        Log::Error("Preferences: " + where + " is unreadable (" + error->reason +
-                   ") and cannot be renamed aside; keeping preferences in memory only");
-        OpenInMemory();
-        return false;
-    }
-    Log::Error("Preferences: " + where + " is unreadable (" + error->reason + "); kept aside as " +
-               aside->string() + ", starting with fresh preferences");
+    if (!aside) return refuse(error->reason + ", and it cannot be renamed aside");
+    Log::Error("Preferences: " + file.string() + " is not a readable database (" + error->reason +
+               "); kept aside as " + aside->string() + ", starting with fresh preferences");
     error = attempt();
     if (!error) return true;
-    Log::Error("Preferences: cannot create " + where + " (" + error->reason + "); keeping preferences in memory only");
-    OpenInMemory();
-    return false;
+    return refuse(error->reason);
 }
 
-bool PreferenceStore::LoadAll() {
+int PreferenceStore::LoadAll() {
     int rc = SQLITE_OK;
     const Statement s = Prepare(db->Raw(), "SELECT key, type, value FROM prefs", rc);
-    if (rc != SQLITE_OK) return false;
+    if (rc != SQLITE_OK) return rc;
     int skipped = 0;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
@@ -321,7 +323,7 @@ bool PreferenceStore::LoadAll() {
     }
     if (skipped > 0)
         Log::Warning("Preferences: skipped " + std::to_string(skipped) + " malformed entries in " + path.string());
-    return rc == SQLITE_DONE;
+    return rc;
 }
 
 template <class T>
@@ -347,11 +349,21 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
 
+namespace {
+// Floats compare by their bits: -0 and 0, or two NaN payloads, are different values to store.
+bool SameValue(const std::variant<int32_t, float, std::string>& a, const std::variant<int32_t, float, std::string>& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
+}
+}  // namespace
+
 void PreferenceStore::Put(std::string_view key, Value value) {
     const auto it = values.find(key);
-    if (it != values.end())
+    if (it != values.end()) {
+        if (SameValue(it->second, value)) return;  // nothing to commit
         it->second = std::move(value);
-    else
+    } else
         values.emplace(std::string(key), std::move(value));
     if (dirty.find(key) == dirty.end()) dirty.emplace(key);
 }
@@ -408,15 +420,22 @@ bool PreferenceStore::Save() {
         return false;
     }
     if (db->Step(db->begin) != SQLITE_DONE) {
-        Log::Error("Preferences: cannot start saving: " + std::string(sqlite3_errmsg(db->Raw())));
+        if (!saveFailing)
+            Log::Error("Preferences: cannot start saving: " + Describe(db->Raw(), sqlite3_extended_errcode(db->Raw())));
+        saveFailing = true;
         return false;
     }
     if (!WritePending() || db->Step(db->commit) != SQLITE_DONE) {
-        Log::Error("Preferences: save failed, changes kept for the next save: " +
-                   std::string(sqlite3_errmsg(db->Raw())));
+        // Saves come every few seconds: a full disk is reported once, not at each attempt.
+        if (!saveFailing)
+            Log::Error("Preferences: save failed, changes kept for the next save: " +
+                       Describe(db->Raw(), sqlite3_extended_errcode(db->Raw())));
+        saveFailing = true;
         if (!sqlite3_get_autocommit(db->Raw())) db->Step(db->rollback);
         return false;
     }
+    if (saveFailing) Log::Info("Preferences: saving works again");
+    saveFailing = false;
     dirty.clear();
     clearAll = false;
     return true;

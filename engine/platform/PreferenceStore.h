@@ -25,10 +25,13 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    // Opens or creates the file (mode 0600, parent folders created) and loads it. A file that
-    // cannot be read is renamed aside and the store starts empty. Unsaved changes are dropped.
-    // Returns false only when no file could be used at all; the store then works in memory.
+    // Opens or creates the file (mode 0600, parent folders created) and loads it. Unsaved changes
+    // are dropped. A file that is not a readable database (no SQLite header, a failed integrity
+    // check, a foreign layout) is renamed aside and the store starts empty. Any other failure
+    // (permission, space, I/O, a lock) leaves the file untouched and returns false: OpenError()
+    // then names the file and the cause, and the store works in memory only.
     bool Open(const std::filesystem::path& path);
+    const std::string& OpenError() const { return openError; }
     // Back to an empty store in memory; unsaved changes are dropped.
     void OpenInMemory();
 
@@ -38,6 +41,7 @@ public:
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+    // Setting a key to the value it holds changes nothing and leaves nothing to commit.
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
@@ -73,7 +77,7 @@ private:
     void Put(std::string_view key, Value value);
     void Reset();
     bool OpenFile(const std::filesystem::path& file);
-    bool LoadAll();
+    int LoadAll();  // SQLITE_DONE when every row was read
     bool WritePending();
 
     std::unique_ptr<Db> db;
@@ -81,6 +85,8 @@ private:
     ValueMap values;  // committed state with pending changes applied
     std::unordered_set<std::string, KeyHash, std::equal_to<>> dirty;
     bool clearAll = false;
+    bool saveFailing = false;
+    std::string openError;
     RowHook rowHook;
 };
 

@@ -15,8 +15,9 @@ struct RunResult {
     std::string out;
 };
 
-RunResult RunGame(const std::string& args) {
-    const std::string cmd = std::string(SCRAPBOT_BINARY) + " " + args + " 2>&1";
+// `shell` goes before the command, e.g. limits set for the game alone.
+RunResult RunGame(const std::string& args, const std::string& shell = "") {
+    const std::string cmd = shell + std::string(SCRAPBOT_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -94,6 +95,24 @@ TEST(AppTest, BrokenContentStopsTheStartWithFileAndField) {
         EXPECT_EQ(r.code, scrapbot::kExitContent) << r.out;
         EXPECT_NE(r.out.find(c.error), std::string::npos) << r.out;
     }
+}
+
+// A full disk (here the file-size limit) is no reason to start a new game over a good save.
+TEST(AppTest, SaveThatCannotBeWrittenStopsTheStartAndStaysIntact) {
+    const auto data = TempDir("fullsave");
+    const std::string args = "--headless --frames 10 --quiet --data-dir " + data.string();
+    ASSERT_EQ(RunGame(args).code, 0);
+    const auto save = data / "save.sqlite";
+    std::ifstream in(save, std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(in), {}};
+    const RunResult r = RunGame(args, "trap '' XFSZ; ulimit -f 0; exec ");
+    EXPECT_EQ(r.code, scrapbot::kExitFatal) << r.out;
+    EXPECT_NE(r.out.find(save.string()), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("File too large"), std::string::npos) << r.out;
+    std::ifstream again(save, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
 }
 
 TEST(AppTest, OptionsParseValues) {

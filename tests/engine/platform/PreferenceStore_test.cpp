@@ -1,7 +1,11 @@
 #include "engine/platform/PreferenceStore.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
@@ -241,7 +245,8 @@ TEST_F(PreferenceStoreFile, FailedSaveKeepsChangesForTheNextOne) {
         ASSERT_EQ(locker.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
         LogCapture log;
         EXPECT_FALSE(store.Save());
-        EXPECT_TRUE(log.Contains("Preferences"));
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(log.Count("Preferences"), 1);  // a failure repeated every autosave is told once
         EXPECT_TRUE(store.HasPendingChanges());
         locker.Exec("ROLLBACK");
     }
@@ -349,17 +354,112 @@ TEST_F(PreferenceStoreFile, MalformedRowsAreSkippedAndTheRestKept) {
     EXPECT_TRUE(AsideFiles(file).empty());
 }
 
-TEST_F(PreferenceStoreFile, UnusablePathFallsBackToMemoryWithoutTouchingIt) {
+TEST_F(PreferenceStoreFile, UnusablePathIsRefusedWithoutTouchingIt) {
     std::filesystem::create_directories(file);  // a folder where the file should be
     LogCapture log;
     EXPECT_FALSE(store.Open(file));
-    EXPECT_TRUE(log.Contains("in memory only"));
+    EXPECT_NE(store.OpenError().find(file.string()), std::string::npos) << store.OpenError();
+    EXPECT_NE(store.OpenError().find("Is a directory"), std::string::npos) << store.OpenError();
+    EXPECT_TRUE(log.Contains(store.OpenError()));
     EXPECT_TRUE(std::filesystem::is_directory(file));
     EXPECT_TRUE(AsideFiles(file).empty());
     store.SetInt("a", 1);
     EXPECT_EQ(store.GetInt("a"), 1);
     EXPECT_TRUE(store.Save());
     EXPECT_FALSE(store.IsPersistent());
+}
+
+// A good save that cannot be written (read-only, or the file-size limit of a full disk) is a
+// refusal naming the file and the cause, never taken for damage and renamed aside.
+TEST(PreferenceStoreRefusal, WritableTroubleKeepsAGoodSaveIntact) {
+    struct Case {
+        const char* name;
+        void (*restrict)(const std::filesystem::path& file);  // runs in the child before it opens
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"read-only file",
+         [](const std::filesystem::path& file) {
+             ::chmod(file.c_str(), 0444);
+             ::chmod(file.parent_path().c_str(), 0755);
+             // Root writes through any mode: play the player's own account.
+             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+         },
+         "Permission denied"},
+        {"file-size limit",
+         [](const std::filesystem::path&) {
+             ::signal(SIGXFSZ, SIG_IGN);  // a full disk fails the write; it does not kill
+             const rlimit limit{0, 0};
+             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+         },
+         "File too large"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto file = dir / "save.sqlite";
+        {
+            PreferenceStore good;
+            ASSERT_TRUE(good.Open(file));
+            good.SetString("gameData", "progress");
+            ASSERT_TRUE(good.Save());
+        }
+        std::filesystem::remove(file.string() + "-wal");
+        std::filesystem::remove(file.string() + "-shm");
+        const std::string before = ReadAll(file);
+
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            Log::SetQuiet(true);
+            c.restrict(file);
+            PreferenceStore store;
+            const bool opened = store.Open(file);
+            const std::string& error = store.OpenError();
+            [[maybe_unused]] const auto n = ::write(fds[1], error.data(), error.size());
+            ::_exit(opened ? 0 : 1);
+        }
+        ::close(fds[1]);
+        std::string error;
+        char buf[512];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) error.append(buf, static_cast<std::size_t>(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.name << ": the open must be refused";
+        EXPECT_NE(error.find(file.string()), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.cause), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(AsideFiles(file).empty()) << c.name;
+        EXPECT_EQ(ReadAll(file), before) << c.name;
+        ::chmod(file.c_str(), 0600);
+        PreferenceStore after;
+        ASSERT_TRUE(after.Open(file)) << c.name;
+        EXPECT_EQ(after.GetString("gameData"), "progress") << c.name;
+    }
+}
+
+// Putting back the value a key holds is no change: the autosave rewrites unchanged values.
+TEST_F(PreferenceStoreFile, UnchangedPutsLeaveNothingToCommit) {
+    ASSERT_TRUE(store.Open(file));
+    store.SetInt("i", 3);
+    store.SetFloat("f", 0.f);
+    store.SetString("s", "text");
+    ASSERT_TRUE(store.Save());
+    store.SetInt("i", 3);
+    store.SetFloat("f", 0.f);
+    store.SetString("s", "text");
+    EXPECT_FALSE(store.HasPendingChanges());
+    // Another bit pattern or another type is a change.
+    store.SetFloat("f", -0.f);
+    EXPECT_TRUE(store.HasPendingChanges());
+    ASSERT_TRUE(store.Save());
+    store.SetString("i", "3");
+    ASSERT_TRUE(store.Save());
+    const auto other = Reopen();
+    EXPECT_EQ(std::bit_cast<uint32_t>(other->GetFloat("f")), 0x80000000u);
+    EXPECT_EQ(other->GetString("i"), "3");
 }
 
 TEST(PreferenceStore, InstanceCanBeReplaced) {
