@@ -30,6 +30,7 @@ void RegisterUiComponents() {
     r.Register<GridLayoutGroup>("GridLayoutGroup");
     r.Register<ContentSizeFitter>("ContentSizeFitter");
     r.Register<UiAnimation>("UiAnimation");
+    RegisterUiAnimationBindings();
 }
 
 }  // namespace engine

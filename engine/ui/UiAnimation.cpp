@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/AnimationBindings.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -11,6 +13,32 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
+
+void RegisterUiAnimationBindings() {
+    AnimationBindings::Register("ui.alpha", [](GameObject& o, const Vector3& v) {
+        if (auto* g = o.GetComponent<CanvasGroup>()) g->alpha = v.x;
+        else if (auto* gr = o.GetComponent<Graphic>()) gr->color.a = v.x;
+    });
+    AnimationBindings::Register("ui.color", [](GameObject& o, const Vector3& v) {
+        if (auto* gr = o.GetComponent<Graphic>()) {
+            gr->color.r = v.x;
+            gr->color.g = v.y;
+            gr->color.b = v.z;
+        }
+    });
+    AnimationBindings::Register("ui.fillAmount", [](GameObject& o, const Vector3& v) {
+        if (auto* im = o.GetComponent<Image>()) im->fillAmount = std::clamp(v.x, 0.0f, 1.0f);
+    });
+    using RectField = Vector2 RectTransform::*;
+    for (const auto& [name, field] : {std::pair<const char*, RectField>{"ui.anchoredPosition", &RectTransform::anchoredPosition},
+                                      {"ui.sizeDelta", &RectTransform::sizeDelta},
+                                      {"ui.anchorMin", &RectTransform::anchorMin},
+                                      {"ui.anchorMax", &RectTransform::anchorMax}}) {
+        AnimationBindings::Register(name, [field](GameObject& o, const Vector3& v) {
+            if (auto* r = o.GetComponent<RectTransform>()) r->*field = Vector2(v.x, v.y);
+        });
+    }
+}
 
 float UiAnimationCurve::Evaluate(float t) const {
     if (keys.empty()) return 0;
@@ -102,8 +130,15 @@ void UiAnimation::Advance(float dt) {
 }
 
 void UiAnimation::Sample(const UiAnimationClip& clip, float t) {
-    for (const UiAnimationCurve& curve : clip.curves) {
-        Transform* target = curve.path.empty() ? transform() : transform()->Find(curve.path);
+    // Curve targets found once per clip, not by path every frame.
+    if (targetsOf != &clip || targets.size() != clip.curves.size()) {
+        targetsOf = &clip;
+        targets.assign(clip.curves.size(), {});
+    }
+    for (size_t i = 0; i < clip.curves.size(); ++i) {
+        const UiAnimationCurve& curve = clip.curves[i];
+        if (!targets[i]) targets[i] = curve.path.empty() ? transform() : transform()->Find(curve.path);
+        Transform* target = targets[i].Get();
         if (!target) continue;
         const float v = curve.Evaluate(t);
         RectTransform* r = RectOf(target->gameObject());

@@ -54,6 +54,11 @@ struct UiAnimationClip {
     }
 };
 
+// Lets animator clips drive interface properties (custom curves by these names; scalars read x):
+// "ui.alpha" (the canvas group's alpha, else the graphic's colour alpha), "ui.color" (r, g, b),
+// "ui.fillAmount", "ui.anchoredPosition", "ui.sizeDelta", "ui.anchorMin", "ui.anchorMax" (x, y).
+void RegisterUiAnimationBindings();
+
 // Named clips on a widget: play one, rewind it, ask its length. Advanced by the interface system in the
 // frame's animation step, in game time.
 class UiAnimation : public UiBehaviour {
@@ -94,6 +99,8 @@ private:
     const UiAnimationClip* playing = nullptr;
     const UiAnimationClip* current = nullptr;
     float clipTime = 0;
+    const UiAnimationClip* targetsOf = nullptr;
+    std::vector<Handle<Transform>> targets;
 };
 
 }  // namespace engine

@@ -10,20 +10,20 @@
 namespace engine {
 namespace {
 
-using ParamType = AnimatorControllerParameterType;
-
-float StateLength(const AnimatorController& c, const AnimatorState& s) {
-    const AnimationClip* clip = s.clip.empty() ? nullptr : c.FindClip(s.clip);
-    return clip && clip->length > 0 ? clip->length : 1.0f;
-}
-
-const AnimationClip* StateClip(const AnimatorController& c, const AnimatorState& s) {
-    return s.clip.empty() ? nullptr : c.FindClip(s.clip);
-}
-
 constexpr int kMaxPassesPerFrame = 16;  // a huge step must not turn into a flood of event calls
 
+bool IsKeepTime(float t) { return std::isinf(t) && t < 0; }
+
 }  // namespace
+
+int Animator::StringToHash(std::string_view name) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
 
 std::string Animator::Who() const { return gameObject() ? gameObject()->name() : std::string("?"); }
 
@@ -31,17 +31,72 @@ void Animator::WarnOnce(const std::string& text) {
     if (warned.insert(text).second) Log::Warning(text);
 }
 
+void Animator::Rebind() {
+    bound = nullptr;
+    Bind();
+}
+
 bool Animator::Bind() {
     const AnimatorController* c = controller.Get();
     if (c == bound) return c != nullptr;
     bound = c;
     params.clear();
+    conditions.clear();
     layers.clear();
-    targets.clear();
+    curveTargets.clear();
     if (!c) return false;
-    for (const auto& p : c->parameters) params.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
-    layers.resize(c->layers.size());
+    Compile(*c);
     return true;
+}
+
+void Animator::Compile(const AnimatorController& c) {
+    for (const auto& p : c.parameters)
+        params.push_back({StringToHash(p.name), p.type, p.defaultFloat, p.defaultInt, p.defaultBool});
+    curveTargets.resize(c.animationClips.size());
+    for (size_t i = 0; i < c.animationClips.size(); ++i) curveTargets[i].resize(c.animationClips[i].curves.size());
+    auto clipIndex = [&](const std::string& name) {
+        for (size_t i = 0; i < c.animationClips.size(); ++i)
+            if (c.animationClips[i].name == name) return static_cast<int>(i);
+        return -1;
+    };
+    layers.resize(c.layers.size());
+    for (size_t l = 0; l < c.layers.size(); ++l) {
+        const AnimatorControllerLayer& data = c.layers[l];
+        Layer& layer = layers[l];
+        for (const AnimatorState& s : data.states) {
+            const int clip = s.clip.empty() ? -1 : clipIndex(s.clip);
+            if (!s.clip.empty() && clip < 0)
+                WarnOnce("Animator on " + Who() + ": state \"" + s.name + "\" has no clip \"" + s.clip + "\"; it holds still");
+            const float length = clip >= 0 && c.animationClips[static_cast<size_t>(clip)].length > 0
+                                     ? c.animationClips[static_cast<size_t>(clip)].length
+                                     : 1.0f;
+            layer.states.push_back({StringToHash(s.name), clip, length, s.speed});
+        }
+        layer.defaultState = std::max(data.FindState(data.defaultState), 0);
+        for (const bool anyState : {true, false}) {
+            for (const AnimatorStateTransition& t : data.transitions) {
+                const bool fromAny = t.from.empty() || t.from == kAnyState;
+                if (fromAny != anyState) continue;
+                const int from = fromAny ? -1 : data.FindState(t.from);
+                const int to = data.FindState(t.to);
+                if ((!fromAny && from < 0) || to < 0 || (t.conditions.empty() && !t.hasExitTime)) continue;
+                const size_t begin = conditions.size();
+                bool usable = true;
+                for (const AnimatorCondition& cond : t.conditions) {
+                    const int p = c.FindParameter(cond.parameter);
+                    if (p < 0) usable = false;
+                    conditions.push_back({p, cond.mode, cond.threshold});
+                }
+                if (!usable) {
+                    conditions.resize(begin);
+                    continue;
+                }
+                const float duration = std::isfinite(t.duration) ? std::max(t.duration, 0.0f) : 0.0f;
+                layer.transitions.push_back(
+                    {from, to, t.hasExitTime, t.exitTime, t.canTransitionToSelf, duration, begin, conditions.size()});
+            }
+        }
+    }
 }
 
 Animator::Param* Animator::FindParam(const std::string& name, ParamType type, const char* what) {
@@ -49,40 +104,77 @@ Animator::Param* Animator::FindParam(const std::string& name, ParamType type, co
         WarnOnce("Animator on " + Who() + ": no controller");
         return nullptr;
     }
-    const int i = bound->FindParameter(name);
-    if (i < 0 || bound->parameters[static_cast<size_t>(i)].type != type) {
-        WarnOnce("Animator on " + Who() + ": no " + what + " parameter \"" + name + "\"");
+    const int hash = StringToHash(name);
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].hash == hash && bound->parameters[i].name == name && params[i].type == type) return &params[i];
+    WarnOnce("Animator on " + Who() + ": no " + what + " parameter \"" + name + "\"");
+    return nullptr;
+}
+
+Animator::Param* Animator::FindParam(int id, ParamType type, const char* what) {
+    if (!Bind()) {
+        WarnOnce("Animator on " + Who() + ": no controller");
         return nullptr;
     }
-    return &params[static_cast<size_t>(i)];
+    for (Param& p : params)
+        if (p.hash == id && p.type == type) return &p;
+    WarnOnce("Animator on " + Who() + ": no " + what + " parameter with id " + std::to_string(id));
+    return nullptr;
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
     if (Param* p = FindParam(name, ParamType::Bool, "bool")) p->b = value;
 }
+void Animator::SetBool(int id, bool value) {
+    if (Param* p = FindParam(id, ParamType::Bool, "bool")) p->b = value;
+}
 bool Animator::GetBool(const std::string& name) {
     const Param* p = FindParam(name, ParamType::Bool, "bool");
+    return p && p->b;
+}
+bool Animator::GetBool(int id) {
+    const Param* p = FindParam(id, ParamType::Bool, "bool");
     return p && p->b;
 }
 void Animator::SetFloat(const std::string& name, float value) {
     if (Param* p = FindParam(name, ParamType::Float, "float")) p->f = value;
 }
+void Animator::SetFloat(int id, float value) {
+    if (Param* p = FindParam(id, ParamType::Float, "float")) p->f = value;
+}
 float Animator::GetFloat(const std::string& name) {
     const Param* p = FindParam(name, ParamType::Float, "float");
+    return p ? p->f : 0.0f;
+}
+float Animator::GetFloat(int id) {
+    const Param* p = FindParam(id, ParamType::Float, "float");
     return p ? p->f : 0.0f;
 }
 void Animator::SetInteger(const std::string& name, int value) {
     if (Param* p = FindParam(name, ParamType::Int, "int")) p->i = value;
 }
+void Animator::SetInteger(int id, int value) {
+    if (Param* p = FindParam(id, ParamType::Int, "int")) p->i = value;
+}
 int Animator::GetInteger(const std::string& name) {
     const Param* p = FindParam(name, ParamType::Int, "int");
+    return p ? p->i : 0;
+}
+int Animator::GetInteger(int id) {
+    const Param* p = FindParam(id, ParamType::Int, "int");
     return p ? p->i : 0;
 }
 void Animator::SetTrigger(const std::string& name) {
     if (Param* p = FindParam(name, ParamType::Trigger, "trigger")) p->b = true;
 }
+void Animator::SetTrigger(int id) {
+    if (Param* p = FindParam(id, ParamType::Trigger, "trigger")) p->b = true;
+}
 void Animator::ResetTrigger(const std::string& name) {
     if (Param* p = FindParam(name, ParamType::Trigger, "trigger")) p->b = false;
+}
+void Animator::ResetTrigger(int id) {
+    if (Param* p = FindParam(id, ParamType::Trigger, "trigger")) p->b = false;
 }
 
 int Animator::layerCount() const {
@@ -96,56 +188,98 @@ bool Animator::HasState(int layer, const std::string& stateName) const {
            c->layers[static_cast<size_t>(layer)].FindState(stateName) >= 0;
 }
 
+bool Animator::Locate(const std::string& stateName, int layer, int& foundLayer, int& foundState) {
+    for (int l = 0; l < static_cast<int>(layers.size()) && l < static_cast<int>(bound->layers.size()); ++l) {
+        if (layer >= 0 && l != layer) continue;
+        const std::string& layerName = bound->layers[static_cast<size_t>(l)].name;
+        std::string_view local = stateName;
+        if (local.size() > layerName.size() && local.starts_with(layerName) && local[layerName.size()] == '.')
+            local.remove_prefix(layerName.size() + 1);
+        const int hash = StringToHash(local);
+        const auto& states = layers[static_cast<size_t>(l)].states;
+        for (size_t s = 0; s < states.size(); ++s)
+            if (states[s].hash == hash) {
+                foundLayer = l;
+                foundState = static_cast<int>(s);
+                return true;
+            }
+    }
+    Log::Warning("Animator on " + Who() + ": no state \"" + stateName + "\"" +
+                 (layer >= 0 ? " on layer " + std::to_string(layer) : std::string()));
+    return false;
+}
+
 void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
     if (!Bind()) {
         Log::Warning("Animator on " + Who() + ": cannot play \"" + stateName + "\" without a controller");
         return;
     }
-    std::string state = stateName;
-    int found = -1;
-    for (int l = 0; l < static_cast<int>(bound->layers.size()); ++l) {
-        if (layer >= 0 && l != layer) continue;
-        const AnimatorControllerLayer& data = bound->layers[static_cast<size_t>(l)];
-        std::string local = stateName;
-        if (const std::string prefix = data.name + "."; local.starts_with(prefix)) local = local.substr(prefix.size());
-        if (const int s = data.FindState(local); s >= 0) {
-            found = l;
-            state = local;
-            break;
-        }
-    }
-    if (found < 0) {
-        Log::Warning("Animator on " + Who() + ": no state \"" + stateName + "\"" +
-                     (layer >= 0 ? " on layer " + std::to_string(layer) : std::string()));
-        return;
-    }
-    Layer& l = layers[static_cast<size_t>(found)];
-    const int s = bound->layers[static_cast<size_t>(found)].FindState(state);
-    if (std::isinf(normalizedTime) && normalizedTime < 0) {
-        if (l.state == s) return;
+    int l = -1, s = -1;
+    if (!Locate(stateName, layer, l, s)) return;
+    Layer& data = layers[static_cast<size_t>(l)];
+    if (IsKeepTime(normalizedTime)) {
+        if (data.current.state == s && data.next.state < 0) return;
         normalizedTime = 0;
     }
-    Enter(bound->layers[static_cast<size_t>(found)], l, s, std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
+    Enter(data, s, std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
-    AnimatorStateInfo info;
-    if (!Bind() || layer < 0 || layer >= static_cast<int>(layers.size())) {
-        WarnOnce("Animator on " + Who() + ": no layer " + std::to_string(layer));
-        return info;
+void Animator::CrossFadeInFixedTime(const std::string& stateName, float seconds, int layer, float normalizedTime) {
+    if (!Bind()) {
+        Log::Warning("Animator on " + Who() + ": cannot play \"" + stateName + "\" without a controller");
+        return;
     }
-    const AnimatorControllerLayer& data = bound->layers[static_cast<size_t>(layer)];
-    Layer& l = layers[static_cast<size_t>(layer)];
-    if (l.state < 0 && !data.states.empty()) Enter(data, l, std::max(data.FindState(data.defaultState), 0), 0);
-    if (l.state < 0) return info;
-    const AnimatorState& s = data.states[static_cast<size_t>(l.state)];
-    const AnimationClip* clip = StateClip(*bound, s);
-    info.name = s.name;
-    info.normalizedTime = static_cast<float>(l.normalizedTime);
-    info.length = StateLength(*bound, s);
+    int l = -1, s = -1;
+    if (!Locate(stateName, layer, l, s)) return;
+    StartFade(layers[static_cast<size_t>(l)], s, seconds, std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
+}
+
+void Animator::CrossFade(const std::string& stateName, float normalizedDuration, int layer, float normalizedTime) {
+    if (!Bind()) {
+        Log::Warning("Animator on " + Who() + ": cannot play \"" + stateName + "\" without a controller");
+        return;
+    }
+    int l = -1, s = -1;
+    if (!Locate(stateName, layer, l, s)) return;
+    Layer& data = layers[static_cast<size_t>(l)];
+    const float length = data.current.state >= 0 ? data.states[static_cast<size_t>(data.current.state)].length : 1.0f;
+    StartFade(data, s, normalizedDuration * length, std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
+}
+
+AnimatorStateInfo Animator::Info(const Layer& layer, const Playing& p) const {
+    AnimatorStateInfo info;
+    if (p.state < 0) return info;
+    const State& s = layer.states[static_cast<size_t>(p.state)];
+    const size_t l = static_cast<size_t>(&layer - layers.data());
+    const AnimationClip* clip = ClipOf(s);
+    info.name = bound->layers[l].states[static_cast<size_t>(p.state)].name;
+    info.shortNameHash = s.hash;
+    info.normalizedTime = static_cast<float>(p.normalizedTime);
+    info.length = s.length;
     info.speed = s.speed;
     info.loop = clip && clip->loop;
     return info;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
+    if (!Bind() || layer < 0 || layer >= static_cast<int>(layers.size())) {
+        WarnOnce("Animator on " + Who() + ": no layer " + std::to_string(layer));
+        return {};
+    }
+    Layer& l = layers[static_cast<size_t>(layer)];
+    if (l.current.state < 0 && !l.states.empty()) Enter(l, l.defaultState, 0);
+    return Info(l, l.current);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) {
+    if (!Bind() || layer < 0 || layer >= static_cast<int>(layers.size())) return {};
+    const Layer& l = layers[static_cast<size_t>(layer)];
+    return Info(l, l.next);
+}
+
+bool Animator::IsInTransition(int layer) {
+    return Bind() && layer >= 0 && layer < static_cast<int>(layers.size()) &&
+           layers[static_cast<size_t>(layer)].next.state >= 0;
 }
 
 float Animator::GetClipLength(const std::string& clipName) const {
@@ -154,68 +288,73 @@ float Animator::GetClipLength(const std::string& clipName) const {
     return clip ? clip->length : -1.0f;
 }
 
-void Animator::Enter(const AnimatorControllerLayer& data, Layer& layer, int state, float normalizedTime) {
-    const AnimatorState& s = data.states[static_cast<size_t>(state)];
-    if (!s.clip.empty() && !bound->FindClip(s.clip))
-        WarnOnce("Animator on " + Who() + ": state \"" + s.name + "\" has no clip \"" + s.clip + "\"; it holds still");
-    layer.state = state;
-    layer.normalizedTime = normalizedTime;
-    layer.fresh = true;
+const AnimationClip* Animator::ClipOf(const State& s) const {
+    return s.clip >= 0 && static_cast<size_t>(s.clip) < bound->animationClips.size()
+               ? &bound->animationClips[static_cast<size_t>(s.clip)]
+               : nullptr;
 }
 
-bool Animator::Holds(const AnimatorCondition& c) const {
-    const int i = bound->FindParameter(c.parameter);
-    if (i < 0) return false;
-    const Param& p = params[static_cast<size_t>(i)];
-    const ParamType type = bound->parameters[static_cast<size_t>(i)].type;
-    const float value = type == ParamType::Float ? p.f : static_cast<float>(p.i);
+void Animator::Enter(Layer& layer, int state, float normalizedTime) {
+    layer.current = {state, normalizedTime, true};
+    layer.next = {};
+}
+
+void Animator::StartFade(Layer& layer, int state, float seconds, float normalizedTime) {
+    if (layer.current.state < 0 || !(seconds > 0) || !std::isfinite(seconds)) {
+        Enter(layer, state, normalizedTime);
+        return;
+    }
+    if (layer.next.state >= 0) layer.current = layer.next;  // a new blend starts from the state fading in
+    layer.next = {state, normalizedTime, true};
+    layer.fadeElapsed = 0;
+    layer.fadeDuration = seconds;
+}
+
+bool Animator::Holds(const Condition& c) const {
+    const Param& p = params[static_cast<size_t>(c.param)];
+    const float value = p.type == ParamType::Float ? p.f : static_cast<float>(p.i);
     switch (c.mode) {
-        case AnimatorConditionMode::If: return (type == ParamType::Bool || type == ParamType::Trigger) && p.b;
-        case AnimatorConditionMode::IfNot: return type == ParamType::Bool && !p.b;
+        case AnimatorConditionMode::If: return (p.type == ParamType::Bool || p.type == ParamType::Trigger) && p.b;
+        case AnimatorConditionMode::IfNot: return p.type == ParamType::Bool && !p.b;
         case AnimatorConditionMode::Greater: return value > c.threshold;
         case AnimatorConditionMode::Less: return value < c.threshold;
-        case AnimatorConditionMode::Equals: return type == ParamType::Int && p.i == static_cast<int>(c.threshold);
-        case AnimatorConditionMode::NotEqual: return type == ParamType::Int && p.i != static_cast<int>(c.threshold);
+        case AnimatorConditionMode::Equals: return p.type == ParamType::Int && p.i == static_cast<int>(c.threshold);
+        case AnimatorConditionMode::NotEqual: return p.type == ParamType::Int && p.i != static_cast<int>(c.threshold);
     }
     return false;
 }
 
-bool Animator::TryTransition(const AnimatorControllerLayer& data, Layer& layer) {
-    const std::string& current = data.states[static_cast<size_t>(layer.state)].name;
-    for (const bool anyState : {true, false}) {
-        for (const AnimatorStateTransition& t : data.transitions) {
-            const bool fromAny = t.from.empty() || t.from == kAnyState;
-            if (fromAny != anyState || (!fromAny && t.from != current)) continue;
-            const int to = data.FindState(t.to);
-            if (to < 0 || (fromAny && to == layer.state && !t.canTransitionToSelf)) continue;
-            if (t.conditions.empty() && !t.hasExitTime) continue;
-            if (t.hasExitTime && layer.normalizedTime < t.exitTime) continue;
-            if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const auto& c) { return Holds(c); })) continue;
-            for (const AnimatorCondition& c : t.conditions) {
-                const int i = bound->FindParameter(c.parameter);
-                if (bound->parameters[static_cast<size_t>(i)].type == ParamType::Trigger) params[static_cast<size_t>(i)].b = false;
-            }
-            Enter(data, layer, to, 0);
-            return true;
-        }
+bool Animator::TryTransition(Layer& layer) {
+    const int current = layer.current.state;
+    for (const Transition& t : layer.transitions) {
+        if (t.from >= 0 && t.from != current) continue;
+        if (t.from < 0 && t.to == current && !t.canTransitionToSelf) continue;
+        if (t.hasExitTime && layer.current.normalizedTime < t.exitTime) continue;
+        const auto begin = conditions.begin() + static_cast<long>(t.conditionsBegin);
+        const auto end = conditions.begin() + static_cast<long>(t.conditionsEnd);
+        if (!std::all_of(begin, end, [&](const Condition& c) { return Holds(c); })) continue;
+        for (auto c = begin; c != end; ++c)
+            if (Param& p = params[static_cast<size_t>(c->param)]; p.type == ParamType::Trigger) p.b = false;
+        if (t.duration > 0)
+            StartFade(layer, t.to, t.duration, 0);
+        else
+            Enter(layer, t.to, 0);
+        return true;
     }
     return false;
 }
 
-void Animator::Advance(const AnimatorControllerLayer& data, Layer& layer, float dt,
-                       std::vector<const AnimationEvent*>& due) {
-    const AnimatorState& s = data.states[static_cast<size_t>(layer.state)];
-    const float length = StateLength(*bound, s);
-    const float rate = std::max(0.0f, s.speed * speed);
-    const double before = layer.normalizedTime;
-    const double after = before + double{std::isfinite(dt) ? std::max(dt, 0.0f) : 0.0f} * rate / length;
-    const bool inclusive = layer.fresh;
-    layer.normalizedTime = after;
-    layer.fresh = false;
-    const AnimationClip* clip = StateClip(*bound, s);
+void Animator::Advance(Layer& layer, Playing& p, float rate, float dt, std::vector<const AnimationEvent*>& due) {
+    const State& s = layer.states[static_cast<size_t>(p.state)];
+    const double before = p.normalizedTime;
+    const double after = before + double{dt} * std::max(0.0f, s.speed * rate) / s.length;
+    const bool inclusive = p.fresh;
+    p.normalizedTime = after;
+    p.fresh = false;
+    const AnimationClip* clip = ClipOf(s);
     if (!clip) return;
     for (const AnimationEvent& e : clip->events) {
-        const double at = double{e.time} / length;
+        const double at = double{e.time} / s.length;
         if (!clip->loop) {
             if ((inclusive ? at >= before : at > before) && at <= after) due.push_back(&e);
             continue;
@@ -227,39 +366,74 @@ void Animator::Advance(const AnimatorControllerLayer& data, Layer& layer, float 
     }
 }
 
-Transform* Animator::Target(const std::string& path) {
-    if (path.empty()) return transform();
-    auto it = targets.find(path);
-    if (it != targets.end() && it->second) return it->second.Get();
-    Transform* t = transform()->Find(path);
-    if (!t) {
-        WarnOnce("Animator on " + Who() + ": no child \"" + path + "\" to animate");
-        return nullptr;
+Animator::CurveTarget& Animator::TargetOf(int clip, size_t curve, const AnimationCurve& c) {
+    CurveTarget& t = curveTargets[static_cast<size_t>(clip)][curve];
+    if (t.resolved && t.transform) return t;  // a missing child is looked for again next time
+    t.resolved = true;
+    Transform* found = c.path.empty() ? transform() : transform()->Find(c.path);
+    if (!found) WarnOnce("Animator on " + Who() + ": no child \"" + c.path + "\" to animate");
+    t.transform = found;
+    if (c.property == AnimatedProperty::Custom) {
+        t.setter = AnimationBindings::Find(c.propertyName);
+        if (!t.setter) WarnOnce("Animator on " + Who() + ": no animatable property \"" + c.propertyName + "\"");
     }
-    targets[path] = t;
     return t;
 }
 
-void Animator::ApplyPose(const AnimatorControllerLayer& data, const Layer& layer) {
-    const AnimationClip* clip = StateClip(*bound, data.states[static_cast<size_t>(layer.state)]);
-    if (!clip || clip->curves.empty()) return;
-    const double n = clip->loop ? layer.normalizedTime - std::floor(layer.normalizedTime) : std::clamp(layer.normalizedTime, 0.0, 1.0);
+void Animator::SampleClip(const State& state, const Playing& p, std::vector<Sample>& out) {
+    out.clear();
+    const AnimationClip* clip = ClipOf(state);
+    if (!clip || clip->curves.empty() || static_cast<size_t>(state.clip) >= curveTargets.size() ||
+        curveTargets[static_cast<size_t>(state.clip)].size() != clip->curves.size())
+        return;
+    const double n = clip->loop ? p.normalizedTime - std::floor(p.normalizedTime) : std::clamp(p.normalizedTime, 0.0, 1.0);
     const float time = static_cast<float>(n) * clip->length;
-    for (const AnimationCurve& curve : clip->curves) {
-        Transform* t = Target(curve.path);
-        if (!t || curve.keys.empty()) continue;
-        switch (curve.property) {
-            case AnimatedProperty::Position: t->SetLocalPosition(curve.Evaluate(time)); break;
-            case AnimatedProperty::Rotation: t->SetLocalRotation(curve.EvaluateRotation(time)); break;
-            case AnimatedProperty::Scale: t->SetLocalScale(curve.Evaluate(time)); break;
-            case AnimatedProperty::Custom:
-                if (const AnimationBindings::Setter* set = AnimationBindings::Find(curve.propertyName))
-                    (*set)(*t->gameObject(), curve.Evaluate(time));
-                else
-                    WarnOnce("Animator on " + Who() + ": no animatable property \"" + curve.propertyName + "\"");
-                break;
+    for (size_t i = 0; i < clip->curves.size(); ++i) {
+        const AnimationCurve& curve = clip->curves[i];
+        if (curve.keys.empty()) continue;
+        const CurveTarget& target = TargetOf(state.clip, i, curve);
+        Transform* t = target.transform.Get();
+        if (!t || (curve.property == AnimatedProperty::Custom && !target.setter)) continue;
+        Sample s{t, curve.property, target.setter, Vector3{0}, Math::Identity(), false};
+        if (curve.property == AnimatedProperty::Rotation)
+            s.rotation = curve.EvaluateRotation(time);
+        else
+            s.value = curve.Evaluate(time);
+        out.push_back(s);
+    }
+}
+
+void Animator::Apply(const Sample& s) const {
+    switch (s.property) {
+        case AnimatedProperty::Position: s.transform->SetLocalPosition(s.value); break;
+        case AnimatedProperty::Rotation: s.transform->SetLocalRotation(s.rotation); break;
+        case AnimatedProperty::Scale: s.transform->SetLocalScale(s.value); break;
+        case AnimatedProperty::Custom: (*s.setter)(*s.transform->gameObject(), s.value); break;
+    }
+}
+
+void Animator::ApplyPose(const Layer& layer) {
+    SampleClip(layer.states[static_cast<size_t>(layer.current.state)], layer.current, fadeFrom);
+    if (layer.next.state < 0) {
+        for (const Sample& s : fadeFrom) Apply(s);
+        return;
+    }
+    // A blend: what both states drive is mixed by the fade's progress; what only one drives follows it.
+    SampleClip(layer.states[static_cast<size_t>(layer.next.state)], layer.next, fadeTo);
+    const float w = std::clamp(layer.fadeElapsed / layer.fadeDuration, 0.0f, 1.0f);
+    for (Sample& to : fadeTo) {
+        for (Sample& from : fadeFrom) {
+            if (from.used || from.transform != to.transform || from.property != to.property || from.setter != to.setter)
+                continue;
+            from.used = true;
+            to.value = Math::LerpUnclamped(from.value, to.value, w);
+            to.rotation = Math::Slerp(from.rotation, to.rotation, w);
+            break;
         }
     }
+    for (const Sample& from : fadeFrom)
+        if (!from.used) Apply(from);
+    for (const Sample& to : fadeTo) Apply(to);
 }
 
 void Animator::Fire(const std::vector<const AnimationEvent*>& due) {
@@ -267,8 +441,10 @@ void Animator::Fire(const std::vector<const AnimationEvent*>& due) {
     for (const AnimationEvent* e : due) {
         if (!self || !gameObject() || gameObject()->IsDestroyPending()) return;
         bool heard = false;
-        for (MonoBehaviour* b : gameObject()->GetComponents<MonoBehaviour>()) {
-            if (!b->HasMethod(e->functionName)) continue;
+        // Index loop: a handler may add components.
+        for (size_t i = 0; i < gameObject()->Components().size(); ++i) {
+            auto* b = dynamic_cast<MonoBehaviour*>(gameObject()->Components()[i].get());
+            if (!b || !b->HasMethod(e->functionName)) continue;
             heard = true;
             b->CallMethod(e->functionName, e->stringParameter);
             if (!self) return;
@@ -279,20 +455,29 @@ void Animator::Fire(const std::vector<const AnimationEvent*>& due) {
 
 void Animator::Update(float dt) {
     if (!Bind()) return;
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
     // Events run after every layer moved: a handler may play states or destroy the object.
     std::vector<const AnimationEvent*> due;
-    const AnimatorController* c = bound;
-    for (size_t i = 0; i < c->layers.size() && i < layers.size(); ++i) {
-        const AnimatorControllerLayer& data = c->layers[i];
-        Layer& layer = layers[i];
-        if (data.states.empty()) continue;
-        if (layer.state < 0) Enter(data, layer, std::max(data.FindState(data.defaultState), 0), 0);
-        TryTransition(data, layer);
-        Advance(data, layer, dt, due);
-        ApplyPose(data, layer);
+    due.swap(dueEvents);
+    due.clear();
+    for (Layer& layer : layers) {
+        if (layer.states.empty()) continue;
+        if (layer.current.state < 0) Enter(layer, layer.defaultState, 0);
+        if (layer.next.state < 0) TryTransition(layer);
+        Advance(layer, layer.current, speed, dt, due);
+        if (layer.next.state >= 0) {
+            Advance(layer, layer.next, speed, dt, due);
+            layer.fadeElapsed += dt * std::max(speed, 0.0f);
+        }
+        ApplyPose(layer);
+        if (layer.next.state >= 0 && layer.fadeElapsed >= layer.fadeDuration) {
+            layer.current = layer.next;
+            layer.next = {};
+        }
     }
     // The event list points into the controller, which lives in the asset database.
     Fire(due);
+    dueEvents.swap(due);  // keeps its capacity for the next frame
 }
 
 void Animator::OnEnable() { AnimationSystem::Of(runtime()).Add(*this); }

@@ -33,21 +33,7 @@ bool ModeFits(AnimatorConditionMode mode, AnimatorControllerParameterType type) 
     return false;
 }
 
-std::map<std::string, AnimationBindings::Setter, std::less<>>& Bindings() {
-    static std::map<std::string, AnimationBindings::Setter, std::less<>> bindings;
-    return bindings;
-}
-
 }  // namespace
-
-void AnimationBindings::Register(const std::string& propertyName, Setter setter) {
-    Bindings()[propertyName] = std::move(setter);
-}
-
-const AnimationBindings::Setter* AnimationBindings::Find(const std::string& propertyName) {
-    const auto it = Bindings().find(propertyName);
-    return it == Bindings().end() || !it->second ? nullptr : &it->second;
-}
 
 Vector3 AnimationCurve::Evaluate(float time) const {
     if (keys.empty()) return Vector3{0};
@@ -131,6 +117,7 @@ void AnimatorController::Validate(ValidationContext& ctx) const {
             if (!tr.from.empty() && tr.from != kAnyState && layer.FindState(tr.from) < 0)
                 ctx.Error(tat + ".from", "no state named \"" + tr.from + "\"");
             if (layer.FindState(tr.to) < 0) ctx.Error(tat + ".to", "no state named \"" + tr.to + "\"");
+            if (!std::isfinite(tr.duration) || tr.duration < 0) ctx.Error(tat + ".duration", "must be 0 or more seconds");
             if (tr.conditions.empty() && !tr.hasExitTime)
                 ctx.Error(tat, "a transition needs a condition or an exit time");
             for (size_t c = 0; c < tr.conditions.size(); ++c) {

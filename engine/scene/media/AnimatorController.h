@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/content/Asset.h"
+#include "engine/core/AnimationBindings.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -110,7 +111,8 @@ struct AnimatorCondition {
 };
 
 // From a state ("" or "Any State" for any) to another when every condition holds and, with an exit
-// time, once the source state's normalized time reaches `exitTime`.
+// time, once the source state's normalized time reaches `exitTime`. With a `duration` (seconds) the
+// two states blend over that time; 0 switches at once.
 struct AnimatorStateTransition {
     std::string from;
     std::string to;
@@ -118,6 +120,7 @@ struct AnimatorStateTransition {
     bool hasExitTime = false;
     float exitTime = 1;
     bool canTransitionToSelf = false;  // any-state transitions only
+    float duration = 0;
 
     template <class V>
     void Reflect(V& v) {
@@ -127,6 +130,7 @@ struct AnimatorStateTransition {
         v("hasExitTime", hasExitTime);
         v("exitTime", exitTime);
         v("canTransitionToSelf", canTransitionToSelf);
+        v("duration", duration);
     }
 };
 
@@ -161,17 +165,6 @@ struct AnimatorControllerLayer {
 };
 
 inline constexpr const char* kAnyState = "Any State";
-
-class GameObject;
-
-// Properties beyond the transform that animation curves may drive, by name. Modules above this one
-// (the interface's alpha, fill, anchored position...) register theirs; scalars read the key's x.
-class AnimationBindings {
-public:
-    using Setter = std::function<void(GameObject& target, const Vector3& value)>;
-    static void Register(const std::string& propertyName, Setter setter);
-    static const Setter* Find(const std::string& propertyName);
-};
 
 // The state machine of an Animator: parameters, clips and layers of states and transitions. In content
 // (enums are numbers: parameter type Float 0, Int 1, Bool 2, Trigger 3; property Position 0, Rotation 1,

@@ -99,6 +99,7 @@ TEST_F(AnimatorTest, TriggerFiresOnceStaysSetUntilUsedAndExitTimeReturns) {
 
     // A trigger set while nothing can use it waits; ResetTrigger clears it.
     controller->layers[0].transitions[1].conditions.push_back({"Running", M::If});
+    animator->Rebind();  // edits by code take effect when rebound
     animator->SetTrigger("Attack");
     Frames(2);
     EXPECT_EQ(State(), "Idle");
@@ -210,6 +211,7 @@ TEST_F(AnimatorTest, BadCallsLogOnceAndChangeNothing) {
     EXPECT_TRUE(log.Contains("without a controller"));
     // A state whose clip is gone (a controller built by code) holds still.
     controller->layers[0].states[3].clip = "Gone";
+    animator->Rebind();
     animator->Play("Die", 0, 0);
     Frames(2);
     EXPECT_TRUE(log.Contains("state \"Die\" has no clip \"Gone\""));
