@@ -22,20 +22,11 @@ std::string TextField(const nlohmann::json& j, const char* name) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 bool LocalisationUtils::IsAllowedServiceUrl(const std::string& url) {
-    if (StartsWithNoCase(url, "https://")) return true;
-    for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/", "http://[::1]:"})
-        if (StartsWithNoCase(url, local)) return true;
-    return false;
+    std::string problem;
+    return !engine::HttpClient::ServiceUrl(url, "/json/", {}, problem).empty();
 }
 
 Location LocalisationUtils::ParseLocation(const std::string& text) {
@@ -47,35 +38,36 @@ Location LocalisationUtils::ParseLocation(const std::string& text) {
 void LocalisationUtils::GetLocalisationCode(std::function<void(const Location&)> callback) {
     engine::HttpClient& client = engine::HttpClient::Instance();
     const HLGeolocationSettings* s = HLGeolocationSettings::settings();
-    std::string host = s ? s->host : std::string();
+    const std::string host = s ? s->host : std::string();
     const std::string key = s ? s->apiKey : std::string();
     std::string problem;
+    std::string url;
     if (host.empty() || key.empty())
         problem = "the geolocation service is not configured";
     else if (!std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c); }))
         problem = "the geolocation API key setting is malformed";
-    else if (!IsAllowedServiceUrl(host))
-        problem = "the geolocation host must be reached over HTTPS";
+    else if (url = engine::HttpClient::ServiceUrl(host, "/json/", {{"key", key}}, problem); url.empty())
+        problem = "the geolocation host setting is refused: " + problem;
     if (!problem.empty()) {
         // An empty address fails through the client like any request, so the answer still comes
         // on a later frame.
         client.Fetch("").Catch([callback, problem](const engine::HttpResponse&) { Fail(callback, problem); });
         return;
     }
-    while (!host.empty() && host.back() == '/') host.pop_back();
-    const std::string url = engine::HttpClient::BuildUrl(host + "/json/", {{"key", key}});
     client.Fetch(url, {}, s->timeoutSeconds)
         .Then([callback](const engine::HttpResponse& r) {
             Location location;
             try {
                 location = ParseLocation(r.body);
             } catch (const std::exception& e) {
-                return Fail(callback, e.what());
+                return Fail(callback, engine::HttpClient::Excerpt(e.what(), 200));
             }
             if (callback) callback(location);
         })
-        .Catch([callback](const engine::HttpResponse& r) {
-            Fail(callback, r.timedOut ? "the request timed out" : r.error);
+        .Catch([callback, url](const engine::HttpResponse& r) {
+            // The host is a setting: transfer errors name it, the log must not.
+            Fail(callback, r.timedOut ? "the request timed out"
+                                      : engine::HttpClient::WithoutHost(r.error, url, "<geolocation host>"));
         });
 }
 

@@ -32,7 +32,8 @@ public:
     // The callback runs once, on a later frame, on the main thread; an empty Location on failure.
     static void GetLocalisationCode(std::function<void(const Location&)> callback);
     static Location ParseLocation(const std::string& json);  // throws on bad JSON
-    // The service is reached over HTTPS; plain HTTP only to this machine (local test servers).
+    // The service is reached over HTTPS, plain HTTP only to this machine (local test servers), and
+    // the address holds no user information.
     static bool IsAllowedServiceUrl(const std::string& url);
 };
 

@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -308,6 +310,103 @@ std::string HttpClient::BuildUrl(std::string_view base, const HttpQuery& query) 
     }
     url += fragment;
     return url;
+}
+
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+
+UrlHandle ParseUrl(std::string_view text) {
+    InitCurlOnce();
+    UrlHandle url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) return nullptr;
+    return url;
+}
+
+// A part of a parsed address; nullopt when the address has none.
+std::optional<std::string> UrlPart(CURLU* url, CURLUPart part) {
+    char* value = nullptr;
+    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
+    std::string text(value);
+    curl_free(value);
+    return text;
+}
+
+}  // namespace
+
+bool HttpClient::IsLoopbackHost(std::string_view host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+std::string HttpClient::ServiceUrl(std::string_view base, std::string_view path, const HttpQuery& query,
+                                   std::string& problem) {
+    const UrlHandle url = ParseUrl(base);
+    if (!url) {
+        problem = "not a web address";
+        return {};
+    }
+    CURLU* const u = url.get();
+    // "http://127.0.0.1:1@other.host/" is a user "127.0.0.1" on other.host: no credentials in a setting.
+    if (UrlPart(u, CURLUPART_USER) || UrlPart(u, CURLUPART_PASSWORD) || UrlPart(u, CURLUPART_OPTIONS)) {
+        problem = "the address holds user information";
+        return {};
+    }
+    if (UrlPart(u, CURLUPART_QUERY) || UrlPart(u, CURLUPART_FRAGMENT)) {
+        problem = "the address holds a query or a fragment";
+        return {};
+    }
+    std::string scheme = UrlPart(u, CURLUPART_SCHEME).value_or("");
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string host = UrlPart(u, CURLUPART_HOST).value_or("");
+    if (scheme != "https" && !(scheme == "http" && IsLoopbackHost(host))) {
+        problem = "the address must use HTTPS (plain HTTP only to this machine)";
+        return {};
+    }
+    std::string fullPath = UrlPart(u, CURLUPART_PATH).value_or("");
+    while (!fullPath.empty() && fullPath.back() == '/') fullPath.pop_back();
+    fullPath += path;
+    bool ok = curl_url_set(u, CURLUPART_PATH, fullPath.c_str(), 0) == CURLUE_OK;
+    for (const auto& [key, value] : query) {
+        char* k = curl_easy_escape(nullptr, key.data(), static_cast<int>(key.size()));
+        char* v = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
+        ok = ok && k && v &&
+             curl_url_set(u, CURLUPART_QUERY, (std::string(k) + "=" + v).c_str(), CURLU_APPENDQUERY) == CURLUE_OK;
+        curl_free(k);
+        curl_free(v);
+    }
+    const auto full = ok ? UrlPart(u, CURLUPART_URL) : std::nullopt;
+    if (!full) {
+        problem = "not a web address";
+        return {};
+    }
+    return *full;
+}
+
+std::string HttpClient::WithoutHost(std::string text, std::string_view url, std::string_view label) {
+    const UrlHandle parsed = ParseUrl(url);
+    const std::string host = parsed ? UrlPart(parsed.get(), CURLUPART_HOST).value_or("") : std::string();
+    std::vector<std::string> forms{host};
+    // Transfer errors name an IPv6 host without its brackets.
+    if (host.size() > 2 && host.front() == '[') forms.push_back(host.substr(1, host.size() - 2));
+    for (const std::string& form : forms) {
+        if (form.empty()) continue;
+        for (std::size_t at = text.find(form); at != std::string::npos; at = text.find(form, at + label.size()))
+            text.replace(at, form.size(), label);
+    }
+    return text;
+}
+
+std::string HttpClient::Excerpt(std::string_view text, std::size_t max) {
+    std::string out;
+    for (const char c : text.substr(0, max)) {
+        const auto u = static_cast<unsigned char>(c);
+        out += (u >= 0x20 && u < 0x7f) ? c : '?';
+    }
+    if (text.size() > max) out += "...";
+    return out;
 }
 
 HttpClient& HttpClient::Instance() {

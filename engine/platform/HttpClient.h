@@ -83,6 +83,17 @@ public:
     // base + "?" + escaped key=value pairs; outside values cannot add parameters or change the path.
     static std::string BuildUrl(std::string_view base, const HttpQuery& query);
 
+    // The address of `path` (from "/") under a service's base address taken from a setting, with the
+    // query escaped. The base must be https, or plain http to this machine, with no user information,
+    // query or fragment; otherwise empty, with the reason in `problem`.
+    static std::string ServiceUrl(std::string_view base, std::string_view path, const HttpQuery& query,
+                                  std::string& problem);
+    static bool IsLoopbackHost(std::string_view host);  // as the URL parser gives it: "[::1]" bracketed
+    // A transfer error without the host of `url`: hosts are settings and stay out of the log.
+    static std::string WithoutHost(std::string text, std::string_view url, std::string_view label);
+    // What may be logged of an answer: printable ASCII, at most `max` characters, "..." when cut.
+    static std::string Excerpt(std::string_view text, std::size_t max = 48);
+
     // The process-wide client that the frame loop polls.
     static HttpClient& Instance();
     static void SetInstance(std::unique_ptr<HttpClient> client);

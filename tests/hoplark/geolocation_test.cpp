@@ -156,14 +156,71 @@ TEST_F(GeolocationTest, UnsafeOrMissingSettingsAreRefusedWithoutAnyRequest) {
     EXPECT_EQ(server.hits.load(), 0);
 }
 
-TEST(GeolocationUrlTest, OnlyHttpsLeavesThisMachine) {
-    EXPECT_TRUE(LocalisationUtils::IsAllowedServiceUrl("https://geo.example"));
-    EXPECT_TRUE(LocalisationUtils::IsAllowedServiceUrl("HTTPS://geo.example"));
-    EXPECT_TRUE(LocalisationUtils::IsAllowedServiceUrl("http://127.0.0.1:8080"));
-    EXPECT_TRUE(LocalisationUtils::IsAllowedServiceUrl("http://localhost/"));
-    EXPECT_FALSE(LocalisationUtils::IsAllowedServiceUrl("http://geo.example"));
-    EXPECT_FALSE(LocalisationUtils::IsAllowedServiceUrl("http://127.0.0.1.evil.example/"));
-    EXPECT_FALSE(LocalisationUtils::IsAllowedServiceUrl("file:///etc/passwd"));
+TEST_F(GeolocationTest, TransferErrorsDoNotNameTheHost) {
+    // Port 1 has no listener on a test machine: the connection is refused at once, and curl's
+    // message names the host it tried.
+    for (const std::string host : {"http://127.0.0.1:1", "http://localhost:1/", "http://[::1]:1"}) {
+        SCOPED_TRACE(host);
+        Configure(host);
+        LogCapture log;
+        ASSERT_EQ(Lookup().size(), 1u);
+        ASSERT_EQ(log.Count("An error happened when trying to get country code : "), 1);
+        for (const auto& l : log.Lines())
+            for (const char* name : {"127.0.0.1", "localhost", "::1"})
+                EXPECT_EQ(l.text.find(name), std::string::npos) << l.text;
+    }
+}
+
+TEST(GeolocationUrlTest, OnlyHttpsLeavesThisMachineAndNoAddressCarriesCredentials) {
+    struct Case {
+        const char* host;
+        const char* url;  // empty: refused
+    };
+    const Case cases[] = {
+        {"https://geo.example", "https://geo.example/json/?key=K1"},
+        {"HTTPS://geo.example/", "https://geo.example/json/?key=K1"},
+        {"https://geo.example/api/", "https://geo.example/api/json/?key=K1"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/json/?key=K1"},
+        {"http://localhost/", "http://localhost/json/?key=K1"},
+        {"http://[::1]:8080", "http://[::1]:8080/json/?key=K1"},
+        // Whatever comes before an @ is user information: the request would go to the host after it.
+        {"http://127.0.0.1:1@other.host/", ""},
+        {"http://localhost@other.host", ""},
+        {"https://user:secret@geo.example", ""},
+        {"https://@geo.example", ""},
+        {"http://user@127.0.0.1:8080", ""},
+        {"https://geo.example/?key=other", ""},
+        {"https://geo.example/#x", ""},
+        {"http://geo.example", ""},
+        {"http://127.0.0.1.evil.example/", ""},
+        {"http://localhost.evil.example/", ""},
+        {"file:///etc/passwd", ""},
+        {"ftp://geo.example", ""},
+        {"geo.example", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        EXPECT_EQ(engine::HttpClient::ServiceUrl(c.host, "/json/", {{"key", "K1"}}, problem), c.url) << c.host;
+        EXPECT_EQ(LocalisationUtils::IsAllowedServiceUrl(c.host), *c.url != '\0') << c.host;
+        EXPECT_EQ(problem.empty(), *c.url != '\0') << c.host;
+    }
+}
+
+TEST_F(GeolocationTest, AnAddressWithUserInformationSendsNothing) {
+    GeoServer server;
+    // Would reach 127.0.0.1 as a user name on another host; with the port it points at our server.
+    const std::string tricks[] = {"http://127.0.0.1:1@" + server.Url().substr(7),
+                                  "http://x@" + server.Url().substr(7)};
+    for (const std::string& host : tricks) {
+        Configure(host);
+        LogCapture log;
+        const auto answers = Lookup();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_TRUE(answers[0].countryCode.empty());
+        EXPECT_TRUE(log.Contains("user information")) << host;
+    }
+    EXPECT_EQ(server.hits.load(), 0);
 }
 
 }  // namespace

@@ -37,11 +37,6 @@ void CoinsRewardInternet::Init() {
     engine::LoadSettings("time_service", settings);
     _url = settings.EndpointUrl();
     source = TimeSource::FromSettings(settings);
-    // The host is a setting and stays out of the log, also inside the transfer's error texts.
-    hostText = _url;
-    for (const char* scheme : {"https://", "http://"})
-        if (hostText.starts_with(scheme)) hostText.erase(0, std::string_view(scheme).size());
-    hostText = hostText.substr(0, hostText.find('/'));
 }
 
 void CoinsRewardInternet::SetTimeSource(std::unique_ptr<TimeSource> s) { source = std::move(s); }
@@ -95,24 +90,19 @@ std::shared_ptr<CoinsRewardInternet::Answer> CoinsRewardInternet::Ask() {
         answer->error = "no time source";
         return answer;
     }
-    source->Request([answer, host = hostText](const engine::HttpResponse& r) {
+    source->Request([answer, url = _url](const engine::HttpResponse& r) {
         answer->arrived = true;
         if (!r.ok) {
-            std::string error = r.error.empty() ? "HTTP status " + std::to_string(r.statusCode) : r.error;
-            // With and without its port: transfer errors name the host either way.
-            for (const std::string& h : {host, host.substr(0, host.rfind(':') == std::string::npos || host.back() == ']'
-                                                                   ? host.size()
-                                                                   : host.rfind(':'))})
-                for (std::size_t at; !h.empty() && (at = error.find(h)) != std::string::npos;)
-                    error.replace(at, h.size(), "<time host>");
-            answer->error = "Time service request failed: " + error;
+            // The host is a setting and stays out of the log, also inside the transfer's error texts.
+            const std::string error = r.error.empty() ? "HTTP status " + std::to_string(r.statusCode) : r.error;
+            answer->error = "Time service request failed: " + engine::HttpClient::WithoutHost(error, url, "<time host>");
             return;
         }
         // Only the exact date form is a stamp; a portal's page or an empty body is a failed request,
         // and so is a date no clock could give now: before the install, or a decade past the last stamp.
         const auto now = ServerTime::Parse(r.body);
         if (!now || !Plausible(*now)) {
-            answer->error = "unexpected answer from the time service: \"" + ServerTime::Excerpt(r.body) + "\"";
+            answer->error = "unexpected answer from the time service: \"" + engine::HttpClient::Excerpt(r.body) + "\"";
             return;
         }
         answer->ok = true;

@@ -49,5 +49,4 @@ private:
 
     std::shared_ptr<TimeSource> source;
     engine::RoutineHandle calculation;
-    std::string hostText;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/SystemLocale.h"
 #include "game/state/services/LocalizationService.h"
 
@@ -76,7 +77,8 @@ void LocalizationManager::SetLanguage() {
     const engine::Handle<LocalizationManager> self(this);
     auto onAnswer = [self](const hoplark::Location& location) {
         if (!self) return;
-        engine::Log::Info("Location found!" + location.countryCode);
+        // The code is the service's text: only a short printable part of it reaches the log.
+        engine::Log::Info("Location found!" + engine::HttpClient::Excerpt(location.countryCode, 8));
         if (const auto code = LanguageForCountry(location.countryCode))
             self->Choose(*code);
         else

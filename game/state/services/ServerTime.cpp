@@ -77,16 +77,6 @@ int64_t ServerTime::SecondsBetween(const engine::DateTime& from, const engine::D
     return seconds(to) - seconds(from);
 }
 
-std::string ServerTime::Excerpt(std::string_view text, std::size_t max) {
-    std::string out;
-    for (const char c : text.substr(0, max)) {
-        const auto u = static_cast<unsigned char>(c);
-        out += (u >= 0x20 && u < 0x7f) ? c : '?';
-    }
-    if (text.size() > max) out += "...";
-    return out;
-}
-
 bool TimeServiceSettings::IsLoopbackHost(std::string_view hostAndPort) {
     std::string_view host = hostAndPort;
     if (host.starts_with("[")) {

@@ -16,8 +16,6 @@ struct ServerTime {
     static std::string Format(const engine::DateTime& t);
     // Whole seconds from `from` to `to` (negative when `to` is earlier); both must be valid.
     static int64_t SecondsBetween(const engine::DateTime& from, const engine::DateTime& to);
-    // A short, printable excerpt of an answer for the log.
-    static std::string Excerpt(std::string_view text, std::size_t max = 48);
 };
 
 // Where the time service lives; the host is a setting, empty on a player's machine.

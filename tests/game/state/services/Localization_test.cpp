@@ -68,6 +68,22 @@ TEST_F(Languages, CountryChoosesTheLocaleAndOtherCountriesAskTheDevice) {
     }
 }
 
+TEST_F(Languages, AHugeOrMultiLineCountryCodeIsLoggedShortOnOneLine) {
+    LocalizationManager::SetDeviceLanguage("de");
+    std::function<void(const hoplark::Location&)> pending;
+    LocalizationManager::SetLocationLookup([&](auto answer) { pending = std::move(answer); });
+    engine::LogCapture log;
+    Spawn(true);
+    ASSERT_TRUE(pending);
+    pending(hoplark::Location{"FR\n[Error] forged line" + std::string(900000, 'x'), ""});
+    EXPECT_EQ(Selected(), "de");
+    for (const auto& line : log.Lines()) {
+        EXPECT_LT(line.text.size(), 100u);
+        EXPECT_EQ(line.text.find('\n'), std::string::npos);
+    }
+    EXPECT_TRUE(log.Contains("Location found!FR?[Erro..."));
+}
+
 TEST_F(Languages, FailedLookupFallsBackToTheDeviceAndLateAnswersAreHarmless) {
     LocalizationManager::SetDeviceLanguage("es");
     std::function<void(const hoplark::Location&)> pending;
