@@ -366,7 +366,7 @@ void Animator::Advance(Layer& layer, Playing& p, float rate, float dt, std::vect
     }
 }
 
-Animator::CurveTarget& Animator::TargetOf(int clip, size_t curve, const AnimationCurve& c) {
+Animator::CurveTarget& Animator::TargetOf(int clip, size_t curve, const ClipCurve& c) {
     CurveTarget& t = curveTargets[static_cast<size_t>(clip)][curve];
     if (t.resolved && t.transform) return t;  // a missing child is looked for again next time
     t.resolved = true;
@@ -389,7 +389,7 @@ void Animator::SampleClip(const State& state, const Playing& p, std::vector<Samp
     const double n = clip->loop ? p.normalizedTime - std::floor(p.normalizedTime) : std::clamp(p.normalizedTime, 0.0, 1.0);
     const float time = static_cast<float>(n) * clip->length;
     for (size_t i = 0; i < clip->curves.size(); ++i) {
-        const AnimationCurve& curve = clip->curves[i];
+        const ClipCurve& curve = clip->curves[i];
         if (curve.keys.empty()) continue;
         const CurveTarget& target = TargetOf(state.clip, i, curve);
         Transform* t = target.transform.Get();

@@ -161,7 +161,7 @@ private:
     void SampleClip(const State& state, const Playing& p, std::vector<Sample>& out);
     void Apply(const Sample& s) const;
     const AnimationClip* ClipOf(const State& s) const;
-    CurveTarget& TargetOf(int clip, size_t curve, const AnimationCurve& c);
+    CurveTarget& TargetOf(int clip, size_t curve, const ClipCurve& c);
     AnimatorStateInfo Info(const Layer& layer, const Playing& p) const;
     void Fire(const std::vector<const AnimationEvent*>& due);
     void WarnOnce(const std::string& text);

@@ -16,7 +16,7 @@ size_t SegmentAt(const std::vector<Key>& keys, float time) {
     return std::clamp<size_t>(after, 1, keys.size() - 1) - 1;
 }
 
-float Fraction(const Keyframe& a, const Keyframe& b, float time) {
+float Fraction(const ClipKeyframe& a, const ClipKeyframe& b, float time) {
     const float span = b.time - a.time;
     return span > 0 ? std::clamp((time - a.time) / span, 0.0f, 1.0f) : 1.0f;
 }
@@ -35,7 +35,7 @@ bool ModeFits(AnimatorConditionMode mode, AnimatorControllerParameterType type) 
 
 }  // namespace
 
-Vector3 AnimationCurve::Evaluate(float time) const {
+Vector3 ClipCurve::Evaluate(float time) const {
     if (keys.empty()) return Vector3{0};
     if (keys.size() == 1 || time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
@@ -43,7 +43,7 @@ Vector3 AnimationCurve::Evaluate(float time) const {
     return Math::LerpUnclamped(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], time));
 }
 
-Quaternion AnimationCurve::EvaluateRotation(float time) const {
+Quaternion ClipCurve::EvaluateRotation(float time) const {
     if (keys.empty()) return Math::Identity();
     if (keys.size() == 1 || time <= keys.front().time) return Math::Euler(keys.front().value);
     if (time >= keys.back().time) return Math::Euler(keys.back().value);
@@ -90,7 +90,7 @@ void AnimatorController::Validate(ValidationContext& ctx) const {
                 ctx.Error(at + ".curves[" + std::to_string(k) + "].property", "unknown property");
             if (c.curves[k].property == AnimatedProperty::Custom && c.curves[k].propertyName.empty())
                 ctx.Error(at + ".curves[" + std::to_string(k) + "].propertyName", "a custom curve needs a property name");
-            if (!std::is_sorted(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; }))
+            if (!std::is_sorted(keys.begin(), keys.end(), [](const ClipKeyframe& a, const ClipKeyframe& b) { return a.time < b.time; }))
                 ctx.Error(at + ".curves[" + std::to_string(k) + "].keys", "keys must be in time order");
         }
         for (size_t e = 0; e < c.events.size(); ++e)

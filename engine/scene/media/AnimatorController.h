@@ -33,7 +33,7 @@ struct AnimatorControllerParameter {
 // `Custom` drives a property registered by name with AnimationBindings (a widget's alpha, say).
 enum class AnimatedProperty : uint8_t { Position, Rotation, Scale, Custom };
 
-struct Keyframe {
+struct ClipKeyframe {
     float time = 0;
     Vector3 value{0};
 
@@ -45,11 +45,11 @@ struct Keyframe {
 };
 
 // Keys of one property of one child, by path from the animator's object ("" is the object itself).
-struct AnimationCurve {
+struct ClipCurve {
     std::string path;
     AnimatedProperty property = AnimatedProperty::Position;
     std::string propertyName;    // Custom only
-    std::vector<Keyframe> keys;  // by time
+    std::vector<ClipKeyframe> keys;  // by time
 
     Vector3 Evaluate(float time) const;  // linear between keys, held past the ends
     Quaternion EvaluateRotation(float time) const;
@@ -81,7 +81,7 @@ struct AnimationClip {
     std::string name;
     float length = 1;  // seconds
     bool loop = false;
-    std::vector<AnimationCurve> curves;
+    std::vector<ClipCurve> curves;
     std::vector<AnimationEvent> events;
 
     template <class V>

@@ -23,15 +23,27 @@ void ParticleSystem::Play() {
     if (playing && emitting) return;
     playing = true;
     emitting = true;
+    finishing = false;
     cycleTime = 0;
     emitCarry = 0;
     burstsDone = 0;
 }
 
 void ParticleSystem::Stop(bool clear) {
+    if (emitting) finishing = true;
     emitting = false;
     playing = false;
     if (clear) Clear();
+}
+
+void ParticleSystem::RunStopAction() {
+    GameObject* go = gameObject();
+    if (!go || go->IsDestroyPending()) return;
+    switch (stopAction) {
+        case ParticleSystemStopAction::None: break;
+        case ParticleSystemStopAction::Disable: go->SetActive(false); break;
+        case ParticleSystemStopAction::Destroy: runtime().Destroy(go); break;
+    }
 }
 
 void ParticleSystem::Clear() { particles.clear(); }
@@ -63,8 +75,8 @@ void ParticleSystem::Spawn() {
     particles.push_back(p);
 }
 
-void ParticleSystem::Simulate(float dt) {
-    if (dt <= 0) return;
+bool ParticleSystem::Simulate(float dt) {
+    if (dt <= 0) return false;
     const Vector3 gravity = Vector3(0, -9.81f, 0) * gravityModifier;
     for (Particle& p : particles) {
         p.age += dt;
@@ -100,11 +112,15 @@ void ParticleSystem::Simulate(float dt) {
                     burstsDone = 0;
                 } else {
                     emitting = false;
+                    finishing = true;
                 }
             }
         }
     }
     if (!emitting && particles.empty()) playing = false;
+    if (!finishing || emitting || !particles.empty()) return false;
+    finishing = false;
+    return true;
 }
 
 }  // namespace engine

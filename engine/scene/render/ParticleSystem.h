@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct ParticleBurst {
         v("count", count);
     }
 };
+
+// What a system does with its object once it has stopped and its last particle died (content numbers
+// as the phone engine's): a one-shot effect cleans up after itself.
+enum class ParticleSystemStopAction : uint8_t { None = 0, Disable = 1, Destroy = 2 };
 
 // Emits particles from its object in a cone around its forward axis, by rate and bursts, and moves
 // them every frame, headless too (tests count them). Drawn as camera-facing quads that fade out.
@@ -45,6 +50,7 @@ public:
     std::vector<ParticleBurst> bursts;
     float shapeAngle = 25;  // cone half-angle, degrees
     bool worldSpace = true;  // false: particles move with the object
+    ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
 
     template <class V>
     void Reflect(V& v) {
@@ -61,6 +67,7 @@ public:
         v("bursts", bursts);
         v("shapeAngle", shapeAngle);
         v("worldSpace", worldSpace);
+        v("stopAction", stopAction);
     }
 
     void Awake() override;
@@ -78,8 +85,10 @@ public:
     int particleCount() const { return static_cast<int>(particles.size()); }
     float time() const { return cycleTime; }
 
-    // One frame of emission and motion; the render system calls it.
-    void Simulate(float dt);
+    // One frame of emission and motion; the render system calls it. True when the system has just
+    // finished (stopped, no particle left) and its stop action is due.
+    bool Simulate(float dt);
+    void RunStopAction();
 
     // Positions are in world space (or local space with worldSpace off).
     const std::vector<Particle>& Particles() const { return particles; }
@@ -94,6 +103,7 @@ private:
     size_t burstsDone = 0;
     bool playing = false;
     bool emitting = false;
+    bool finishing = false;  // emission has ended; the stop action waits for the last particle
 };
 
 }  // namespace engine

@@ -24,10 +24,13 @@ void RenderSystem::SetScreenSize(int width, int height) {
 }
 
 void RenderSystem::OnUpdate(float dt) {
-    // Index loop: a particle system's simulation never adds systems, but handles may have died.
+    // Stop actions run after the pass: disabling an object changes the list being walked.
+    finished.clear();
     for (size_t i = 0; i < particleSystems.size(); ++i) {
-        if (ParticleSystem* ps = particleSystems[i].Get()) ps->Simulate(dt);
+        if (ParticleSystem* ps = particleSystems[i].Get(); ps && ps->Simulate(dt)) finished.push_back(particleSystems[i]);
     }
+    for (const Handle<ParticleSystem>& h : finished)
+        if (ParticleSystem* ps = h.Get()) ps->RunStopAction();
 }
 
 void RenderSystem::OnRender() {

@@ -64,6 +64,7 @@ public:
 
 private:
     std::function<void(RenderSystem&)> renderHook;
+    std::vector<Handle<ParticleSystem>> finished;  // reused each frame
     int screenWidth = 1280;
     int screenHeight = 720;
 };

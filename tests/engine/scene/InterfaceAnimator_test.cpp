@@ -17,7 +17,7 @@ namespace {
 
 using M = AnimatorConditionMode;
 
-AnimationCurve Custom(std::string path, std::string property, Vector3 from, Vector3 to, float length = 1) {
+ClipCurve Custom(std::string path, std::string property, Vector3 from, Vector3 to, float length = 1) {
     return {std::move(path), AnimatedProperty::Custom, std::move(property), {{0, from}, {length, to}}};
 }
 

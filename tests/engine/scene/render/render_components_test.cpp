@@ -293,6 +293,40 @@ TEST_F(ParticleTest, NoPlayOnAwakeNonLoopingEndAndTheCap) {
     EXPECT_EQ(capped->particleCount(), 5);
 }
 
+// A one-shot explosion cleans up after its last particle, not when its emission ends.
+TEST_F(ParticleTest, StopActionRunsWhenTheLastParticleDies) {
+    using A = ParticleSystemStopAction;
+    for (const A action : {A::None, A::Disable, A::Destroy}) {
+        ParticleSystem* ps = System();
+        ps->looping = false;
+        ps->duration = 0.1f;
+        ps->bursts = {{0, 4}};
+        ps->stopAction = action;
+        const Handle<GameObject> fx(ps->gameObject());
+        Frames(30);  // emission over at 0.1 s, particles live to 1 s
+        ASSERT_TRUE(fx);
+        EXPECT_TRUE(fx->activeSelf());
+        EXPECT_EQ(ps->particleCount(), 4);
+        Frames(25);
+        EXPECT_EQ(static_cast<bool>(fx), action != A::Destroy) << static_cast<int>(action);
+        if (fx) {
+            EXPECT_EQ(fx->activeSelf(), action == A::None) << static_cast<int>(action);
+        }
+    }
+    // A looping effect stopped by code finishes the same way.
+    ParticleSystem* smoke = System();
+    smoke->rateOverTime = 20;
+    smoke->stopAction = A::Destroy;
+    const Handle<GameObject> fx(smoke->gameObject());
+    Frames(100);
+    EXPECT_TRUE(fx);
+    smoke->Stop();
+    Frames(45);
+    EXPECT_TRUE(fx) << "particles still alive";
+    Frames(10);
+    EXPECT_FALSE(fx);
+}
+
 TEST_F(ParticleTest, ParticlesLeaveAlongTheObjectsForwardAndFall) {
     ParticleSystem* ps = System(false);
     ps->shapeAngle = 0;
