@@ -159,18 +159,17 @@ void HLWQRemoteConfig::Fetch() {
         InitializationComplete(false);
         return;
     }
-    std::filesystem::path file(s->overrideFile);
-    if (file.is_relative()) file = HLServicesConfig::DataDir() / file;
     std::map<std::string, HLObject> fetched;
     std::error_code ec;
-    if (!s->overrideFile.empty() && std::filesystem::exists(file, ec)) {
+    const auto file = s->overrideFile.empty() ? std::nullopt : HLServicesConfig::DataFile(s->overrideFile, "overrideFile");
+    if (file && std::filesystem::exists(*file, ec)) {
         try {
-            std::ifstream in(file);
+            std::ifstream in(*file);
             const auto j = engine::ParseJsonOrThrow<nlohmann::json>(std::string(std::istreambuf_iterator<char>(in), {}));
             if (!j.is_object()) throw std::runtime_error("expected a JSON object of key to value");
             for (auto it = j.begin(); it != j.end(); ++it) fetched[it.key()] = FromJson(*it);
         } catch (const std::exception& e) {
-            LogError("Fetched values are unreadable (" + file.string() + "): " + e.what() + ". Defaults are kept.");
+            LogError("Fetched values are unreadable (" + file->string() + "): " + e.what() + ". Defaults are kept.");
             InitializationComplete(false);
             return;
         }

@@ -85,7 +85,7 @@ public:
 class HLWQRemoteConfigSettings : public HLModuleSettingsAbstract<HLWQRemoteConfigSettings> {
 public:
     static constexpr const char* ClassName = "HLWQRemoteConfigSettings";
-    std::string overrideFile = "remote_config.json";  // under the data folder unless absolute
+    std::string overrideFile = "remote_config.json";  // inside the data folder
     float fetchDelay = 0;                              // seconds before the "service" answers
     bool fail = false;                                 // the fetch fails; defaults stay
 

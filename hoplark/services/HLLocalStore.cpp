@@ -69,14 +69,16 @@ std::string RandomHex(size_t n) {
 
 }  // namespace
 
-std::filesystem::path HLLocalStore::LedgerPath() const {
-    std::filesystem::path p(settings && !settings->ledgerFile.empty() ? settings->ledgerFile : "local_store.json");
-    return p.is_relative() ? HLServicesConfig::DataDir() / p : p;
+std::optional<std::filesystem::path> HLLocalStore::LedgerPath() const {
+    return HLServicesConfig::DataFile(settings && !settings->ledgerFile.empty() ? settings->ledgerFile : "local_store.json",
+                                      "ledgerFile");
 }
 
 void HLLocalStore::LoadLedger() {
     ledger.clear();
-    std::ifstream in(LedgerPath());
+    ledgerPath = LedgerPath();
+    if (!ledgerPath) return;
+    std::ifstream in(*ledgerPath);
     if (!in) return;
     try {
         const auto j = engine::ParseJsonOrThrow<nlohmann::json>(std::string(std::istreambuf_iterator<char>(in), {}));
@@ -85,7 +87,7 @@ void HLLocalStore::LoadLedger() {
     } catch (const std::exception& e) {
         // Keep the unreadable ledger for inspection rather than lose what it held.
         std::error_code ec;
-        std::filesystem::rename(LedgerPath(), LedgerPath().string() + ".broken", ec);
+        std::filesystem::rename(*ledgerPath, ledgerPath->string() + ".broken", ec);
         engine::Log::Error(std::string("[HL LocalStore] The store ledger is unreadable and was kept aside: ") + e.what());
         ledger.clear();
     }
@@ -94,7 +96,8 @@ void HLLocalStore::LoadLedger() {
 void HLLocalStore::SaveLedger() const {
     nlohmann::json list = nlohmann::json::array();
     for (const Entry& e : ledger) list.push_back({{"transactionId", e.transactionId}, {"productId", e.productId}});
-    const std::filesystem::path path = LedgerPath();
+    if (!ledgerPath) return;  // refused at start, with its log line
+    const std::filesystem::path& path = *ledgerPath;
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     const std::filesystem::path tmp = path.string() + ".tmp";

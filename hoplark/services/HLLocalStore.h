@@ -1,6 +1,8 @@
 #pragma once
 #include <deque>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,7 @@ public:
     // One outcome per purchase, in order: success, cancel, fail:<reason>, pending, restart.
     std::vector<std::string> script;  // headless; a window asks the player in a dialog
     std::string defaultOutcome = "success";
-    std::string ledgerFile = "local_store.json";  // under the data folder
+    std::string ledgerFile = "local_store.json";  // inside the data folder
 
     template <class V>
     void Reflect(V& v) {
@@ -89,7 +91,8 @@ private:
     std::string Receipt(const Entry& e) const;
     void LoadLedger();
     void SaveLedger() const;
-    std::filesystem::path LedgerPath() const;
+    std::optional<std::filesystem::path> LedgerPath() const;
+    std::optional<std::filesystem::path> ledgerPath;  // fixed when the ledger is loaded
 
     const HLLocalStoreSettings* settings = nullptr;
     store::ConfigurationBuilder config;

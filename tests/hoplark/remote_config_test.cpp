@@ -140,6 +140,17 @@ TEST_F(RemoteFetchTest, FailedOrBrokenFetchKeepsTheDefaults) {
     }
 }
 
+TEST_F(RemoteFetchTest, AnOverrideFileOutsideTheDataFolderIsNotRead) {
+    std::filesystem::create_directories(dir / "outside");
+    std::ofstream(dir / "outside" / "evil.json") << R"({"gemsTuto": 99})";
+    EditSettings<HLWQRemoteConfigSettings>().overrideFile = "../outside/evil.json";
+    LogCapture log;
+    StartSdk();
+    Step();
+    EXPECT_EQ(HLRemoteConfig::GetIntValue("gemsTuto"), 15);
+    EXPECT_TRUE(log.Contains("Refused the overrideFile setting"));
+}
+
 TEST_F(RemoteFetchTest, ServiceSlowerThanTheTimeOutReportsTwice) {
     EditSettings<HLWQRemoteConfigSettings>().fetchDelay = 7.f;
     StartSdk();

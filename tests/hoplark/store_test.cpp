@@ -162,6 +162,20 @@ TEST_F(StoreTest, PurchaseDeliveredAfterARestartIsGranted) {
     EXPECT_EQ(Provider()->Store()->LedgerSize(), 0u);
 }
 
+TEST_F(StoreTest, ALedgerFileOutsideTheDataFolderIsLeftAlone) {
+    std::filesystem::create_directories(dir / "outside");
+    std::ofstream(dir / "outside" / "victim.txt") << "not a ledger";
+    EditSettings<HLLocalStoreSettings>().ledgerFile = "../outside/victim.txt";
+    LogCapture log;
+    Start();
+    HLIAP::BuyProduct(kSmall);
+    Step(100);
+    EXPECT_TRUE(log.Contains("Refused the ledgerFile setting"));
+    std::ifstream in(dir / "outside" / "victim.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a ledger");
+    EXPECT_FALSE(std::filesystem::exists(dir / "outside" / "victim.txt.broken"));
+}
+
 TEST_F(StoreTest, SameConsumableTwiceIsGrantedTwiceButAttributedOnce) {
     LogCapture log;
     Start();

@@ -110,6 +110,47 @@ TEST_F(FilesTest, SettingsReportBadFieldsAndTakeUserOverrides) {
     HLMediationSettings::Reset();
 }
 
+TEST_F(FilesTest, FilesNamedBySettingsStayInsideTheDataFolder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "data" / "sub");
+    fs::create_directories(dir / "outside");
+    std::ofstream(dir / "outside" / "evil.json") << "{}";
+    fs::create_directory_symlink(dir / "outside", dir / "data" / "linked");
+    fs::create_symlink(dir / "outside" / "evil.json", dir / "data" / "evil.json");
+    fs::create_symlink(dir / "data" / "sub", dir / "data" / "alias");
+    struct Case {
+        std::string name;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"remote_config.json", true},
+        {"sub/values.json", true},
+        {"./sub/../values.json", false},  // no climbing, even back in
+        {"alias/values.json", true},      // a link that stays inside
+        {"../outside/evil.json", false},
+        {"sub/../../outside/evil.json", false},
+        {(dir / "outside" / "evil.json").string(), false},
+        {(dir / "data" / "remote_config.json").string(), false},  // absolute, even inside
+        {"/etc/passwd", false},
+        {"linked/evil.json", false},
+        {"evil.json", false},
+        {"", false},
+        {".", false},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        const auto file = HLServicesConfig::DataFile(c.name, "someFile");
+        EXPECT_EQ(file.has_value(), c.inside) << c.name;
+        EXPECT_EQ(log.Contains("Refused the someFile setting: it must name a file inside the data folder"), !c.inside)
+            << c.name;
+        if (file) {
+            EXPECT_EQ(file->filename(), fs::path(c.name).filename()) << c.name;
+        }
+        for (const auto& line : log.Lines())
+            EXPECT_TRUE(c.name.size() < 2 || line.text.find(c.name) == std::string::npos) << "the value is logged";
+    }
+}
+
 TEST_F(FilesTest, EveryShippedSettingsAssetLoads) {
     LogCapture log;
     ResetAllSettings();
