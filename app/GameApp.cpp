@@ -165,6 +165,7 @@ int GameApp::RunWindow() {
     }
     AddMediaSystems(*rt, false);  // the sound card, now that there is a window
     UiSystem& ui = UiSystem::Ensure(*rt);
+    ui.SetDrawing(true);  // headless runs lay the interface out but never draw it
     InputSystem& input = InputSystem::Of(*rt);
 
     WindowCallbacks callbacks;

@@ -1,6 +1,7 @@
 #pragma once
 // The boundary between the interface toolkit and the renderer: each canvas hands over, every frame,
 // a flat list of 2D draw commands in drawing order. Plain data only; no GL, usable headless.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ struct UiDrawCommand {
     UiHAlign hAlign = UiHAlign::Left;
     UiVAlign vAlign = UiVAlign::Top;
     bool wrap = false;
+    std::string font;                    // font asset id; "" or unknown ids use the default font
+    bool gradient = false;               // multiply each character's corners by `gradientCorners`
+    std::array<Color, 4> gradientCorners;  // top-left, top-right, bottom-left, bottom-right
 };
 
 enum class UiCanvasMode : uint8_t { ScreenOverlay, WorldSpace };

@@ -60,6 +60,7 @@ public:
         v("blocksRaycasts", blocksRaycasts);
         v("ignoreParentGroups", ignoreParentGroups);
     }
+    void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 };
 
 // Clips its children to its rectangle, for drawing and for hits.

@@ -57,13 +57,21 @@ Text::Measure& MeasureHook() {
     static Text::Measure measure;
     return measure;
 }
+uint64_t& MeasureStamp() {
+    static uint64_t stamp = 0;
+    return stamp;
+}
 }  // namespace
 
-void Text::SetMeasure(Measure measure) { MeasureHook() = std::move(measure); }
+void Text::SetMeasure(Measure measure) {
+    MeasureHook() = std::move(measure);
+    ++MeasureStamp();
+}
+uint64_t Text::measureStamp() { return MeasureStamp(); }
 
 Vector2 Text::PreferredSize() {
     const std::string& s = shownText();
-    if (const Measure& measure = MeasureHook()) return measure(s, std::max(0.0f, fontSize));
+    if (const Measure& measure = MeasureHook()) return measure(s, std::max(0.0f, fontSize), font);
     int lines = 1, longest = 0, current = 0;
     for (const unsigned char ch : s) {
         if (ch == '\n') {
@@ -77,6 +85,15 @@ Vector2 Text::PreferredSize() {
     longest = std::max(longest, current);
     const float size = std::max(0.0f, fontSize);
     return {static_cast<float>(longest) * size * 0.55f, static_cast<float>(lines) * size * 1.2f};
+}
+
+void Text::HashLayoutInputs(LayoutHash& h) const {
+    Graphic::HashLayoutInputs(h);
+    // What the preferred size reads; colour and gradient only change the drawing.
+    h("text", text);
+    h("fontSize", fontSize);
+    h("richText", richText);
+    h("font", font);
 }
 
 void Text::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) {
@@ -100,6 +117,11 @@ void Text::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, floa
     cmd.hAlign = static_cast<UiHAlign>(std::clamp(a % 3, 0, 2));
     cmd.vAlign = static_cast<UiVAlign>(std::clamp(a / 3, 0, 2));
     cmd.wrap = wrap;
+    cmd.font = font;
+    cmd.gradient = enableVertexGradient;
+    if (enableVertexGradient)
+        cmd.gradientCorners = {colorGradient.topLeft, colorGradient.topRight, colorGradient.bottomLeft,
+                               colorGradient.bottomRight};
 }
 
 }  // namespace engine

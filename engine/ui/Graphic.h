@@ -20,6 +20,7 @@ public:
         v("color", color);
         v("raycastTarget", raycastTarget);
     }
+    void HashLayoutInputs(LayoutHash& h) const override { h("raycastTarget", raycastTarget); }
 
     // Multiplied into the colour when drawn (button state transitions).
     Color tint;
@@ -65,8 +66,21 @@ enum class TextAnchor {
     UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
 };
 
+// Corner colours multiplied into each character of a text (top-left, top-right, bottom-left, bottom-right).
+struct VertexGradient {
+    Color topLeft, topRight, bottomLeft, bottomRight;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("topLeft", topLeft);
+        v("topRight", topRight);
+        v("bottomLeft", bottomLeft);
+        v("bottomRight", bottomRight);
+    }
+};
+
 // A string drawn in its rectangle. Colour tags are parsed when `richText` is on; the content is never
-// used as a format.
+// used as a format. `font` names a font asset ("" is the interface's default font).
 class Text : public Graphic {
 public:
     std::string text;
@@ -74,6 +88,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;
     bool wrap = true;
+    std::string font;
+    bool enableVertexGradient = false;
+    VertexGradient colorGradient;
 
     template <class V>
     void Reflect(V& v) {
@@ -83,7 +100,11 @@ public:
         v("alignment", alignment);
         v("richText", richText);
         v("wrap", wrap);
+        v("font", font);
+        v("enableVertexGradient", enableVertexGradient);
+        v("colorGradient", colorGradient);
     }
+    void HashLayoutInputs(LayoutHash& h) const override;
 
     // The text without its tags, as shown.
     const std::string& shownText();
@@ -92,8 +113,10 @@ public:
     // The natural size, for layout: measured by the renderer's fonts when it installed a measure,
     // else a font-free estimate (headless).
     Vector2 PreferredSize();
-    using Measure = std::function<Vector2(std::string_view text, float fontSize)>;
+    using Measure = std::function<Vector2(std::string_view text, float fontSize, std::string_view font)>;
     static void SetMeasure(Measure measure);
+    // Grows with each SetMeasure: sizes measured before are stale.
+    static uint64_t measureStamp();
 
     void Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) override;
 

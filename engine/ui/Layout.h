@@ -37,6 +37,7 @@ public:
         v("flexibleWidth", flexibleWidth);
         v("flexibleHeight", flexibleHeight);
     }
+    void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 };
 
 // Min, preferred and flexible size of a widget along one axis, as layout groups see it.
@@ -86,6 +87,7 @@ public:
         v("childForceExpandHeight", childForceExpandHeight);
         v("reverseArrangement", reverseArrangement);
     }
+    void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 
     void Arrange(RectTransform& self, const Rect& rect) override;
     float PreferredSize(RectTransform& self, int axis, Vector2 selfSize) override;
@@ -134,6 +136,7 @@ public:
         v("constraint", constraint);
         v("constraintCount", constraintCount);
     }
+    void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 
     void Arrange(RectTransform& self, const Rect& rect) override;
     float PreferredSize(RectTransform& self, int axis, Vector2 selfSize) override;
@@ -155,6 +158,7 @@ public:
         v("horizontalFit", horizontalFit);
         v("verticalFit", verticalFit);
     }
+    void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 
     // `parentSize`: the parent's rectangle size now.
     void Fit(RectTransform& self, Vector2 parentSize);

@@ -28,14 +28,87 @@ void LateUpdateOf(UiBehaviour& w, float dt) {
 
 }  // namespace
 
+namespace {
+
+// What one node of a canvas looked like to its last layout; the next frame compares, node by node in
+// visiting order, and lays the canvas out again only on a difference.
+struct NodeKey {
+    const GameObject* object = nullptr;
+    uint64_t widgets = 0;   // the RectTransform's widget stamp
+    uint64_t settings = 0;  // layout settings of its widgets
+    Vector2 anchorMin{0}, anchorMax{0}, position{0}, size{0}, pivot{0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1};
+    uint32_t depth = 0;
+    bool hasRect = false;
+
+    friend bool operator==(const NodeKey&, const NodeKey&) = default;
+};
+
+// A laid-out node's drawing: its graphics emit at `rect` through `transform`; masks push and pop clips.
+struct DrawOp {
+    enum class Kind : uint8_t { Graphics, PushClip, PopClip } kind = Kind::Graphics;
+    const RectTransform* rect = nullptr;
+    UiRect local;  // the node's rectangle (y down), or the clip in canvas units
+    UiTransform2D transform;
+    float alpha = 1;
+};
+
+}  // namespace
+
+struct UiSystem::CanvasState {
+    Canvas* canvas = nullptr;
+    std::vector<NodeKey> keys;
+    std::vector<NodeKey> nextKeys;
+    std::vector<UiRaycastTarget> targets;
+    std::vector<DrawOp> ops;
+    Vector2 size{-1};
+    uint64_t measure = 0;
+    bool settle = true;  // a layout moved something: lay out once more to see it settle
+};
+
 struct UiSystem::Visit {
-    UiDrawList* list = nullptr;
+    CanvasState* state = nullptr;
     float canvasHeight = 0;
-    bool late = false;
-    float dt = 0;
     const Canvas* canvas = nullptr;
     int clipped = 0;  // masks above the node being visited
 };
+
+struct UiSystem::CheckVisit {
+    const CanvasState* state = nullptr;
+    const GameObject* root = nullptr;
+    bool late = false;
+    float dt = 0;
+    size_t index = 0;
+    bool same = true;
+};
+
+namespace {
+
+NodeKey KeyOf(const GameObject& go, const RectTransform* r, uint32_t depth, bool root) {
+    NodeKey k;
+    k.object = &go;
+    k.depth = depth;
+    if (!r) return k;
+    k.hasRect = true;
+    k.widgets = r->widgetStamp();
+    LayoutHash h;
+    for (const UiBehaviour* w : r->widgets()) w->HashLayoutInputs(h);
+    k.settings = h.value;
+    k.anchorMin = r->anchorMin;
+    k.anchorMax = r->anchorMax;
+    k.position = r->anchoredPosition;
+    k.size = r->sizeDelta;
+    k.pivot = r->pivot;
+    // A root canvas's own rotation and scale place it in the world, not its widgets.
+    if (!root) {
+        k.rotation = go.transform()->localRotation();
+        k.scale = go.transform()->localScale();
+    }
+    return k;
+}
+
+}  // namespace
 
 UiSystem::UiSystem(Runtime& runtime) : rt(runtime) {
     for (Canvas* c : runtime.FindObjectsOfType<Canvas>())
@@ -56,18 +129,27 @@ void UiSystem::SetScreenSize(Vector2 pixels) {
 }
 
 void UiSystem::AddCanvas(Canvas* c) {
-    if (std::find(canvases.begin(), canvases.end(), c) == canvases.end()) canvases.push_back(c);
+    for (const auto& s : canvases)
+        if (s->canvas == c) return;
+    auto& s = canvases.emplace_back(std::make_unique<CanvasState>());
+    s->canvas = c;
 }
-void UiSystem::RemoveCanvas(Canvas* c) { std::erase(canvases, c); }
+void UiSystem::RemoveCanvas(Canvas* c) {
+    std::erase_if(sorted, [c](const CanvasState* s) { return s->canvas == c; });
+    std::erase_if(canvases, [c](const std::unique_ptr<CanvasState>& s) { return s->canvas == c; });
+}
 void UiSystem::AddAnimation(UiAnimation* a) { animations.Add(*a); }
 void UiSystem::RemoveAnimation(UiAnimation* a) { animations.Remove(*a); }
 
-std::vector<Canvas*> UiSystem::SortedCanvases() const {
-    std::vector<Canvas*> out;
-    for (Canvas* c : canvases)
-        if (c->isActiveAndEnabled() && !c->gameObject()->IsDestroyPending() && c->IsRoot()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+void UiSystem::SortCanvases() {
+    sorted.clear();
+    for (const auto& s : canvases) {
+        const Canvas* c = s->canvas;
+        if (c->isActiveAndEnabled() && !c->gameObject()->IsDestroyPending() && c->IsRoot()) sorted.push_back(s.get());
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const CanvasState* a, const CanvasState* b) {
+        return a->canvas->sortingOrder < b->canvas->sortingOrder;
+    });
 }
 
 // ---- layout and drawing
@@ -76,22 +158,27 @@ void UiSystem::RunLayout(bool draw) { Pass(draw, false, 0); }
 
 void UiSystem::Pass(bool draw, bool late, float dt) {
     ++pass;
-    targets.clear();
-    const std::vector<Canvas*> sorted = SortedCanvases();
+    SortCanvases();
     // Lists are reused frame to frame so their command storage stays allocated.
     if (draw) drawLists.resize(sorted.size());
     for (size_t i = 0; i < sorted.size(); ++i) {
-        Canvas* c = sorted[i];
-        UiDrawList* list = nullptr;
-        if (draw) {
-            list = &drawLists[i];
-            list->commands.clear();
-            list->mode = c->renderMode == CanvasRenderMode::WorldSpace ? UiCanvasMode::WorldSpace : UiCanvasMode::ScreenOverlay;
-            list->sortingOrder = c->sortingOrder;
-            list->canvasSize = c->CanvasSize();
-            if (list->mode == UiCanvasMode::WorldSpace) list->worldFromCanvas = c->WorldFromCanvas();
+        CanvasState& s = *sorted[i];
+        const Canvas& c = *s.canvas;
+        const Vector2 size = c.CanvasSize();
+        const bool same = Unchanged(s, late, dt);  // runs the widgets' late updates on the way
+        if (!same || s.settle || size != s.size || s.measure != Text::measureStamp()) {
+            s.size = size;
+            s.measure = Text::measureStamp();
+            LayoutCanvas(s);
         }
-        LayoutCanvas(*c, list, late, dt);
+        if (!draw) continue;
+        UiDrawList& list = drawLists[i];
+        list.commands.clear();
+        list.mode = c.renderMode == CanvasRenderMode::WorldSpace ? UiCanvasMode::WorldSpace : UiCanvasMode::ScreenOverlay;
+        list.sortingOrder = c.sortingOrder;
+        list.canvasSize = size;
+        if (list.mode == UiCanvasMode::WorldSpace) list.worldFromCanvas = c.WorldFromCanvas();
+        Replay(s, list);
     }
 }
 
@@ -100,30 +187,13 @@ const std::vector<UiDrawList>& UiSystem::BuildDrawLists() {
     return drawLists;
 }
 
-void UiSystem::LayoutCanvas(Canvas& canvas, UiDrawList* list, bool late, float dt) {
-    RectTransform* rt = canvas.rectTransform();
-    if (!rt) return;
-    const Vector2 size = canvas.CanvasSize();
-    Visit v{list, size.y, late, dt, &canvas};
-    // The canvas's own rectangle is the screen (overlay) or its size; its origin is the bottom-left corner.
-    rt->sizeDelta = canvas.renderMode == CanvasRenderMode::WorldSpace ? rt->sizeDelta : size;
-    const Rect full{0, 0, size.x, size.y};
-    // Visit the root with a parent rect that reproduces its own rect at the origin.
-    const Vector2 savedMin = rt->anchorMin, savedMax = rt->anchorMax, savedPos = rt->anchoredPosition;
-    rt->anchorMin = rt->anchorMax = Vector2(0);
-    rt->anchoredPosition = rt->pivot * size;
-    VisitNode(*canvas.gameObject(), rt, full, UiTransform2D{}, v, GroupState{}, Rect{-1e30f, -1e30f, 2e30f, 2e30f});
-    rt->anchorMin = savedMin;
-    rt->anchorMax = savedMax;
-    rt->anchoredPosition = savedPos;
+bool UiSystem::Unchanged(CanvasState& s, bool late, float dt) {
+    CheckVisit cv{&s, s.canvas->gameObject(), late, dt};
+    CheckNode(*s.canvas->gameObject(), s.canvas->rectTransform(), 0, GroupState{}, cv);
+    return cv.same && cv.index == s.keys.size();
 }
 
-void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRect, const UiTransform2D& parentM,
-                         Visit& v, GroupState groups, Rect clip) {
-    Rect rect = parentRect;
-    UiTransform2D m = parentM;
-    bool pushedClip = false;
-    bool clipCounted = false;
+void UiSystem::CheckNode(GameObject& go, RectTransform* r, uint32_t depth, GroupState groups, CheckVisit& cv) {
     if (r) {
         if (const CanvasGroup* group = r->group()) {
             if (group->ignoreParentGroups) groups = GroupState{};
@@ -131,25 +201,82 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
             groups.interactable = groups.interactable && group->interactable;
             groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts;
         }
+        // Selectables read these in their late update, so they are fresh even when nothing moved.
         RectTransform::Computed& state = r->mutableComputed();
         state.alpha = groups.alpha;
         state.interactable = groups.interactable;
         state.blocksRaycasts = groups.blocksRaycasts;
         state.visible = true;
         state.pass = pass;
-        if (v.late) {
+        if (cv.late) {
             scratch.assign(r->widgets().begin(), r->widgets().end());
             for (UiBehaviour* w : scratch)  // one may switch others on or off
-                if (std::find(r->widgets().begin(), r->widgets().end(), w) != r->widgets().end()) LateUpdateOf(*w, v.dt);
+                if (std::find(r->widgets().begin(), r->widgets().end(), w) != r->widgets().end()) LateUpdateOf(*w, cv.dt);
+        }
+    }
+    if (cv.same) {
+        const std::vector<NodeKey>& keys = cv.state->keys;
+        cv.same = cv.index < keys.size() && keys[cv.index] == KeyOf(go, r, depth, &go == cv.root);
+    } else if (!cv.late) {
+        return;  // nothing left to learn
+    }
+    ++cv.index;
+    for (Transform* child : go.transform()->Children()) {
+        GameObject* cg = child->gameObject();
+        if (!cg->activeInHierarchy() || cg->IsDestroyPending()) continue;
+        CheckNode(*cg, RectOf(cg), depth + 1, groups, cv);
+    }
+}
+
+void UiSystem::LayoutCanvas(CanvasState& s) {
+    Canvas& canvas = *s.canvas;
+    RectTransform* rt = canvas.rectTransform();
+    s.targets.clear();
+    s.ops.clear();
+    s.nextKeys.clear();
+    if (!rt) {
+        s.keys.clear();
+        return;
+    }
+    ++layouts;
+    const Vector2 size = s.size;
+    Visit v{&s, size.y, &canvas};
+    // The canvas's own rectangle is the screen (overlay) or its size; its origin is the bottom-left corner.
+    rt->sizeDelta = canvas.renderMode == CanvasRenderMode::WorldSpace ? rt->sizeDelta : size;
+    const Rect full{0, 0, size.x, size.y};
+    // Visit the root with a parent rect that reproduces its own rect at the origin.
+    const Vector2 savedMin = rt->anchorMin, savedMax = rt->anchorMax, savedPos = rt->anchoredPosition;
+    rt->anchorMin = rt->anchorMax = Vector2(0);
+    rt->anchoredPosition = rt->pivot * size;
+    VisitNode(*canvas.gameObject(), rt, full, UiTransform2D{}, v, GroupState{}, Rect{-1e30f, -1e30f, 2e30f, 2e30f}, 0);
+    rt->anchorMin = savedMin;
+    rt->anchorMax = savedMax;
+    rt->anchoredPosition = savedPos;
+    s.nextKeys.front() = KeyOf(*canvas.gameObject(), rt, 0, true);  // as the next check sees it, anchors restored
+    // Layouts that feed each other (fitters over layout groups) may need another pass to settle.
+    s.settle = s.nextKeys != s.keys;
+    std::swap(s.keys, s.nextKeys);
+}
+
+void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRect, const UiTransform2D& parentM,
+                         Visit& v, GroupState groups, Rect clip, uint32_t depth) {
+    Rect rect = parentRect;
+    UiTransform2D m = parentM;
+    bool pushedClip = false;
+    const bool root = &go == v.canvas->gameObject();
+    if (r) {
+        if (const CanvasGroup* group = r->group()) {
+            if (group->ignoreParentGroups) groups = GroupState{};
+            groups.alpha *= group->alpha;
+            groups.interactable = groups.interactable && group->interactable;
+            groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts;
         }
         if (auto* fitter = r->fitter()) fitter->Fit(*r, parentRect.size());
         Vector2 pivotInParent;
         rect = RectTransform::RectIn(parentRect, r->anchorMin, r->anchorMax, r->anchoredPosition, r->sizeDelta,
                                      r->pivot, pivotInParent);
-        // A root canvas's own rotation and scale place it in the world, not inside itself.
-        UiTransform2D local = &go == v.canvas->gameObject()
-                                  ? UiTransform2D{}
-                                  : UiMath::RotationScale(go.transform()->localRotation(), go.transform()->localScale());
+        UiTransform2D local = root ? UiTransform2D{}
+                                   : UiMath::RotationScale(go.transform()->localRotation(), go.transform()->localScale());
         local.tx = pivotInParent.x;
         local.ty = pivotInParent.y;
         m = UiMath::Compose(parentM, local);
@@ -157,58 +284,73 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
         RectTransform::Computed& c = r->mutableComputed();
         c.rect = rect;
         c.toCanvas = m;
+        c.alpha = groups.alpha;
+        c.interactable = groups.interactable;
+        c.blocksRaycasts = groups.blocksRaycasts;
+        c.visible = true;
+        c.pass = pass;
 
-        UiDrawCommand base;
-        bool baseReady = false;
         // Widgets wholly outside a mask (long scroll lists) are not drawn.
-        const bool drawn = v.list && groups.alpha > 0 && !r->graphics().empty() &&
-                           (v.clipped == 0 || Overlaps(clip, UiMath::Bounds(m, rect)));
-        for (Graphic* g : r->graphics()) {
-            if (drawn) {
-                if (!baseReady) {
-                    // Local units with y down around the pivot; the map flips y into canvas units (y down).
-                    base.rect = {rect.x, -(rect.y + rect.height), rect.width, rect.height};
-                    base.transform = {m.a, -m.b, -m.c, m.d, m.tx, v.canvasHeight - m.ty};
-                    baseReady = true;
-                }
-                g->Emit(v.list->commands, base, groups.alpha);
-            }
-            if (g->raycastTarget && groups.blocksRaycasts) targets.push_back({g, rect, m, clip, v.canvas});
+        if (groups.alpha > 0 && !r->graphics().empty() && (v.clipped == 0 || Overlaps(clip, UiMath::Bounds(m, rect)))) {
+            // Local units with y down around the pivot; the map flips y into canvas units (y down).
+            v.state->ops.push_back({DrawOp::Kind::Graphics, r, {rect.x, -(rect.y + rect.height), rect.width, rect.height},
+                                    {m.a, -m.b, -m.c, m.d, m.tx, v.canvasHeight - m.ty}, groups.alpha});
         }
+        for (Graphic* g : r->graphics())
+            if (g->raycastTarget && groups.blocksRaycasts) v.state->targets.push_back({g, rect, m, clip, v.canvas});
         if (r->mask()) {
             clip = UiMath::Intersect(clip, UiMath::Bounds(m, rect));
             ++v.clipped;
-            clipCounted = true;
-            if (v.list) {
-                UiDrawCommand& push = v.list->commands.emplace_back();
-                push.kind = UiDrawKind::PushClip;
-                push.rect = {clip.x, v.canvasHeight - clip.yMax(), clip.width, clip.height};
-                pushedClip = true;
-            }
+            pushedClip = true;
+            v.state->ops.push_back({DrawOp::Kind::PushClip, nullptr, {clip.x, v.canvasHeight - clip.yMax(), clip.width, clip.height}, {}, 1});
         }
         if (auto* layout = r->layoutGroup()) layout->Arrange(*r, rect);
     }
+    v.state->nextKeys.push_back(KeyOf(go, r, depth, root));
     for (Transform* child : go.transform()->Children()) {
         GameObject* cg = child->gameObject();
         if (!cg->activeInHierarchy() || cg->IsDestroyPending()) continue;
-        VisitNode(*cg, RectOf(cg), rect, m, v, groups, clip);
+        VisitNode(*cg, RectOf(cg), rect, m, v, groups, clip, depth + 1);
     }
-    if (pushedClip) v.list->commands.emplace_back().kind = UiDrawKind::PopClip;
-    if (clipCounted) --v.clipped;
+    if (pushedClip) {
+        v.state->ops.push_back({DrawOp::Kind::PopClip, nullptr, {}, {}, 1});
+        --v.clipped;
+    }
+}
+
+void UiSystem::Replay(const CanvasState& s, UiDrawList& list) {
+    for (const DrawOp& op : s.ops) {
+        switch (op.kind) {
+            case DrawOp::Kind::Graphics:
+                base.rect = op.local;
+                base.transform = op.transform;
+                for (Graphic* g : op.rect->graphics()) g->Emit(list.commands, base, op.alpha);
+                break;
+            case DrawOp::Kind::PushClip: {
+                UiDrawCommand& push = list.commands.emplace_back();
+                push.kind = UiDrawKind::PushClip;
+                push.rect = op.local;
+                break;
+            }
+            case DrawOp::Kind::PopClip: list.commands.emplace_back().kind = UiDrawKind::PopClip; break;
+        }
+    }
 }
 
 // ---- hits
 
 GameObject* UiSystem::HitAt(Vector2 windowPixel) const {
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        const Canvas* canvas = it->canvas;
+    for (auto s = sorted.rbegin(); s != sorted.rend(); ++s) {
+        const Canvas* canvas = (*s)->canvas;
         if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
         const float scale = canvas->EffectiveScale();
         const Vector2 p{windowPixel.x / scale, (screen.y - windowPixel.y) / scale};
-        if (!it->clip.Contains(p)) continue;
-        UiTransform2D inv;
-        if (!UiMath::Invert(it->toCanvas, inv)) continue;
-        if (it->rect.Contains(inv.Apply(p))) return it->graphic->gameObject();
+        for (auto it = (*s)->targets.rbegin(); it != (*s)->targets.rend(); ++it) {
+            if (!it->clip.Contains(p)) continue;
+            UiTransform2D inv;
+            if (!UiMath::Invert(it->toCanvas, inv)) continue;
+            if (it->rect.Contains(inv.Apply(p))) return it->graphic->gameObject();
+        }
     }
     return nullptr;
 }
@@ -221,13 +363,16 @@ GameObject* UiSystem::Raycast(Vector2 windowPixel) {
 std::vector<GameObject*> UiSystem::RaycastAll(Vector2 windowPixel) {
     RunLayout(false);
     std::vector<GameObject*> out;
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        if (it->canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
-        const float scale = it->canvas->EffectiveScale();
+    for (auto s = sorted.rbegin(); s != sorted.rend(); ++s) {
+        const Canvas* canvas = (*s)->canvas;
+        if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
+        const float scale = canvas->EffectiveScale();
         const Vector2 p{windowPixel.x / scale, (screen.y - windowPixel.y) / scale};
-        UiTransform2D inv;
-        if (it->clip.Contains(p) && UiMath::Invert(it->toCanvas, inv) && it->rect.Contains(inv.Apply(p)))
-            out.push_back(it->graphic->gameObject());
+        for (auto it = (*s)->targets.rbegin(); it != (*s)->targets.rend(); ++it) {
+            UiTransform2D inv;
+            if (it->clip.Contains(p) && UiMath::Invert(it->toCanvas, inv) && it->rect.Contains(inv.Apply(p)))
+                out.push_back(it->graphic->gameObject());
+        }
     }
     return out;
 }
@@ -403,7 +548,7 @@ void UiSystem::OnAnimate(float dt) {
     animations.ForEach([dt](UiAnimation& a) { a.Advance(dt); });
 }
 
-void UiSystem::OnLateUpdate() { Pass(true, true, rt.time().unscaledDeltaTime); }
+void UiSystem::OnLateUpdate() { Pass(drawing, true, rt.time().unscaledDeltaTime); }
 
 // ---- coordinate helpers
 

@@ -6,6 +6,7 @@
 //    QueuePointer/QueueText/QueueKey) and hands DrawLists() to the renderer after the frame's late step;
 //  - tests drive it through UiTestDriver (find by path, click, read texts, fills and visibility).
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ struct UiRaycastTarget {
 
 // Runs the interface each frame: pointer events at input time (layout first, so hits match what is
 // shown), animations, then the late update of widgets, layout and the draw lists after the late
-// callbacks. Screen-overlay canvases take hits; world-space canvases only draw.
+// callbacks. A canvas is laid out again only when something that places its widgets changed (rect
+// values, hierarchy, enabled widgets, layout settings, texts); draw lists are built only when drawing
+// is on (the window) or asked for.
 class UiSystem : public System {
 public:
     static constexpr Vector2 kDefaultScreen{1080, 1920};
@@ -53,10 +56,15 @@ public:
     void QueueKey(UiKey key);
     void ProcessQueuedInput();
 
-    // Layout of every canvas now; with `draw` the draw lists are rebuilt too.
+    // Layout of every canvas now (of those that changed); with `draw` the draw lists are rebuilt too.
     void RunLayout(bool draw = false);
     const std::vector<UiDrawList>& DrawLists() const { return drawLists; }
     const std::vector<UiDrawList>& BuildDrawLists();
+    // Whether the frame's late pass builds draw lists; only a window shows them.
+    void SetDrawing(bool on) { drawing = on; }
+    bool isDrawing() const { return drawing; }
+    // Canvases laid out since the system started (a canvas that did not change is not counted).
+    uint64_t layoutCount() const { return layouts; }
 
     // The topmost widget under a window pixel (y down), after a fresh layout; nullptr over nothing.
     GameObject* Raycast(Vector2 windowPixel);
@@ -90,12 +98,17 @@ private:
         bool eligibleForClick = false;
     };
     struct Visit;
+    struct CanvasState;
+    struct CheckVisit;
 
-    std::vector<Canvas*> SortedCanvases() const;
+    void SortCanvases();
     void Pass(bool draw, bool late, float dt);
-    void LayoutCanvas(Canvas& canvas, UiDrawList* list, bool late, float dt);
+    bool Unchanged(CanvasState& s, bool late, float dt);
+    void CheckNode(GameObject& go, RectTransform* r, uint32_t depth, GroupState groups, CheckVisit& cv);
+    void LayoutCanvas(CanvasState& s);
     void VisitNode(GameObject& go, RectTransform* rt, const Rect& parentRect, const UiTransform2D& parentM, Visit& v,
-                   GroupState groups, Rect clip);
+                   GroupState groups, Rect clip, uint32_t depth);
+    void Replay(const CanvasState& s, UiDrawList& list);
     GameObject* HitAt(Vector2 windowPixel) const;
     PointerState& StateFor(int id);
     void HandlePointer(const UiPointerInput& in);
@@ -108,12 +121,15 @@ private:
 
     Runtime& rt;
     Vector2 screen = kDefaultScreen;
-    std::vector<Canvas*> canvases;
+    std::vector<std::unique_ptr<CanvasState>> canvases;
+    std::vector<CanvasState*> sorted;  // root canvases of the last pass, drawing order
     SlotList<UiAnimation, &UiAnimation::systemSlot> animations;
     std::vector<UiDrawList> drawLists;
-    std::vector<UiRaycastTarget> targets;
     std::vector<UiBehaviour*> scratch;
+    UiDrawCommand base;
     uint64_t pass = 0;
+    uint64_t layouts = 0;
+    bool drawing = false;
 
     struct QueuedInput {
         enum class Kind { Pointer, Text, Key } kind;

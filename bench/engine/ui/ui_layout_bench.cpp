@@ -2,8 +2,10 @@
 // also builds the draw lists.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -77,6 +79,7 @@ void BM_LayoutAndEventPass(benchmark::State& state) {
         ui.ui->ProcessQueuedInput();  // one layout pass, a hit test, enter and exit events
     }
     state.counters["widgets"] = static_cast<double>(ui.count);
+    state.counters["layouts"] = benchmark::Counter(static_cast<double>(ui.ui->layoutCount()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LayoutAndEventPass)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
@@ -92,6 +95,7 @@ BENCHMARK(BM_ClickThroughEventSystem)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_LatePassWithDrawLists(benchmark::State& state) {
     Interface ui(static_cast<int>(state.range(0)));
+    ui.ui->SetDrawing(true);
     size_t commands = 0;
     for (auto _ : state) {
         ui.ui->OnLateUpdate();
@@ -113,6 +117,43 @@ void BM_FrameWithInterface(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameWithInterface)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Health bars over a crowd: a world-space canvas per enemy (back and fill images) that follows its
+// enemy and shows its health each frame; headless, so nothing is drawn.
+void BM_WorldHealthBars(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Runtime rt;
+    UiSystem* ui = rt.AddSystem(std::make_unique<UiSystem>(rt));
+    std::vector<GameObject*> bars;
+    std::vector<Image*> fills;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject* bar = rt.CreateGameObject("Bar");
+        bar->AddComponent<RectTransform>()->sizeDelta = {100, 12};
+        bar->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+        GameObject* back = rt.CreateGameObject("Back", bar->transform());
+        back->AddComponent<RectTransform>()->anchorMax = {1, 1};
+        back->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+        GameObject* fill = rt.CreateGameObject("Fill", bar->transform());
+        fill->AddComponent<RectTransform>()->anchorMax = {1, 1};
+        Image* image = fill->AddComponent<Image>();
+        image->type = ImageType::Filled;
+        image->fillMethod = ImageFillMethod::Horizontal;
+        bars.push_back(bar);
+        fills.push_back(image);
+    }
+    rt.Step(1.0f / 60);
+    float t = 0;
+    for (auto _ : state) {
+        t += 1.0f / 60;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            bars[i]->transform()->SetPosition({static_cast<float>(i), 2, t});
+            fills[i]->fillAmount = 0.5f + 0.5f * std::sin(t + static_cast<float>(i));
+        }
+        ui->OnLateUpdate();
+    }
+    state.counters["bars"] = static_cast<double>(bars.size());
+}
+BENCHMARK(BM_WorldHealthBars)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -69,7 +69,7 @@ TEST_F(Content, WidgetsArePlacedAndWiredFromSceneData) {
     EXPECT_EQ(codeListener, 0);
 
     rt.Step(0.02f);
-    const auto& lists = ui->DrawLists();
+    const auto& lists = ui->BuildDrawLists();
     ASSERT_EQ(lists.size(), 2u);  // the fixture's empty canvas first: its sorting order is lower
     EXPECT_EQ(lists[1].sortingOrder, 5);
     ASSERT_GE(lists[1].commands.size(), 3u);
@@ -165,7 +165,7 @@ TEST_F(Content, WorldSpaceCanvasesDrawInTheWorldAndTakeNoHits) {
     b->onClick.AddListener([&] { ++clicks; });
     rt.Step(0.02f);
     const UiDrawList* list = nullptr;
-    for (const UiDrawList& l : ui->DrawLists())
+    for (const UiDrawList& l : ui->BuildDrawLists())
         if (l.mode == UiCanvasMode::WorldSpace) list = &l;
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->canvasSize, Vector2(100, 10));

@@ -260,7 +260,7 @@ TEST_F(Events, WidgetsDestroyedByTheirOwnClickLeaveNoDanglingState) {
     ui->QueuePointer({0, UiPointerPhase::Down, centre});
     rt.Step(0.02f);
     rt.Step(0.02f);
-    EXPECT_TRUE(ui->DrawLists().empty());
+    EXPECT_TRUE(ui->BuildDrawLists().empty());
 }
 
 }  // namespace

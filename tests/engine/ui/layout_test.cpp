@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "UiFixture.h"
 #include "engine/ui/UiInput.h"
 
@@ -198,10 +202,110 @@ TEST_F(LayoutGroups, TextsSizeTheirRowsByTheInstalledMeasure) {
     group->childControlWidth = true;
     group->spacing = 5;
     for (const char* label : {"ab", "abcd"}) Widget(label, row)->AddComponent<Text>()->text = std::string("<color=#FF0000>") + label + "</color>";
-    Text::SetMeasure([](std::string_view text, float size) { return Vector2(static_cast<float>(text.size()) * size, size); });
+    Text::SetMeasure([](std::string_view text, float size, std::string_view) { return Vector2(static_cast<float>(text.size()) * size, size); });
     EXPECT_EQ(ChildIn(row, 1), (Rect{33, 0, 56, 100}));  // 14 per shown character, tags not counted
     Text::SetMeasure({});
     EXPECT_NEAR(ChildIn(row, 1).width, 4 * 14 * 0.55f, 1e-4);
+}
+
+}  // namespace
+}  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+// A row of labels sized by their texts; the interface lays it out again only when it changes.
+class LayoutOnChange : public UiFixture {
+protected:
+    LayoutOnChange() {
+        row = Widget("Row", nullptr, {600, 100});
+        layout = row->AddComponent<HorizontalLayoutGroup>();
+        layout->childControlWidth = true;
+        layout->childForceExpandWidth = false;
+        for (const char* name : {"A", "B", "C"}) {
+            GameObject* label = Widget(name, row);
+            Text* t = label->AddComponent<Text>();
+            t->text = "abcd";
+            labels.push_back(label);
+        }
+        Settle();
+    }
+
+    // Frames until nothing is laid out any more; false when it never settles.
+    bool Settle() {
+        for (int i = 0; i < 5; ++i) {
+            const uint64_t before = ui->layoutCount();
+            rt.Step(0.02f);
+            if (ui->layoutCount() == before) return true;
+        }
+        return false;
+    }
+    float X(GameObject* go) const { return UiMath::Bounds(R(go).computed().toCanvas, R(go).computed().rect).x; }
+    float W(GameObject* go) const { return R(go).computed().rect.width; }
+
+    GameObject* row = nullptr;
+    HorizontalLayoutGroup* layout = nullptr;
+    std::vector<GameObject*> labels;
+};
+
+TEST_F(LayoutOnChange, AnUnchangedInterfaceIsNotLaidOutAgainButStillDraws) {
+    const uint64_t before = ui->layoutCount();
+    labels[0]->GetComponent<Text>()->color = {1, 0, 0, 1};  // colour is drawing, not layout
+    for (int i = 0; i < 3; ++i) rt.Step(0.02f);
+    EXPECT_EQ(ui->layoutCount(), before);
+    EXPECT_TRUE(ui->DrawLists().empty()) << "nothing is drawn headless";
+    const auto& lists = ui->BuildDrawLists();
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].commands.size(), 3u);
+    EXPECT_EQ(lists[0].commands[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(ui->layoutCount(), before);
+}
+
+TEST_F(LayoutOnChange, EachKindOfChangeLaysTheCanvasOutAgain) {
+    const float labelWidth = W(labels[0]);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shows;
+    };
+    const Case cases[] = {
+        {"a field written directly", [&] { R(row).anchoredPosition = {0, 50}; },
+         [&] { return R(labels[0]).computed().toCanvas.ty > 300; }},
+        {"a longer text", [&] { labels[0]->GetComponent<Text>()->text = "abcdefgh"; },
+         [&] { return W(labels[0]) > labelWidth * 1.5f; }},
+        {"a larger font", [&] { labels[1]->GetComponent<Text>()->fontSize = 28; },
+         [&] { return W(labels[1]) > labelWidth * 1.5f; }},
+        {"a child switched off", [&] { labels[0]->SetActive(false); }, [&] { return std::abs(X(labels[1]) - X(row)) < 1e-3f; }},
+        {"siblings reordered", [&] { labels[2]->transform()->SetAsFirstSibling(); },
+         [&] { return X(labels[2]) < X(labels[1]); }},
+        {"a layout setting", [&] { layout->spacing = 40; }, [&] { return X(labels[1]) - X(labels[2]) > W(labels[2]) + 39; }},
+        {"a widget enabled", [&] { labels[1]->AddComponent<LayoutElement>()->preferredWidth = 300; },
+         [&] { return W(labels[1]) == 300; }},
+        {"a scale", [&] { labels[1]->transform()->SetLocalScale({2, 2, 1}); },
+         [&] { return R(labels[1]).computed().toCanvas.a == 2; }},
+        {"the screen size", [&] { ui->SetScreenSize({1000, 600}); }, [&] { return X(row) > 150; }},
+        {"a child moved to another parent", [&] { labels[1]->transform()->SetParent(canvasObject->transform(), false); },
+         [&] { return X(labels[1]) < X(row); }},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = ui->layoutCount();
+        c.change();
+        rt.Step(0.02f);
+        EXPECT_GT(ui->layoutCount(), before) << c.what;
+        EXPECT_TRUE(c.shows()) << c.what;
+        EXPECT_TRUE(Settle()) << c.what;
+    }
+}
+
+TEST_F(LayoutOnChange, HitsFollowRaycastSettingsWithoutAMove) {
+    Button* b = MakeButton("Button", nullptr, {100, 100}, {0, -200});
+    const Vector2 centre{400, 500};  // window pixels, y down
+    EXPECT_EQ(ui->Raycast(centre), b->gameObject());
+    b->GetComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(ui->Raycast(centre), nullptr);
+    b->GetComponent<Image>()->raycastTarget = true;
+    b->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    EXPECT_EQ(ui->Raycast(centre), nullptr);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(Widgets, AWidgetThatThrowsInItsUpdateDoesNotStopTheInterface) {
     b->colors.disabledColor = {0.1f, 0.1f, 0.1f, 1};
     b->interactable = false;
     rt.Step(0.02f);
-    EXPECT_EQ(ui->DrawLists()[0].commands.size(), 2u);
+    EXPECT_EQ(ui->BuildDrawLists()[0].commands.size(), 2u);
     EXPECT_EQ(b->GetComponent<Image>()->tint, b->colors.disabledColor);
 }
 
