@@ -137,6 +137,8 @@ RendererOptions MakeRendererOptions(const std::filesystem::path& content) {
     const auto sprites = content / "ui" / "sprites.json";
     if (std::filesystem::exists(sprites, ec)) ro.sprites = LoadSpriteDefs(sprites.string());
     ro.fonts.glyphText = LocalizedGlyphs(content);
+    if (const auto fonts = content / "ui" / "fonts.json"; std::filesystem::exists(fonts, ec))
+        ro.fonts.faces = LoadFontFaces(fonts.string());
     return ro;
 }
 

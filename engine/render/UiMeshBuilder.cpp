@@ -37,6 +37,23 @@ ImU32 ToU32(const Color& c) {
 
 constexpr float kHuge = 1e9f;
 
+Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Each glyph quad (four vertices from `first` on) takes the corner colours times its own colour.
+void ShadeGlyphs(ImDrawList& dl, int first, const Color& c, const std::array<Color, 4>& corners) {
+    const ImU32 shades[4] = {ToU32(Times(c, corners[0])), ToU32(Times(c, corners[1])), ToU32(Times(c, corners[2])),
+                             ToU32(Times(c, corners[3]))};
+    for (int q = first; q + 3 < dl.VtxBuffer.Size; q += 4) {
+        ImDrawVert* v = dl.VtxBuffer.Data + q;
+        float cx = 0, cy = 0;
+        for (int i = 0; i < 4; ++i) {
+            cx += v[i].pos.x * 0.25f;
+            cy += v[i].pos.y * 0.25f;
+        }
+        for (int i = 0; i < 4; ++i) v[i].col = shades[(v[i].pos.y > cy ? 2 : 0) + (v[i].pos.x > cx ? 1 : 0)];
+    }
+}
+
 // Exit point of a ray from `pivot` (inside or on the border of [0,w]x[0,h], y up) at `degrees`.
 ImVec2 RayToBorder(ImVec2 pivot, float degrees, float w, float h) {
     const float a = degrees * Math::Deg2Rad;
@@ -309,7 +326,7 @@ void UiMeshBuilder::EmitImage(ImDrawList& dl, const UiDrawCommand& cmd) {
 }
 
 void UiMeshBuilder::EmitText(ImDrawList& dl, const UiDrawCommand& cmd) {
-    const ImFont* font = fonts.Font();
+    const ImFont* font = fonts.Font(cmd.font);
     if (font == nullptr || cmd.text.empty() || cmd.fontSize <= 0) return;
     const float size = cmd.fontSize;
     const float scale = size / font->FontSize;
@@ -375,7 +392,9 @@ void UiMeshBuilder::EmitText(ImDrawList& dl, const UiDrawCommand& cmd) {
             const auto offset = static_cast<size_t>(seg - begin);
             const char* segEnd = std::min(line.e, begin + nextBoundary(offset));
             const Color c = colourAt(offset);
+            const int first = dl.VtxBuffer.Size;
             if (c.a > 0) font->RenderText(&dl, size, ImVec2(x, y), ToU32(c), noClip, seg, segEnd, 0, false);
+            if (cmd.gradient) ShadeGlyphs(dl, first, c, cmd.gradientCorners);
             x += font->CalcTextSizeA(size, FLT_MAX, 0, seg, segEnd).x;
             seg = segEnd;
         }

@@ -143,10 +143,9 @@ void TranslationObject::OnEnable() {
 void TranslationObject::OnDisable() { LocalizationService::Instance().SelectedLocaleChanged.Unsubscribe(localeSub); }
 
 void TranslationObject::OnLocaleChanged(const Locale& /*locale*/) {
-    if (LocalizationManager::NonLatin) {
-        const LocalizationManager* manager = LocalizationManager::Instance();
-        font = manager ? manager->TMP_Material : "font:nonlatin";
-    }
+    // Labels never switch back: after a non-Latin locale they keep the non-Latin font.
+    if (LocalizationManager::NonLatin && _text)
+        if (const LocalizationManager* manager = LocalizationManager::Instance()) _text->font = manager->TMP_Material;
     Show();
 }
 

@@ -13,7 +13,7 @@ struct Locale;
 // Picks the locale at start-up from the device language or, when asked, from the player's country.
 class LocalizationManager : public TolvaneLibrary::Core::MonoSingleton<LocalizationManager> {
 public:
-    std::string TMP_Material = "font:nonlatin";  // the font for Japanese and Korean labels
+    std::string TMP_Material = "font:nonlatin";  // the font asset for Japanese and Korean labels
     bool setLanguageBasedOnLocation = false;
 
     static inline std::string LocalizationLanguage = "en";
@@ -57,8 +57,6 @@ class TranslationObject : public engine::MonoBehaviour {
 public:
     std::string key;
     engine::Handle<engine::Text> _text;
-    // The font the label was given by a locale change ("" = as designed); labels never switch back.
-    std::string font;
 
     template <class V>
     void Reflect(V& v) {

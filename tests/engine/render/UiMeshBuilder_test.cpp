@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <imgui.h>
@@ -23,6 +26,7 @@ protected:
         fonts = std::make_unique<UiFonts>();
         FontOptions options;
         options.glyphText = "日本語한국어";
+        options.faces = {{"font:nonlatin", options.cjkFont}};
         fonts->Load(options);
         sprites = std::make_unique<SpriteAtlas>();
         sprites->Build({{"coin", BadgeShape::Circle, {1, 0.8f, 0, 1}, "$", {1, 1, 1, 1}}});
@@ -287,6 +291,62 @@ TEST_F(UiMeshBuilderTest, ColourRunsColourTheirBytesAndFollowTheFade) {
     EXPECT_EQ(dl.VtxBuffer[0].col, IM_COL32(255, 255, 255, 128));
     EXPECT_EQ(dl.VtxBuffer[4].col, IM_COL32(255, 0, 0, 128));
     EXPECT_GT(dl.VtxBuffer[4].pos.x, dl.VtxBuffer[0].pos.x);
+}
+
+TEST_F(UiMeshBuilderTest, GradientShadesEachCharactersCornersOverItsRunColour) {
+    UiDrawCommand cmd;
+    cmd.kind = UiDrawKind::Text;
+    cmd.text = "AB";
+    cmd.color = {1, 1, 1, 1};
+    cmd.colorRuns = {{1, {0, 1, 1, 1}}};  // the second letter cyan
+    cmd.rect = {0, 0, 100, 30};
+    cmd.gradient = true;
+    cmd.gradientCorners = {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{0, 0, 1, 1}, Color{1, 1, 1, 0.5f}};
+    const ImDrawList& dl = Build({One(cmd)});
+    ASSERT_EQ(dl.VtxBuffer.Size, 8);
+    for (int glyph = 0; glyph < 2; ++glyph) {
+        const ImDrawVert* v = &dl.VtxBuffer[glyph * 4];
+        float x0 = 1e9f, y0 = 1e9f;
+        for (int i = 0; i < 4; ++i) {
+            x0 = std::min(x0, v[i].pos.x);
+            y0 = std::min(y0, v[i].pos.y);
+        }
+        for (int i = 0; i < 4; ++i) {
+            const bool left = v[i].pos.x == x0, top = v[i].pos.y == y0;
+            ImU32 expected = 0;
+            if (glyph == 0) expected = top ? (left ? IM_COL32(255, 0, 0, 255) : IM_COL32(0, 255, 0, 255))
+                                           : (left ? IM_COL32(0, 0, 255, 255) : IM_COL32(255, 255, 255, 128));
+            else expected = top ? (left ? IM_COL32(0, 0, 0, 255) : IM_COL32(0, 255, 0, 255))
+                                : (left ? IM_COL32(0, 0, 255, 255) : IM_COL32(0, 255, 255, 128));
+            EXPECT_EQ(v[i].col, expected) << "glyph " << glyph << " vertex " << i;
+        }
+    }
+}
+
+TEST_F(UiMeshBuilderTest, EachTextDrawsWithItsOwnFont) {
+    ImFont* nonLatin = fonts->Font("font:nonlatin");
+    ASSERT_NE(nonLatin, nullptr);
+    EXPECT_NE(nonLatin, fonts->Font());
+    EXPECT_NE(nonLatin->FindGlyphNoFallback(static_cast<ImWchar>(0x65E5)), nullptr);  // 日
+    EXPECT_NE(nonLatin->FindGlyphNoFallback(static_cast<ImWchar>('A')), nullptr);
+    UiDrawCommand cmd;
+    cmd.kind = UiDrawKind::Text;
+    cmd.text = "Wa";
+    cmd.fontSize = 40;
+    cmd.rect = {0, 0, 400, 60};
+    auto uvs = [&](const std::string& font) {
+        cmd.font = font;
+        const ImDrawList& dl = Build({One(cmd)});
+        std::vector<float> out;
+        for (const ImDrawVert& v : dl.VtxBuffer) out.insert(out.end(), {v.uv.x, v.uv.y, v.pos.x});
+        return out;
+    };
+    const std::vector<float> latin = uvs("");
+    EXPECT_NE(uvs("font:nonlatin"), latin) << "the other face's glyphs";
+    LogCapture log;
+    EXPECT_EQ(uvs("font:missing"), latin) << "an unknown font draws as the default";
+    EXPECT_EQ(uvs("font:missing"), latin);
+    EXPECT_EQ(log.Count("font:missing"), 1);
 }
 
 TEST_F(UiMeshBuilderTest, WrappedTextBreaksIntoLinesAndKeepsNewlines) {

@@ -110,18 +110,18 @@ TEST_F(Languages, LabelsFollowLocaleChangesAndKeepTheNonLatinFont) {
     engine::Text* text = nullptr;
     TranslationObject* label = Label("SETTINGS", &text);
     EXPECT_EQ(text->text, "SETTINGS");
-    EXPECT_EQ(label->font, "");
+    EXPECT_EQ(text->font, "");
 
     manager->SetLanguage("ja");
     EXPECT_TRUE(LocalizationManager::NonLatin);
     EXPECT_EQ(text->text, "設定");
-    EXPECT_EQ(label->font, manager->TMP_Material);
+    EXPECT_EQ(text->font, manager->TMP_Material);
 
     manager->SetLanguage("fr");
     EXPECT_FALSE(LocalizationManager::NonLatin);
     EXPECT_EQ(LocalizationManager::LocalizationLanguage, "fr");
     EXPECT_EQ(text->text, "PARAMÈTRES");
-    EXPECT_EQ(label->font, manager->TMP_Material) << "labels never switch back";
+    EXPECT_EQ(text->font, manager->TMP_Material) << "labels never switch back";
 
     // Disabled labels do not follow; enabled again they show the current text.
     label->SetEnabled(false);
@@ -135,11 +135,11 @@ TEST_F(Languages, LabelEnabledAfterJapaneseKeepsItsOwnFontUntilTheNextChange) {
     LocalizationManager* manager = Spawn(false);
     manager->SetLanguage("ja");
     engine::Text* text = nullptr;
-    TranslationObject* late = Label("SOUND", &text);
+    Label("SOUND", &text);
     EXPECT_EQ(text->text, "サウンド");
-    EXPECT_EQ(late->font, "");
+    EXPECT_EQ(text->font, "");
     manager->SetLanguage("ko");
-    EXPECT_EQ(late->font, manager->TMP_Material);
+    EXPECT_EQ(text->font, manager->TMP_Material);
     EXPECT_EQ(text->text, "사운드");
 }
 
