@@ -7,10 +7,10 @@ namespace engine {
 
 namespace {
 // The surface, or nullptr after one log line per missing-surface spell (queries run every frame).
-const NavMeshWorld* Surface(const char* what) {
+NavMeshWorld* Surface(const char* what) {
     static bool warned = false;
-    const NavigationSystem* s = NavigationSystem::Current();
-    if (s && s->World().HasSurface()) {
+    NavigationSystem* s = NavigationSystem::Current();
+    if (s && s->World().EnsureSurface()) {
         warned = false;
         return &s->World();
     }
@@ -22,13 +22,13 @@ const NavMeshWorld* Surface(const char* what) {
 
 bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) {
     path.ClearCorners();
-    const NavMeshWorld* w = Surface("NavMesh.CalculatePath");
+    NavMeshWorld* w = Surface("NavMesh.CalculatePath");
     return w && w->CalculatePath(source, target, areaMask, path);
 }
 
 bool NavMesh::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask) {
     hit = NavMeshHit{};
-    const NavMeshWorld* w = Surface("NavMesh.SamplePosition");
+    NavMeshWorld* w = Surface("NavMesh.SamplePosition");
     return w && w->SamplePosition(sourcePosition, hit, maxDistance, areaMask);
 }
 

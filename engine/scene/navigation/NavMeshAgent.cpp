@@ -31,6 +31,7 @@ Vector3 NavMeshAgent::FeetPosition() const { return transform()->position() - Ve
 
 void NavMeshAgent::OnEnable() {
     system = &NavigationSystem::Ensure(runtime());
+    system->World().EnsureSurface();  // the first walker builds a surface put off until needed
     id = system->World().Crowd().AddAgent(FeetPosition(), params);
     system->World().Crowd().SetStopped(id, stopped);
     system->Register(*this);

@@ -45,7 +45,11 @@ void NavMeshSurface::OnDisable() {
 }
 
 void NavMeshSurface::Start() {
-    if (buildOnStart) BuildNavMesh();
+    if (!buildOnStart) return;
+    // The scenery as it stands now; voxelising waits for the first walker or query.
+    NavigationSystem& system = NavigationSystem::Ensure(runtime());
+    system.Register(*this);
+    system.BuildFromSurfacesLater();
 }
 
 bool NavMeshSurface::BuildNavMesh() {

@@ -79,13 +79,17 @@ void NavigationSystem::Register(NavMeshSurface& surface) {
 }
 void NavigationSystem::Unregister(NavMeshSurface& surface) { Remove(surfaces, surface); }
 
-bool NavigationSystem::BuildFromSurfaces() {
+NavMeshGeometry NavigationSystem::CollectSurfaces() const {
     NavMeshGeometry geometry;
     for (const auto& s : surfaces) {
         if (s && s->isActiveAndEnabled()) s->CollectSources(geometry);
     }
-    return world.Build(std::move(geometry));
+    return geometry;
 }
+
+bool NavigationSystem::BuildFromSurfaces() { return world.Build(CollectSurfaces()); }
+
+void NavigationSystem::BuildFromSurfacesLater() { world.BuildLater(CollectSurfaces()); }
 
 void NavigationSystem::OnUpdate(float dt) {
     std::erase_if(agents, [](const auto& h) { return !h; });

@@ -32,6 +32,8 @@ public:
 
     // Rebuilds the surface from the geometry of every enabled surface component.
     bool BuildFromSurfaces();
+    // The same, with the geometry taken now and the build put off until a walker or query needs it.
+    void BuildFromSurfacesLater();
 
     void OnUpdate(float dt) override;
 
@@ -45,6 +47,7 @@ public:
 private:
     template <class T>
     static void Remove(std::vector<Handle<T>>& list, T& item);
+    NavMeshGeometry CollectSurfaces() const;
 
     NavMeshWorld world;
     std::vector<Handle<NavMeshAgent>> agents;

@@ -23,6 +23,7 @@ constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr float kRetargetDistance = 1.5f;
 constexpr float kSameTarget = 1e-3f;
 constexpr int kQueryNodes = 2048;
+constexpr int kFirstCrowdSize = 16;
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 Vector3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -67,16 +68,34 @@ void NavCrowd::Attach(dtNavMesh* navMesh, const Vector3& queryExtents) {
     mesh = navMesh;
     extents = queryExtents;
     if (!mesh) return;
-
-    crowd.reset(dtAllocCrowd());
     query.reset(dtAllocNavMeshQuery());
-    if (!crowd || !crowd->init(maxAgents, maxAgentRadius, mesh) || !query ||
-        dtStatusFailed(query->init(mesh, kQueryNodes))) {
+    if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) {
         Log::Error("NavCrowd: could not set up the crowd");
-        crowd.reset();
         query.reset();
         mesh = nullptr;
         return;
+    }
+    filterMasks.assign(1, NavMeshAreas::AllAreas);
+    if (liveAgents > 0) {
+        int size = kFirstCrowdSize;
+        while (size < liveAgents) size *= 2;
+        MakeCrowd(std::min(maxAgents, size));
+    }
+    for (auto& a : agents) {
+        if (!a->used) continue;
+        Place(*a);
+        if (a->hasDestination && a->index >= 0) RequestTarget(*a);
+    }
+}
+
+int NavCrowd::Capacity() const { return crowd ? crowd->getAgentCount() : 0; }
+
+bool NavCrowd::MakeCrowd(int capacity) {
+    crowd.reset(dtAllocCrowd());
+    if (!crowd || !crowd->init(capacity, maxAgentRadius, mesh)) {
+        Log::Error("NavCrowd: could not set up the crowd");
+        crowd.reset();
+        return false;
     }
     // Avoidance sampling per quality level, cheapest first.
     static constexpr unsigned char kDivs[4] = {5, 5, 7, 7};
@@ -91,12 +110,53 @@ void NavCrowd::Attach(dtNavMesh* navMesh, const Vector3& queryExtents) {
         p.adaptiveDepth = kDepth[q];
         crowd->setObstacleAvoidanceParams(q, &p);
     }
-    filterMasks.assign(1, NavMeshAreas::AllAreas);
-    *crowd->getEditableFilter(0) = MakeQueryFilter(NavMeshAreas::AllAreas);
+    for (size_t i = 0; i < filterMasks.size(); ++i) {
+        *crowd->getEditableFilter(static_cast<int>(i)) = MakeQueryFilter(filterMasks[i]);
+    }
+    return true;
+}
+
+// A full crowd moves to one twice its size; each agent keeps its place, motion, path and request.
+void NavCrowd::Grow() {
+    std::vector<Agent*> bySlot(static_cast<size_t>(crowd->getAgentCount()), nullptr);
     for (auto& a : agents) {
-        if (!a->used) continue;
-        Place(*a);
-        if (a->hasDestination && a->index >= 0) RequestTarget(*a);
+        if (a->used && a->index >= 0) bySlot[static_cast<size_t>(a->index)] = a.get();
+    }
+    auto old = std::move(crowd);
+    if (!MakeCrowd(std::min(maxAgents, static_cast<int>(bySlot.size()) * 2))) {
+        crowd = std::move(old);  // keep going at the old size
+        return;
+    }
+    for (Agent* a : bySlot) {
+        if (!a) continue;
+        const dtCrowdAgent& from = *old->getAgent(a->index);
+        a->index = crowd->addAgent(from.npos, &from.params);
+        dtCrowdAgent& to = *crowd->getEditableAgent(a->index);
+        to.state = from.state;
+        to.partial = from.partial;
+        to.topologyOptTime = from.topologyOptTime;
+        to.desiredSpeed = from.desiredSpeed;
+        dtVcopy(to.npos, from.npos);
+        dtVcopy(to.dvel, from.dvel);
+        dtVcopy(to.nvel, from.nvel);
+        dtVcopy(to.vel, from.vel);
+        to.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
+        if (from.corridor.getPathCount() > 0) {
+            to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
+        }
+        to.ncorners = from.ncorners;
+        std::memcpy(to.cornerVerts, from.cornerVerts, sizeof(to.cornerVerts));
+        std::memcpy(to.cornerFlags, from.cornerFlags, sizeof(to.cornerFlags));
+        std::memcpy(to.cornerPolys, from.cornerPolys, sizeof(to.cornerPolys));
+        if (Pending(from.targetState)) {
+            // The search belonged to the old crowd's queue: ask again.
+            crowd->requestMoveTarget(a->index, from.targetRef, from.targetPos);
+        } else {
+            to.targetState = from.targetState;
+            to.targetRef = from.targetRef;
+            dtVcopy(to.targetPos, from.targetPos);
+            to.targetReplanTime = from.targetReplanTime;
+        }
     }
 }
 
@@ -132,6 +192,7 @@ NavAgentId NavCrowd::AddAgent(const Vector3& position, const NavAgentParams& par
     a.generation = generation;
     a.params = params;
     a.position = Finite(position) ? position : Vector3(0, 0, 0);
+    ++liveAgents;
     Place(a);
     const uint32_t slot = static_cast<uint32_t>(it - agents.begin()) + 1;
     return NavAgentId{(generation << kSlotBits) | slot};
@@ -142,13 +203,10 @@ void NavCrowd::RemoveAgent(NavAgentId id) {
     if (!a) return;
     Unplace(*a);
     a->used = false;
+    --liveAgents;
 }
 
 bool NavCrowd::IsValid(NavAgentId id) const { return Find(id) != nullptr; }
-
-int NavCrowd::AgentCount() const {
-    return static_cast<int>(std::count_if(agents.begin(), agents.end(), [](const auto& a) { return a->used; }));
-}
 
 void NavCrowd::ApplyParams(Agent& a, float speedLimit) {
     if (!crowd || a.index < 0) return;
@@ -184,7 +242,7 @@ unsigned char NavCrowd::FilterFor(int areaMask) {
 }
 
 void NavCrowd::Place(Agent& a) {
-    if (!crowd || a.index >= 0) return;
+    if (!query || a.index >= 0) return;
     const dtQueryFilter filter = MakeQueryFilter(a.params.areaMask);
     dtPolyRef ref = 0;
     float nearest[3];
@@ -192,11 +250,14 @@ void NavCrowd::Place(Agent& a) {
     dtCrowdAgentParams p{};
     p.radius = std::clamp(a.params.radius, 0.01f, maxAgentRadius);
     p.height = std::max(0.01f, a.params.height);
+    if (!crowd && !MakeCrowd(std::min(maxAgents, kFirstCrowdSize))) return;
+    if (placedAgents == crowd->getAgentCount() && placedAgents < maxAgents) Grow();
     a.index = crowd->addAgent(nearest, &p);
     if (a.index < 0) {
         Log::Warning("NavCrowd: the crowd is full; agent left off the surface");
         return;
     }
+    ++placedAgents;
     ApplyParams(a, a.params.speed);
     a.position = ToVec(crowd->getAgent(a.index)->npos);
 }
@@ -205,6 +266,7 @@ void NavCrowd::Unplace(Agent& a) {
     if (crowd && a.index >= 0) {
         a.position = ToVec(crowd->getAgent(a.index)->npos);
         crowd->removeAgent(a.index);
+        --placedAgents;
     }
     a.index = -1;
 }
@@ -284,7 +346,7 @@ bool NavCrowd::IsStopped(NavAgentId id) const {
 
 bool NavCrowd::Warp(NavAgentId id, const Vector3& position) {
     Agent* a = Find(id);
-    if (!a || !crowd || !Finite(position)) return false;
+    if (!a || !query || !Finite(position)) return false;
     const dtQueryFilter filter = MakeQueryFilter(a->params.areaMask);
     dtPolyRef ref = 0;
     float pt[3];
@@ -410,7 +472,7 @@ void NavCrowd::ApplyBraking(Agent& a) {
 }
 
 void NavCrowd::Update(float dt) {
-    if (!crowd || !(dt > 0)) return;
+    if (placedAgents == 0 || !(dt > 0)) return;
     for (auto& a : agents) {
         if (a->used) ApplyBraking(*a);
     }

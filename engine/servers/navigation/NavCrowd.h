@@ -12,7 +12,8 @@ struct dtCrowdAgent;
 namespace engine {
 
 // Agents steered together over the surface. Agents outlive the surface: when it is rebuilt they are
-// placed again where they stood and keep their destination.
+// placed again where they stood and keep their destination. The crowd is made at the first agent and
+// doubles as agents come (up to maxAgents), so a scene pays only for the agents it has.
 class NavCrowd {
 public:
     explicit NavCrowd(int maxAgents = 1024, float maxAgentRadius = 2.0f);
@@ -27,7 +28,9 @@ public:
     NavAgentId AddAgent(const Vector3& position, const NavAgentParams& params);
     void RemoveAgent(NavAgentId id);
     bool IsValid(NavAgentId id) const;
-    int AgentCount() const;
+    int AgentCount() const { return liveAgents; }
+    // Agent slots of the crowd as made now; 0 until an agent stands on a surface.
+    int Capacity() const;
 
     void SetParams(NavAgentId id, const NavAgentParams& params);
     const NavAgentParams* Params(NavAgentId id) const;
@@ -71,6 +74,8 @@ private:
     void ReadBack(Agent& agent);
     float CornerDistance(const dtCrowdAgent& ca, bool* reachesEnd) const;
     unsigned char FilterFor(int areaMask);
+    bool MakeCrowd(int capacity);
+    void Grow();
 
     int maxAgents;
     float maxAgentRadius;
@@ -80,6 +85,8 @@ private:
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query;
     std::vector<std::unique_ptr<Agent>> agents;  // slot = id low bits
     std::vector<int> filterMasks;                // the crowd's query filters, by area mask
+    int liveAgents = 0;
+    int placedAgents = 0;
 };
 
 }  // namespace engine

@@ -256,12 +256,76 @@ int SumTiles(const dtNavMesh& mesh, PerTile perTile) {
     return sum;
 }
 
+struct TileLayers {
+    int count = 0;
+    LayerData layers[kMaxLayersPerTile];
+};
+
+// Voxelising is most of a build and each tile stands alone: it runs on a few workers, and the tiles
+// join the cache in a fixed order, so the result does not depend on the thread count.
+std::vector<TileLayers> RasterizeTiles(const NavMeshGeometry& g, const TileConfig& t,
+                                       const std::vector<std::vector<int>>& bins, const std::vector<int>& tiles,
+                                       dtTileCacheCompressor& comp) {
+    std::vector<TileLayers> built(tiles.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        rcContext ctx(false);
+        for (size_t i = next++; i < tiles.size(); i = next++) {
+            const int tile = tiles[i];
+            built[i].count = RasterizeTileLayers(ctx, g, bins[static_cast<size_t>(tile)], t, tile % t.tilesX,
+                                                 tile / t.tilesX, comp, built[i].layers);
+        }
+    };
+    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
+    const int workers = std::clamp(std::min(hardware, static_cast<int>(tiles.size()) / 4), 1, 8);
+    std::vector<std::jthread> pool;
+    for (int w = 1; w < workers; ++w) pool.emplace_back(work);
+    work();
+    return built;
+}
+
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+constexpr uint64_t kFnvStart = 14695981039346656037ull;
+
+// Per tile, a hash of the triangles that reach it (0: none); a tile whose hash stays keeps its layers.
+std::vector<uint64_t> TileHashes(const NavMeshGeometry& g, const std::vector<std::vector<int>>& bins) {
+    std::vector<uint64_t> hashes(bins.size(), 0);
+    const auto& v = g.Vertices();
+    const auto& idx = g.Indices();
+    for (size_t i = 0; i < bins.size(); ++i) {
+        if (bins[i].empty()) continue;
+        uint64_t h = kFnvStart;
+        for (const int tri : bins[i]) {
+            for (int k = 0; k < 3; ++k) {
+                const size_t vertex = static_cast<size_t>(idx[static_cast<size_t>(tri * 3 + k)]);
+                h = Fnv(h, &v[vertex * 3], 3 * sizeof(float));
+            }
+        }
+        hashes[i] = h | 1u;
+    }
+    return hashes;
+}
+
 }  // namespace
 
 struct NavTileCacheSupport {
     PassThroughCompressor compressor;
     ArenaAllocator allocator;
     AreaMeshProcess meshProcess;
+};
+
+// The grid a build lays its tiles on and the triangles of each tile.
+struct NavMeshWorld::TilePlan {
+    TileConfig t;
+    std::vector<std::vector<int>> bins;
+    std::vector<uint64_t> hashes;
+    int tileBits = 0;
+    uint64_t layout = 0;  // equal layouts can swap single tiles
 };
 
 float NavMeshPath::Length() const {
@@ -287,11 +351,14 @@ void NavMeshWorld::DropSurface() {
     tileCache.reset();
     navMesh.reset();
     for (Obstacle& o : obstacles) o.ref = 0;
+    layoutHash = 0;
+    tileHashes.clear();
 }
 
 void NavMeshWorld::Clear() {
     DropSurface();
     geometry.Clear();
+    buildPending = false;
 }
 
 bool NavMeshWorld::Build(NavMeshGeometry g) {
@@ -299,34 +366,70 @@ bool NavMeshWorld::Build(NavMeshGeometry g) {
     return Rebuild();
 }
 
+void NavMeshWorld::BuildLater(NavMeshGeometry g) {
+    geometry = std::move(g);
+    buildPending = true;
+    if (crowd.AgentCount() > 0) Rebuild();  // walkers are waiting for it already
+}
+
+bool NavMeshWorld::EnsureSurface() {
+    if (buildPending) Rebuild();
+    return HasSurface();
+}
+
 bool NavMeshWorld::Rebuild() {
-    DropSurface();
+    buildPending = false;
     ++buildCount;
+    tilesVoxelised = 0;
     if (geometry.Empty()) {
         Log::Warning("NavMeshWorld: no static geometry to build the walkable surface from");
+        DropSurface();
         return false;
     }
+    TilePlan plan;
     const Vector3 bmin = geometry.BoundsMin();
     // Headroom over the highest triangle keeps a flat world's voxel column non-empty.
     const Vector3 bmax = geometry.BoundsMax() + Vector3(0, settings.agentHeight, 0);
-    const TileConfig t = MakeConfig(settings, bmin, bmax);
-    if (static_cast<long long>(t.tilesX) * t.tilesZ > (1LL << 20)) {
+    plan.t = MakeConfig(settings, bmin, bmax);
+    if (static_cast<long long>(plan.t.tilesX) * plan.t.tilesZ > (1LL << 20)) {
         Log::Error("NavMeshWorld: the static geometry spans too far (a stray vertex?); no surface built");
+        DropSurface();
         return false;
     }
     // Tile slots for the tiles that have scenery only: worlds of far-apart islands stay small, and
     // polygon ids keep enough bits for busy tiles.
-    const auto bins = BinTriangles(geometry, t);
-    const int usedTiles =
-        static_cast<int>(std::count_if(bins.begin(), bins.end(), [](const auto& b) { return !b.empty(); }));
-    const int slots = std::max(1, usedTiles * kExpectedLayersPerTile);
-    const int tileBits = Log2(NextPow2(slots));
-    if (tileBits > 14) {
+    plan.bins = BinTriangles(geometry, plan.t);
+    const int usedTiles = static_cast<int>(
+        std::count_if(plan.bins.begin(), plan.bins.end(), [](const auto& b) { return !b.empty(); }));
+    plan.tileBits = Log2(NextPow2(std::max(1, usedTiles * kExpectedLayersPerTile)));
+    if (plan.tileBits > 14) {
         Log::Error("NavMeshWorld: the walkable surface needs too many tiles; raise tileSize or voxelSize");
+        DropSurface();
         return false;
     }
+    plan.hashes = TileHashes(geometry, plan.bins);
+    // The top of the voxel columns only ever clips above the headroom, so it leaves tiles as they are.
+    rcConfig layoutCfg = plan.t.cfg;
+    layoutCfg.bmax[0] = layoutCfg.bmax[1] = layoutCfg.bmax[2] = 0;
+    const float walker[3] = {settings.agentHeight, settings.agentRadius, settings.agentClimb};
+    const int grid[4] = {plan.t.tilesX, plan.t.tilesZ, plan.tileBits, settings.maxObstacles};
+    plan.layout = Fnv(Fnv(Fnv(kFnvStart, &layoutCfg, sizeof(layoutCfg)), walker, sizeof(walker)), grid, sizeof(grid));
+
+    const bool built = navMesh && plan.layout == layoutHash ? UpdateTiles(plan) : BuildAll(plan);
+    if (!built) {
+        DropSurface();
+        return false;
+    }
+    layoutHash = plan.layout;
+    tileHashes = std::move(plan.hashes);
+    return true;
+}
+
+bool NavMeshWorld::BuildAll(const TilePlan& plan) {
+    DropSurface();
+    const TileConfig& t = plan.t;
     dtTileCacheParams tcp{};
-    dtVcopy(tcp.orig, &bmin.x);
+    rcVcopy(tcp.orig, t.cfg.bmin);
     tcp.cs = t.cfg.cs;
     tcp.ch = t.cfg.ch;
     tcp.width = t.cfg.tileSize;
@@ -335,85 +438,35 @@ bool NavMeshWorld::Rebuild() {
     tcp.walkableRadius = settings.agentRadius;
     tcp.walkableClimb = settings.agentClimb;
     tcp.maxSimplificationError = t.cfg.maxSimplificationError;
-    tcp.maxTiles = slots;
+    tcp.maxTiles = 1 << plan.tileBits;  // room for tiles a later change brings
     tcp.maxObstacles = std::max(1, settings.maxObstacles);
-
     tileCache.reset(dtAllocTileCache());
     if (!tileCache ||
         dtStatusFailed(tileCache->init(&tcp, &support->allocator, &support->compressor, &support->meshProcess))) {
         Log::Error("NavMeshWorld: could not set up the tile cache");
-        DropSurface();
         return false;
     }
 
     dtNavMeshParams nmp{};
-    dtVcopy(nmp.orig, &bmin.x);
+    rcVcopy(nmp.orig, t.cfg.bmin);
     nmp.tileWidth = t.tileWorld;
     nmp.tileHeight = t.tileWorld;
-    nmp.maxTiles = 1 << tileBits;
-    nmp.maxPolys = 1 << (22 - tileBits);
+    nmp.maxTiles = 1 << plan.tileBits;
+    nmp.maxPolys = 1 << (22 - plan.tileBits);
     navMesh.reset(dtAllocNavMesh());
     if (!navMesh || dtStatusFailed(navMesh->init(&nmp))) {
         Log::Error("NavMeshWorld: could not set up the navigation mesh");
-        DropSurface();
         return false;
     }
 
-    const int maxPolysPerTile = 1 << (22 - tileBits);
-    bool lostTiles = false;
-    // Voxelising is most of a build and each tile stands alone: it runs on a few workers, and the
-    // tiles join the cache in a fixed order, so the result does not depend on the thread count.
-    struct TileLayers {
-        int count = 0;
-        LayerData layers[kMaxLayersPerTile];
-    };
-    std::vector<TileLayers> built(bins.size());
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        rcContext ctx(false);
-        for (size_t i = next++; i < bins.size(); i = next++) {
-            if (bins[i].empty()) continue;
-            const int x = static_cast<int>(i) % t.tilesX, z = static_cast<int>(i) / t.tilesX;
-            built[i].count = RasterizeTileLayers(ctx, geometry, bins[i], t, x, z, support->compressor, built[i].layers);
-        }
-    };
-    {
-        const int hardware = static_cast<int>(std::thread::hardware_concurrency());
-        const int workers = std::clamp(std::min(hardware, usedTiles / 4), 1, 8);
-        std::vector<std::jthread> pool;
-        for (int w = 1; w < workers; ++w) pool.emplace_back(work);
-        work();
+    std::vector<int> tiles;
+    for (size_t i = 0; i < plan.bins.size(); ++i) {
+        if (!plan.bins[i].empty()) tiles.push_back(static_cast<int>(i));
     }
-    for (size_t i = 0; i < built.size(); ++i) {
-        TileLayers& tl = built[i];
-        for (int k = 0; k < tl.count; ++k) {
-            if (dtStatusFailed(
-                    tileCache->addTile(tl.layers[k].data, tl.layers[k].size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-                dtFree(tl.layers[k].data);
-                lostTiles = true;
-            }
-        }
-        const int x = static_cast<int>(i) % t.tilesX, z = static_cast<int>(i) / t.tilesX;
-        if (tl.count > 0) tileCache->buildNavMeshTilesAt(x, z, navMesh.get());
-    }
-
-    const auto overfull = [&](const dtMeshTile& tile) { return tile.header->polyCount > maxPolysPerTile ? 1 : 0; };
-    lostTiles = lostTiles || SumTiles(*navMesh, overfull) > 0;
-    if (lostTiles) {
-        // Ids would overflow or layers were dropped: a surface with holes is worse than a clear error.
-        Log::Error("NavMeshWorld: the scenery is too dense for the tile layout; lower tileSize");
-        DropSurface();
-        return false;
-    }
-    if (PolygonCount() == 0) {
-        Log::Warning("NavMeshWorld: the static geometry has no walkable surface");
-        DropSurface();
-        return false;
-    }
+    if (!PutTiles(plan, tiles) || !SurfaceUsable()) return false;
     query.reset(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(navMesh.get(), kQueryNodes))) {
         Log::Error("NavMeshWorld: could not set up navigation queries");
-        DropSurface();
         return false;
     }
     for (Obstacle& o : obstacles) {
@@ -423,6 +476,92 @@ bool NavMeshWorld::Rebuild() {
     crowd.Configure(settings.maxAgents, settings.maxAgentRadius);
     crowd.Attach(navMesh.get(),
                  {settings.queryExtentHorizontal, settings.queryExtentVertical, settings.queryExtentHorizontal});
+    return true;
+}
+
+// Same grid as the surface in place: only the tiles whose triangles changed are voxelised and
+// swapped; the crowd stays on, and its agents re-plan where their corridor lost polygons.
+bool NavMeshWorld::UpdateTiles(const TilePlan& plan) {
+    std::vector<int> changed;
+    std::vector<char> isChanged(plan.hashes.size(), 0);
+    for (size_t i = 0; i < plan.hashes.size(); ++i) {
+        if (i < tileHashes.size() && plan.hashes[i] == tileHashes[i]) continue;
+        changed.push_back(static_cast<int>(i));
+        isChanged[i] = 1;
+    }
+    FlushObstacles();  // a build leaves every cut in place, as a full one does
+    if (changed.empty()) return true;
+    // The cache cuts an obstacle only into the tiles it was placed over: those over a swapped tile
+    // are lifted and placed again on the new one.
+    const TileConfig& t = plan.t;
+    std::vector<Obstacle*> lifted;
+    for (Obstacle& o : obstacles) {
+        const dtTileCacheObstacle* ob = o.used && o.ref ? tileCache->getObstacleByRef(o.ref) : nullptr;
+        if (!ob) continue;
+        float lo[3], hi[3];
+        tileCache->getObstacleBounds(ob, lo, hi);
+        const auto cell = [&](float value, int axis, int count) {
+            return std::clamp(static_cast<int>(std::floor((value - t.cfg.bmin[axis]) / t.tileWorld)), 0, count - 1);
+        };
+        bool touches = false;
+        for (int z = cell(lo[2], 2, t.tilesZ); z <= cell(hi[2], 2, t.tilesZ) && !touches; ++z) {
+            for (int x = cell(lo[0], 0, t.tilesX); x <= cell(hi[0], 0, t.tilesX); ++x) {
+                touches = touches || isChanged[static_cast<size_t>(z * t.tilesX + x)];
+            }
+        }
+        if (touches) {
+            LiftObstacle(o);
+            lifted.push_back(&o);
+        }
+    }
+    for (const int tile : changed) {
+        const int x = tile % t.tilesX, z = tile / t.tilesX;
+        dtCompressedTileRef old[kMaxLayersPerTile];
+        const int nold = tileCache->getTilesAt(x, z, old, kMaxLayersPerTile);
+        for (int k = 0; k < nold; ++k) tileCache->removeTile(old[k], nullptr, nullptr);
+        const dtMeshTile* meshTiles[kMaxLayersPerTile];
+        const int nmesh = static_cast<const dtNavMesh&>(*navMesh).getTilesAt(x, z, meshTiles, kMaxLayersPerTile);
+        for (int k = 0; k < nmesh; ++k) navMesh->removeTile(navMesh->getTileRef(meshTiles[k]), nullptr, nullptr);
+    }
+    if (!PutTiles(plan, changed) || !SurfaceUsable()) return false;
+    for (Obstacle* o : lifted) PlaceObstacle(*o);
+    FlushObstacles();
+    return true;
+}
+
+// Voxelises the tiles, hands their layers to the cache and meshes them; false when a layer was lost.
+bool NavMeshWorld::PutTiles(const TilePlan& plan, const std::vector<int>& tiles) {
+    tilesVoxelised = static_cast<int>(tiles.size());
+    std::vector<TileLayers> built = RasterizeTiles(geometry, plan.t, plan.bins, tiles, support->compressor);
+    bool lost = false;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        TileLayers& tl = built[i];
+        for (int k = 0; k < tl.count; ++k) {
+            if (dtStatusFailed(
+                    tileCache->addTile(tl.layers[k].data, tl.layers[k].size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                dtFree(tl.layers[k].data);
+                lost = true;
+            }
+        }
+        const int x = tiles[i] % plan.t.tilesX, z = tiles[i] / plan.t.tilesX;
+        if (tl.count > 0) tileCache->buildNavMeshTilesAt(x, z, navMesh.get());
+    }
+    if (lost) Log::Error("NavMeshWorld: the scenery is too dense for the tile layout; lower tileSize");
+    return !lost;
+}
+
+bool NavMeshWorld::SurfaceUsable() const {
+    const int maxPolysPerTile = navMesh->getParams()->maxPolys;
+    const auto overfull = [&](const dtMeshTile& tile) { return tile.header->polyCount > maxPolysPerTile ? 1 : 0; };
+    if (SumTiles(*navMesh, overfull) > 0) {
+        // Ids would overflow: a surface with holes is worse than a clear error.
+        Log::Error("NavMeshWorld: the scenery is too dense for the tile layout; lower tileSize");
+        return false;
+    }
+    if (PolygonCount() == 0) {
+        Log::Warning("NavMeshWorld: the static geometry has no walkable surface");
+        return false;
+    }
     return true;
 }
 
@@ -510,20 +649,24 @@ NavObstacleId NavMeshWorld::AddCylinderObstacle(const Vector3& basePosition, flo
     return Insert(o);
 }
 
-void NavMeshWorld::RemoveObstacle(NavObstacleId id) {
-    Obstacle* o = FindObstacle(id);
-    if (o == nullptr) return;
-    if (o->ref && tileCache) {
-        dtStatus st = tileCache->removeObstacle(o->ref);
+void NavMeshWorld::LiftObstacle(Obstacle& o) {
+    if (o.ref && tileCache) {
+        dtStatus st = tileCache->removeObstacle(o.ref);
         if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
             // The request queue is full: work it off so the cut does not stay behind.
             FlushObstacles();
-            st = tileCache->removeObstacle(o->ref);
+            st = tileCache->removeObstacle(o.ref);
         }
         if (dtStatusSucceed(st)) obstacleWork = true;
     }
+    o.ref = 0;
+}
+
+void NavMeshWorld::RemoveObstacle(NavObstacleId id) {
+    Obstacle* o = FindObstacle(id);
+    if (o == nullptr) return;
+    LiftObstacle(*o);
     o->used = false;
-    o->ref = 0;
 }
 
 bool NavMeshWorld::HasObstacle(NavObstacleId id) const { return FindObstacle(id) != nullptr; }
@@ -550,14 +693,15 @@ bool NavMeshWorld::ObstaclesUpToDate() const { return !obstacleWork; }
 void NavMeshWorld::FlushObstacles() { ProcessObstacleRequests(1 << 16); }
 
 void NavMeshWorld::Update(float dt) {
+    if (buildPending && crowd.AgentCount() > 0) Rebuild();
     // The cache re-meshes one tile per call; a frame's worth keeps carving responsive.
     ProcessObstacleRequests(64);
     crowd.Update(dt);
 }
 
-bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) const {
+bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) {
     path.ClearCorners();
-    if (!query) return false;
+    if (!EnsureSurface()) return false;
     if (!Finite(source) || !Finite(target)) {
         Log::Warning("NavMesh.CalculatePath: non-finite point");
         return false;
@@ -605,11 +749,11 @@ bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, i
     return true;
 }
 
-bool NavMeshWorld::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask) const {
+bool NavMeshWorld::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask) {
     hit = NavMeshHit{};
     hit.position = Vector3(INFINITY);
     hit.distance = INFINITY;
-    if (!query) return false;
+    if (!EnsureSurface()) return false;
     if (!Finite(point) || !(maxDistance >= 0) || !std::isfinite(maxDistance)) {
         Log::Warning("NavMesh.SamplePosition: non-finite point or bad distance");
         return false;

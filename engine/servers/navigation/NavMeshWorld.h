@@ -18,7 +18,8 @@ template <class T>
 using DetourPtr = std::unique_ptr<T, void (*)(T*)>;
 
 // The walkable surface: built at run time from static triangles as a tiled mesh whose tiles are
-// re-meshed around obstacles, with path and sampling queries and a crowd of agents on it.
+// re-meshed around obstacles, with path and sampling queries and a crowd of agents on it. A rebuild
+// voxelises again only the tiles whose triangles changed.
 class NavMeshWorld {
 public:
     explicit NavMeshWorld(const NavMeshBuildSettings& settings = {});
@@ -29,14 +30,22 @@ public:
     const NavMeshBuildSettings& Settings() const { return settings; }
     void SetSettings(const NavMeshBuildSettings& s) { settings = s; }  // used by the next build
 
-    // Replaces the source geometry and rebuilds everything. False (with a log line) when nothing
+    // Replaces the source geometry and builds the surface. False (with a log line) when nothing
     // walkable could be built; the previous surface is then dropped.
     bool Build(NavMeshGeometry geometry);
+    // Keeps the geometry and builds from it at the first need (an agent on the crowd, a path query, a
+    // sample): a scene without walkers never voxelises. The surface is the one Build would make now.
+    void BuildLater(NavMeshGeometry geometry);
+    bool BuildPending() const { return buildPending; }
+    // Builds a pending surface; true when there is a surface.
+    bool EnsureSurface();
     // Rebuilds from the stored geometry (after the world changed, e.g. a gate fell).
     bool Rebuild();
     void Clear();
     bool HasSurface() const { return navMesh != nullptr; }
     int BuildCount() const { return buildCount; }
+    // Tiles voxelised by the last build: all of them at first, then those whose triangles changed.
+    int TilesVoxelisedLastBuild() const { return tilesVoxelised; }
     const NavMeshGeometry& Geometry() const { return geometry; }
     int TileCount() const;
     int PolygonCount() const;
@@ -51,8 +60,8 @@ public:
     bool ObstaclesUpToDate() const;
     void FlushObstacles();
 
-    bool CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) const;
-    bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask) const;
+    bool CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path);
+    bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask);
 
     NavCrowd& Crowd() { return crowd; }
     const NavCrowd& Crowd() const { return crowd; }
@@ -73,8 +82,14 @@ private:
         unsigned int ref = 0;  // tile cache obstacle, 0 while not placed
     };
 
+    struct TilePlan;
     void DropSurface();
+    bool BuildAll(const TilePlan& plan);
+    bool UpdateTiles(const TilePlan& plan);
+    bool PutTiles(const TilePlan& plan, const std::vector<int>& tiles);
+    bool SurfaceUsable() const;
     bool PlaceObstacle(Obstacle& obstacle);
+    void LiftObstacle(Obstacle& obstacle);
     void ProcessObstacleRequests(int maxTileBuilds);
     NavObstacleId Insert(const Obstacle& obstacle);
     template <class Self>
@@ -91,7 +106,12 @@ private:
     std::vector<Obstacle> obstacles;
     bool obstacleWork = false;  // requests or tile rebuilds outstanding
     NavCrowd crowd;
+    bool buildPending = false;
     int buildCount = 0;
+    int tilesVoxelised = 0;
+    // What the built tiles came from: the grid's layout, and per tile a hash of its triangles.
+    uint64_t layoutHash = 0;
+    std::vector<uint64_t> tileHashes;
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// Navigation costs on a 200 m x 200 m walled world: full rebuild, 1,000 path queries, one crowd
-// update of 300 agents chasing one target.
+// Navigation costs on a 200 m x 200 m walled world: full and one-crate rebuilds, 1,000 path queries,
+// one crowd update of 300 agents chasing one target, and an empty crowd's update.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,6 +62,7 @@ void BM_FullRebuild(benchmark::State& state) {
     NavMeshWorld world;
     const NavMeshGeometry g = WalledWorld();
     for (auto _ : state) {
+        world.Clear();  // else the same scenery keeps every tile
         world.Build(g);
         benchmark::DoNotOptimize(world.PolygonCount());
     }
@@ -93,15 +94,19 @@ void RunQueries(benchmark::State& state, const std::vector<Vector3>& from, const
     NavMeshWorld& world = SharedWorld();
     engine::NavMeshPath path;
     int complete = 0;
+    double length = 0;
     for (auto _ : state) {
         complete = 0;
+        length = 0;
         for (size_t i = 0; i < from.size(); ++i) {
             world.CalculatePath(from[i], to[i], engine::NavMeshAreas::AllAreas, path);
             complete += path.status == engine::NavMeshPathStatus::PathComplete;
+            length += path.Length();
         }
         benchmark::DoNotOptimize(complete);
     }
     state.counters["complete"] = complete;
+    state.counters["mean_length_m"] = length / static_cast<double>(from.size());
 }
 
 // 1,000 queries between random points anywhere on the surface (mean length ~100 m, through doors).
@@ -117,6 +122,40 @@ void BM_PathQueries1000_PatrolAndChase(benchmark::State& state) {
     RunQueries(state, from, NearbyPoints(world, from, 2));
 }
 BENCHMARK(BM_PathQueries1000_PatrolAndChase)->Unit(benchmark::kMillisecond);
+
+// 1,000 chasers spread over the surface asking for a path to one point, as a swarm after the robot
+// does each step.
+void BM_PathQueries1000_OneTarget(benchmark::State& state) {
+    NavMeshWorld& world = SharedWorld();
+    const auto from = SurfacePoints(world, 1000, 1);
+    const Vector3 target = SurfacePoints(world, 1, 4)[0];
+    const std::vector<Vector3> to(from.size(), target);
+    RunQueries(state, from, to);
+}
+BENCHMARK(BM_PathQueries1000_OneTarget)->Unit(benchmark::kMillisecond);
+
+// A crate is pushed 2 m: the surface is built again from the changed scenery.
+void BM_RebuildAfterOneCrateMoves(benchmark::State& state) {
+    NavMeshWorld world;
+    NavMeshGeometry a = WalledWorld();
+    NavMeshGeometry b = a;
+    a.AddBox({-62, 0.75f, 13}, {1.5f, 1.5f, 1.5f});
+    b.AddBox({-60, 0.75f, 13}, {1.5f, 1.5f, 1.5f});
+    world.Build(a);
+    bool flip = false;
+    for (auto _ : state) {
+        world.Build((flip = !flip) ? b : a);
+        benchmark::DoNotOptimize(world.PolygonCount());
+    }
+    state.counters["tiles_voxelised"] = world.TilesVoxelisedLastBuild();
+}
+BENCHMARK(BM_RebuildAfterOneCrateMoves)->Unit(benchmark::kMillisecond);
+
+void BM_CrowdUpdateWithoutAgents(benchmark::State& state) {
+    NavMeshWorld& world = SharedWorld();
+    for (auto _ : state) world.Update(0.02f);
+}
+BENCHMARK(BM_CrowdUpdateWithoutAgents)->Unit(benchmark::kNanosecond);
 
 void BM_Crowd300Chasing(benchmark::State& state) {
     NavMeshWorld world;

@@ -85,6 +85,25 @@ TEST_F(NavSceneTest, SurfaceBuildsOnStartFromSceneSources) {
     EXPECT_NEAR(hit.position.y, 0.0f, 0.25f);
 }
 
+TEST_F(NavSceneTest, SurfaceTakesTheSceneryAtStartAndVoxelisesAtTheFirstQuery) {
+    BuildHalls(true);
+    rt.Step(kDt);
+    const NavMeshWorld& world = rt.GetSystem<NavigationSystem>()->World();
+    EXPECT_EQ(world.BuildCount(), 0);  // nobody walks or asks yet
+    gate->SetActive(false);            // moved after start, without a rebuild: not part of the surface
+    rt.Step(kDt);
+    EXPECT_EQ(Status(kWest, kEast), NavMeshPathStatus::PathPartial);
+    EXPECT_EQ(world.BuildCount(), 1);
+}
+
+TEST_F(NavSceneTest, FirstAgentBuildsTheSurfaceItStandsOn) {
+    BuildHalls(false);
+    rt.Step(kDt);
+    NavMeshAgent* agent = Agent(kWest);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_EQ(rt.GetSystem<NavigationSystem>()->World().BuildCount(), 1);
+}
+
 TEST_F(NavSceneTest, RebuildAfterTheGateFallsOpensTheFarHall) {
     BuildHalls(true);
     rt.Step(kDt);

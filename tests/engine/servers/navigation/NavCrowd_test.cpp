@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "NavWorldFixture.h"
 
 namespace {
@@ -203,6 +206,57 @@ TEST_F(NavCrowdTest, RemovedAgentIdGoesStale) {
     EXPECT_TRUE(crowd().IsValid(b));
     EXPECT_FALSE(crowd().SetDestination(a, kWest));
     EXPECT_EQ(crowd().AgentCount(), 1);
+}
+
+TEST_F(NavCrowdTest, CrowdIsMadeAtTheFirstAgentAndGrowsKeepingEveryAgentsMotion) {
+    Run(1.0f);
+    EXPECT_EQ(crowd().Capacity(), 0);  // a surface with nobody on it holds no agent slots
+
+    struct Seen {
+        Vector3 position, velocity, destination;
+        float remaining;
+        bool hasPath;
+    };
+    const auto seen = [&](NavAgentId id) {
+        return Seen{crowd().Position(id), crowd().Velocity(id), crowd().Destination(id),
+                    crowd().RemainingDistance(id), crowd().HasPath(id)};
+    };
+    std::vector<NavAgentId> ids;
+    ids.push_back(crowd().AddAgent({-25, 0, -8}, {}));
+    const int first = crowd().Capacity();
+    ASSERT_GT(first, 0);
+    while (static_cast<int>(ids.size()) < first) {
+        const float k = static_cast<float>(ids.size());
+        ids.push_back(crowd().AddAgent({-25.0f + 1.2f * std::fmod(k, 8.0f), 0, -8.0f + 2.0f * std::floor(k / 8)}, {}));
+    }
+    const auto target = [](size_t i) {
+        return kEast + Vector3(-2.0f * static_cast<float>(i % 5), 0, -3.0f * static_cast<float>(i / 5));
+    };
+    for (size_t i = 0; i + 1 < ids.size(); ++i) ASSERT_TRUE(crowd().SetDestination(ids[i], target(i)));
+    Run(1.0f);
+    ASSERT_TRUE(crowd().SetDestination(ids.back(), target(ids.size() - 1)));  // its search still pending
+    std::vector<Seen> before;
+    for (const NavAgentId id : ids) before.push_back(seen(id));
+
+    ids.push_back(crowd().AddAgent({-20, 0, 6}, {}));  // one too many: the crowd grows
+    EXPECT_GT(crowd().Capacity(), first);
+    for (size_t i = 0; i + 1 < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Seen now = seen(ids[i]);
+        EXPECT_EQ(now.position, before[i].position);
+        EXPECT_EQ(now.velocity, before[i].velocity);
+        EXPECT_EQ(now.destination, before[i].destination);
+        EXPECT_EQ(now.remaining, before[i].remaining);
+        EXPECT_EQ(now.hasPath, before[i].hasPath);
+    }
+    ASSERT_TRUE(crowd().SetDestination(ids.back(), target(ids.size() - 1)));
+    const float t = RunUntil([&] {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (Flat(crowd().Position(ids[i]), target(i)) > 0.5f) return false;
+        }
+        return true;
+    }, 60.0f);
+    EXPECT_LT(t, 60.0f);
 }
 
 TEST(NavCrowdNoSurface, AgentWaitsForTheSurface) {

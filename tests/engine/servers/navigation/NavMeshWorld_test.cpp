@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "NavWorldFixture.h"
 #include "engine/core/Log.h"
@@ -286,6 +288,133 @@ TEST(NavMeshWorldRebuild, FarApartIslandsOnlyCostTheirTiles) {
     EXPECT_EQ(p.status, NavMeshPathStatus::PathComplete);
     ASSERT_TRUE(world.CalculatePath({0, 0, 0}, {1000, 0, 0}, AllAreas, p));
     EXPECT_EQ(p.status, NavMeshPathStatus::PathPartial);
+}
+
+// What a set of queries sees of a surface, to compare two worlds.
+struct Answers {
+    std::vector<NavMeshPath> paths;
+    std::vector<NavMeshHit> hits;
+};
+
+Answers Ask(NavMeshWorld& world, const std::vector<std::pair<Vector3, Vector3>>& routes) {
+    Answers a;
+    for (const auto& [from, to] : routes) {
+        NavMeshPath p;
+        world.CalculatePath(from, to, AllAreas, p);
+        a.paths.push_back(p);
+        NavMeshHit hit;
+        world.SamplePosition(to, hit, 1.0f, AllAreas);
+        a.hits.push_back(hit);
+    }
+    return a;
+}
+
+void ExpectSameAnswers(const Answers& a, const Answers& b) {
+    ASSERT_EQ(a.paths.size(), b.paths.size());
+    for (size_t i = 0; i < a.paths.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.paths[i].status, b.paths[i].status);
+        ASSERT_EQ(a.paths[i].corners.size(), b.paths[i].corners.size());
+        for (size_t k = 0; k < a.paths[i].corners.size(); ++k) {
+            EXPECT_LT(engine::Math::Distance(a.paths[i].corners[k], b.paths[i].corners[k]), 1e-4f);
+        }
+        EXPECT_EQ(a.hits[i].hit, b.hits[i].hit);
+        if (a.hits[i].hit) {
+            EXPECT_LT(engine::Math::Distance(a.hits[i].position, b.hits[i].position), 1e-4f);
+        }
+    }
+}
+
+TEST(NavMeshWorldLazy, FirstQueryAnswersAsAnEagerBuild) {
+    const std::vector<std::pair<Vector3, Vector3>> routes = {
+        {kWest, kEast}, {kWest, kIsland}, {kEast, {-25, 0, -8}}, {kWest, kNowhere}};
+    NavMeshWorld eager, lazy;
+    ASSERT_TRUE(eager.Build(Halls()));
+    eager.AddBoxObstacle({-10, 1, 0}, {1, 1, 1}, 30);
+    eager.FlushObstacles();
+
+    lazy.BuildLater(Halls());
+    lazy.AddBoxObstacle({-10, 1, 0}, {1, 1, 1}, 30);  // waits with the geometry
+    lazy.Update(0.02f);                                // no walker: still nothing voxelised
+    EXPECT_TRUE(lazy.BuildPending());
+    EXPECT_FALSE(lazy.HasSurface());
+    EXPECT_EQ(lazy.BuildCount(), 0);
+
+    ExpectSameAnswers(Ask(lazy, routes), Ask(eager, routes));
+    EXPECT_EQ(lazy.BuildCount(), 1);
+    EXPECT_FALSE(lazy.BuildPending());
+    EXPECT_EQ(lazy.TileCount(), eager.TileCount());
+}
+
+TEST(NavMeshWorldLazy, FirstWalkerBuildsThePendingSurface) {
+    NavMeshWorld world;
+    const engine::NavAgentId early = world.Crowd().AddAgent(kWest, {});
+    world.BuildLater(Halls());  // a walker is waiting: no reason to wait
+    EXPECT_TRUE(world.HasSurface());
+    EXPECT_TRUE(world.Crowd().IsOnNavMesh(early));
+
+    NavMeshWorld later;
+    later.BuildLater(Halls());
+    const engine::NavAgentId id = later.Crowd().AddAgent(kWest, {});
+    later.Update(0.02f);
+    EXPECT_TRUE(later.Crowd().IsOnNavMesh(id));
+}
+
+// A 128 x 96 m floor on twelve 32 m tiles, cut along x = 16 by a wall whose 4 m gap at z = 0 a gate
+// closes; the gate sits well inside one tile.
+NavMeshGeometry GatedFloor(bool gate) {
+    NavMeshGeometry g;
+    g.AddPlane({0, 0, 0}, {128, 96});
+    g.AddBox({16, 1.5f, -25}, {1, 3, 46});
+    g.AddBox({16, 1.5f, 25}, {1, 3, 46});
+    if (gate) g.AddBox({16, 1.5f, 0}, {1, 3, 4});
+    return g;
+}
+
+TEST(NavMeshWorldTiles, ChangeVoxelisesOnlyTheTilesItTouches) {
+    const Vector3 west{-20, 0, 3}, east{40, 0, -3};
+    const Vector3 crate{10, 1, 8};  // an obstacle on the gate's tile, cut again after the swap
+    const std::vector<std::pair<Vector3, Vector3>> routes = {
+        {west, east}, {east, {-50, 0, 40}}, {{0, 0, 0}, {crate.x + 3, 0, crate.z}}, {west, {crate.x, 0, crate.z}}};
+    NavMeshWorld world;
+    ASSERT_TRUE(world.Build(GatedFloor(true)));
+    world.AddBoxObstacle(crate, {1.5f, 1, 1.5f}, 0);
+    EXPECT_EQ(world.TilesVoxelisedLastBuild(), 12);
+    NavMeshPath p;
+    world.CalculatePath(west, east, AllAreas, p);
+    EXPECT_EQ(p.status, NavMeshPathStatus::PathPartial);
+
+    ASSERT_TRUE(world.Build(GatedFloor(false)));  // the gate falls
+    EXPECT_EQ(world.TilesVoxelisedLastBuild(), 1);
+    world.CalculatePath(west, east, AllAreas, p);
+    EXPECT_EQ(p.status, NavMeshPathStatus::PathComplete);
+    NavMeshHit hit;
+    EXPECT_FALSE(world.SamplePosition(crate - Vector3(0, 1, 0), hit, 0.3f, AllAreas));  // still cut
+
+    NavMeshWorld fresh;  // the same scenery built from scratch
+    ASSERT_TRUE(fresh.Build(GatedFloor(false)));
+    fresh.AddBoxObstacle(crate, {1.5f, 1, 1.5f}, 0);
+    fresh.FlushObstacles();
+    ExpectSameAnswers(Ask(world, routes), Ask(fresh, routes));
+
+    ASSERT_TRUE(world.Rebuild());  // nothing changed: nothing to voxelise
+    EXPECT_EQ(world.TilesVoxelisedLastBuild(), 0);
+    ASSERT_TRUE(world.Build(GatedFloor(true)));
+    EXPECT_EQ(world.TilesVoxelisedLastBuild(), 1);
+    world.CalculatePath(west, east, AllAreas, p);
+    EXPECT_EQ(p.status, NavMeshPathStatus::PathPartial);
+}
+
+TEST(NavMeshWorldTiles, NewBoundsRebuildEverything) {
+    NavMeshWorld world;
+    ASSERT_TRUE(world.Build(GatedFloor(true)));
+    NavMeshGeometry wider = GatedFloor(true);
+    wider.AddPlane({80, 0, 0}, {20, 20});  // the grid moves: no tile can be kept
+    ASSERT_TRUE(world.Build(wider));
+    NavMeshWorld fresh;
+    ASSERT_TRUE(fresh.Build(wider));
+    EXPECT_EQ(world.TilesVoxelisedLastBuild(), fresh.TilesVoxelisedLastBuild());
+    ExpectSameAnswers(Ask(world, {{{-20, 0, 3}, {80, 0, 0}}}), Ask(fresh, {{{-20, 0, 3}, {80, 0, 0}}}));
 }
 
 }  // namespace
