@@ -7,6 +7,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Registry.h"
 #include "game/state/DataManager.h"
+#include "game/state/services/TranslationManager.h"
 
 void RegisterStateAssets() {
     auto& assets = engine::AssetRegistry::Instance();
@@ -20,6 +21,7 @@ void RegisterStateAssets() {
     assets.Register<Weapon>("Weapon");
     assets.Register<Robot>("Robot");
     assets.Register<MiniRobot>("MiniRobot");
+    assets.Register<TranslationData>("TranslationData");
     auto& components = engine::ComponentRegistry::Instance();
     components.Register<DataManager>("DataManager");
     components.Register<StorageManager>("StorageManager");

@@ -9,8 +9,10 @@
 #include "game/state/services/InterfaceHelpers.h"
 #include "game/state/services/LocalizationManager.h"
 #include "game/state/services/SettingsToggles.h"
+#include "game/state/services/TMPFontReplacer.h"
 #include "game/state/services/TimeManager.h"
 #include "game/state/services/TolvaneAnalytics.h"
+#include "game/state/services/TranslationManager.h"
 
 void RegisterServiceComponents() {
     // Our scenes and prefabs are built from widgets and audio sources; registering them again is harmless.
@@ -25,6 +27,8 @@ void RegisterServiceComponents() {
     r.Register<TimeManager>("TimeManager");
     r.Register<LocalizationManager>("LocalizationManager");
     r.Register<TranslationObject>("TranslationObject");
+    r.Register<TranslationManager>("TranslationManager");
+    r.Register<TMPFontReplacer>("TMPFontReplacer");
     r.Register<AudioManager>("AudioManager");
     r.Register<TogVol>("TogVol");
     r.Register<HapticManager>("HapticManager");
