@@ -68,7 +68,7 @@ bool ReadScalar(const Json& in, T& out, ReadContext& ctx) {
     } else if constexpr (std::is_same_v<T, float>) {
         return ReadFloat(in, out, ctx);
     } else if constexpr (FloatValue<T>) {
-        double v = 0;
+        double v = static_cast<double>(out);
         if (!ReadDouble(in, v, ctx)) return false;
         out = static_cast<T>(v);
         return true;
@@ -118,6 +118,9 @@ bool ReadList(const Json& in, std::vector<E, A>& list, ReadContext& ctx, Pass pa
     }
     const auto& elements = in.get_ref<const Json::array_t&>();
     const std::size_t count = elements.size();
+    if (ctx.maxListLength != 0 && count > ctx.maxListLength)
+        return ctx.Fail("a list of " + std::to_string(count) + " entries, past the cap of " +
+                        std::to_string(ctx.maxListLength));
     if (pass == Pass::Check) {
         const std::size_t kept = std::min(count, list.size());
         for (std::size_t i = 0; i < count; ++i) {

@@ -151,19 +151,29 @@ bool ReadUnsigned(const Json& in, uint64_t hi, uint64_t& out, ReadContext& ctx) 
 }
 
 bool ReadDouble(const Json& in, double& out, ReadContext& ctx) {
+    double v = 0;
     if (in.is_number()) {
-        out = in.get<double>();
+        v = in.get<double>();
+    } else if (!in.is_string() || !ReadNonFinite(in, v)) {
+        return FailExpected("a number", in, ctx);
+    }
+    if (ctx.keepNonFinite && !std::isfinite(v)) {
+        ctx.NoteKeptNonFinite();
         return true;
     }
-    if (in.is_string() && ReadNonFinite(in, out)) return true;
-    return FailExpected("a number", in, ctx);
+    out = v;
+    return true;
 }
 
 bool ReadFloat(const Json& in, float& out, ReadContext& ctx) {
-    double v = 0;
+    double v = static_cast<double>(out);  // stays when a non-finite number is kept out
     if (!ReadDouble(in, v, ctx)) return false;
-    if (std::isfinite(v) && std::abs(v) >= kFloatOverflow)
-        return ctx.Fail(in.dump() + " is out of range for a float");
+    if (std::isfinite(v) && std::abs(v) >= kFloatOverflow) {
+        // As a float it would be infinite.
+        if (!ctx.keepNonFinite) return ctx.Fail(in.dump() + " is out of range for a float");
+        ctx.NoteKeptNonFinite();
+        return true;
+    }
     out = static_cast<float>(v);
     return true;
 }

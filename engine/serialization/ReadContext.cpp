@@ -1,10 +1,21 @@
 #include "engine/serialization/ReadContext.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void ReadContext::Begin() {
     // A read started from inside another (a JsonTraits reading a nested value) extends its path.
-    if (path.empty()) error.clear();
+    if (path.empty()) {
+        error.clear();
+        keptNonFinite.clear();
+    }
+}
+
+void ReadContext::NoteKeptNonFinite() {
+    std::string where = Path();
+    if (std::find(keptNonFinite.begin(), keptNonFinite.end(), where) == keptNonFinite.end())
+        keptNonFinite.push_back(std::move(where));
 }
 
 std::string ReadContext::Path() const {

@@ -36,6 +36,14 @@ public:
     // The save store uses this: its snapshots carry references that it re-links from design copies.
     bool keepReferences = false;
 
+    // A list longer than this fails the read (0: any length). Saved data has no other bound.
+    std::size_t maxListLength = 0;
+    // When set, a NaN or infinite number leaves its float field as it was, and the field's path is
+    // listed in KeptNonFinite() (read once, however many passes the reader makes).
+    bool keepNonFinite = false;
+    const std::vector<std::string>& KeptNonFinite() const { return keptNonFinite; }
+    void NoteKeptNonFinite();
+
     bool Failed() const { return !error.empty(); }
     // "<path>: <message>", e.g. "areas[3].lvlRequired: expected a number, got string".
     const std::string& Error() const { return error; }
@@ -70,6 +78,7 @@ private:
     };
     std::vector<Segment> path;
     std::string error;
+    std::vector<std::string> keptNonFinite;
 };
 
 }  // namespace engine

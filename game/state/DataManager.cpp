@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/serialization/CopyFields.h"
+#include "engine/serialization/FieldDigest.h"
 #include "engine/serialization/JsonReader.h"
 #include "engine/serialization/JsonWriter.h"
 #include "game/state/Prefs.h"
@@ -188,13 +189,25 @@ DataContainer DataManager::GatherCurrent() const {
 
 template <class T>
 void DataManager::WriteSnapshot(const std::string& key, const T& asset) {
-    if (heldKeys.contains(key)) return;  // its saved text could not be read: keep it as it is
+    // Only what changed since this run last wrote it is turned into text again.
+    const uint64_t digest = engine::FieldDigest(asset);
+    const auto written = writtenDigests.find(key);
+    if (written != writtenDigests.end() && written->second == digest && Prefs().HasKey(key)) return;
     Prefs().SetString(key, engine::ToJson(asset, true));
+    writtenDigests.insert_or_assign(key, digest);
+}
+
+engine::Event<>& DataManager::Saving() {
+    static engine::Event<> event;
+    return event;
 }
 
 void DataManager::SaveData() {
     timeBetweenSaves = 0;
     SaveDataToJson();
+    // Straight to the disk: a crash or kill then loses at most the time since this save.
+    Saving().Invoke();
+    Prefs().Save();
 }
 
 void DataManager::SaveDataToJson() {
@@ -240,14 +253,31 @@ void DataManager::LoadSnapshot(const std::string& key, const T* defaultCopy, T& 
     // References in a snapshot are never trusted: they are re-linked from the build below.
     engine::ReadContext ctx;
     ctx.keepReferences = true;
-    if (engine::FromJsonOverwrite(std::string_view(text), current, ctx)) return;
+    ctx.maxListLength = maxSavedListLength;
+    ctx.keepNonFinite = true;
+    if (engine::FromJsonOverwrite(std::string_view(text), current, ctx)) {
+        if (const auto& kept = ctx.KeptNonFinite(); !kept.empty()) {
+            std::string fields = kept.front();
+            for (size_t i = 1; i < kept.size() && i < 5; ++i) fields += ", " + kept[i];
+            if (kept.size() > 5) fields += " and " + std::to_string(kept.size() - 5) + " more";
+            engine::Log::Warning("Snapshot \"" + key + "\" holds NaN or infinite values (" + fields +
+                                 "); those fields keep their design values");
+        }
+        return;
+    }
+    if (!saved) {
+        engine::Log::Error("Design copy of \"" + key + "\" could not be read back (" + ctx.Error() + ")");
+        return;
+    }
+    // The text is kept once under its own key; the asset plays from the design and saves normally.
+    const std::string aside = key + std::string(unreadableSuffix);
+    prefs.SetString(aside, text);
     engine::Log::Error("Snapshot \"" + key + "\" could not be read (" + ctx.Error() + "; text begins \"" +
-                       Excerpt(text) + "\"); design values kept for this run and the saved text left untouched");
-    if (saved) heldKeys.insert(key);
+                       Excerpt(text) + "\"); set aside as \"" + aside + "\", playing from the design values");
 }
 
 void DataManager::LoadDataFromJson() {
-    heldKeys.clear();
+    writtenDigests.clear();
     auto load = [this](const std::string& key, const auto& defaultRef, const auto& currentRef) {
         if (auto* current = currentRef.Get()) LoadSnapshot(key, defaultRef.Get(), *current);
     };

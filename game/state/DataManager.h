@@ -1,10 +1,12 @@
 #pragma once
-#include <set>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "game/state/DataContainer.h"
 #include "game/state/FarmData.h"
@@ -95,8 +97,14 @@ public:
     // every Default slot at the design copy of its Current asset: content references always lead to
     // Current copies, so the scene cannot name a design copy itself.
     void WireFromDatabase(const engine::AssetDatabase& db);
-    // Snapshot keys whose saved text could not be read this run; they are never overwritten.
-    const std::set<std::string, std::less<>>& HeldKeys() const { return heldKeys; }
+    // Raised by every SaveData just before the preference store commits: counters kept outside the
+    // snapshots (play time) write their keys here to reach the disk in the same transaction.
+    static engine::Event<>& Saving();
+
+    // A saved list longer than this makes its snapshot unreadable: no design list comes near it.
+    static constexpr size_t maxSavedListLength = 10000;
+    // An unreadable snapshot's text is kept under its key followed by this.
+    static constexpr std::string_view unreadableSuffix = ".unreadable";
 
 protected:
     void Init() override;
@@ -109,7 +117,7 @@ private:
     void RepairFromDefaults();
     void RelinkEquipped();
 
-    std::set<std::string, std::less<>> heldKeys;
+    std::unordered_map<std::string, uint64_t> writtenDigests;  // per key, what this run last wrote
 };
 
 // Holds the vibration switch of the device.

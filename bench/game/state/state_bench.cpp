@@ -1,6 +1,9 @@
 // Save store and formula costs on the full design content.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "engine/content/AssetDatabase.h"
@@ -65,12 +68,34 @@ Fixture& Shared() {
     return fixture;
 }
 
+// The idle autosave: nothing changed since the last save.
 void BM_SaveData(benchmark::State& state) {
     DataManager& dm = *Shared().dm;
+    dm.SaveData();
     for (auto _ : state) dm.SaveData();
-    state.SetLabel("all snapshots");
+    state.SetLabel("unchanged snapshots");
 }
 BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond);
+
+// An autosave after play: one snapshot changed, written and committed to a real file.
+void BM_SaveDataOneChangedToFile(benchmark::State& state) {
+    Fixture& f = Shared();
+    const auto file = std::filesystem::temp_directory_path() / ("scrapbot-bench-save-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(file.string() + "-dir");
+    auto store = std::make_unique<engine::PreferenceStore>();
+    if (!store->Open(file.string() + "-dir/save.sqlite")) state.SkipWithError("cannot open the save");
+    engine::PreferenceStore::SetInstance(std::move(store));
+    f.dm->SaveData();
+    int level = 0;
+    for (auto _ : state) {
+        f.dm->gameDataCurrent->currentXPAmount = ++level;
+        f.dm->SaveData();
+    }
+    engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
+    std::filesystem::remove_all(file.string() + "-dir");
+    state.SetLabel("gameData changed, committed");
+}
+BENCHMARK(BM_SaveDataOneChangedToFile)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadDataFromJson(benchmark::State& state) {
     DataManager& dm = *Shared().dm;

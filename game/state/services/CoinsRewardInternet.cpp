@@ -6,6 +6,7 @@
 #include "engine/content/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/state/DataManager.h"
 #include "game/state/NumberFormat.h"
 #include "game/state/Prefs.h"
 
@@ -43,6 +44,7 @@ void CoinsRewardInternet::SetTimeSource(std::unique_ptr<TimeSource> s) { source 
 
 void CoinsRewardInternet::Start() {
     inGameTime = Prefs().GetFloat("inGameTime", 0);
+    DataManager::Saving().Subscribe(this, &CoinsRewardInternet::StoreInGameTime);
     if (Prefs().GetInt("firstTime", 0) == 1) {
         CheckConnectionThenCalculate();
     } else {
@@ -56,15 +58,18 @@ void CoinsRewardInternet::OnApplicationFocus(bool /*focused*/) { CheckConnection
 
 void CoinsRewardInternet::OnApplicationPause(bool paused) {
     if (paused) {
-        Prefs().SetFloat("inGameTime", inGameTime);
+        StoreInGameTime();
         return;
     }
     inGameTime = Prefs().GetFloat("inGameTime", 0);
     if (!engine::HttpClient::IsReachable()) engine::Log::Info(kNoInternet);
 }
 
+// Written with every save too, so a killed session's play is not counted as time away.
+void CoinsRewardInternet::StoreInGameTime() { Prefs().SetFloat("inGameTime", static_cast<float>(inGameTime)); }
+
 void CoinsRewardInternet::OnApplicationQuit() {
-    Prefs().SetFloat("inGameTime", inGameTime);
+    StoreInGameTime();
     StartCoroutine(SaveTime());
 }
 
@@ -162,7 +167,7 @@ void CoinsRewardInternet::Reward() {
         } else {
             Total = static_cast<float>(ServerTime::SecondsBetween(*current, *end));
             engine::Log::Info("While Offline you spend : " + FloatText(Total));
-            Total -= inGameTime;
+            Total -= static_cast<float>(inGameTime);
             engine::Log::Info("While Really Offline you spend : " + FloatText(Total));
             Prefs().SetFloat("TimeSincePaused", Total);
             const float dayCount = static_cast<float>(

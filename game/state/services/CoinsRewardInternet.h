@@ -17,7 +17,7 @@ public:
     std::string currentDate;
     std::string endDate;
     float Total = 0;
-    float inGameTime = 0;
+    double inGameTime = 0;  // summed in double: frame times vanish into a float after days of play
 
     void Start() override;
     void Update() override;
@@ -46,6 +46,7 @@ private:
     void Reward();
     void SaveAfterReward();
     void CheckConnectionThenCalculate();
+    void StoreInGameTime();
 
     std::shared_ptr<TimeSource> source;
     engine::RoutineHandle calculation;

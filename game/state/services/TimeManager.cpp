@@ -5,19 +5,24 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/state/DataManager.h"
 #include "game/state/Prefs.h"
 #include "game/state/services/DesignEvents.h"
 
 namespace {
 // No decimals, rounded to nearest, culture-invariant.
-std::string Whole(float value) {
+std::string Whole(double value) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(value));
+    std::snprintf(buf, sizeof buf, "%.0f", value);
     return buf;
 }
 }  // namespace
 
-void TimeManager::Awake() { Load(); }
+void TimeManager::Awake() {
+    Load();
+    // Every save carries the counters, so a killed session keeps its play time up to that save.
+    DataManager::Saving().Subscribe(this, &TimeManager::WriteKeys);
+}
 
 void TimeManager::Start() {
     if (!Prefs().HasKey(TotalTimeKey)) SendReport();
@@ -37,7 +42,7 @@ void TimeManager::Count(float dt) {
 
 void TimeManager::SendReport() const {
     const std::string seconds = Whole(sessionTime);
-    const std::string minutes = Whole(sessionTime / 60.0f);
+    const std::string minutes = Whole(sessionTime / 60.0);
     DesignEvents::Send("Total play time in seconds:" + seconds, 0);
     DesignEvents::Send("Total play time in minutes:" + minutes, 0);
     engine::Log::Info("Sending time event. Total play time in seconds: " + seconds + " seconds.");
@@ -54,9 +59,13 @@ void TimeManager::OnApplicationPause(bool paused) {
 void TimeManager::OnApplicationQuit() { Store(); }
 void TimeManager::OnDisable() { Store(); }
 
-void TimeManager::Store() const {
-    Prefs().SetFloat(TotalTimeKey, sessionTime);
-    Prefs().SetFloat(EventTimeKey, eventTimer);
+void TimeManager::WriteKeys() {
+    Prefs().SetFloat(TotalTimeKey, static_cast<float>(sessionTime));
+    Prefs().SetFloat(EventTimeKey, static_cast<float>(eventTimer));
+}
+
+void TimeManager::Store() {
+    WriteKeys();
     Prefs().Save();
 }
 

@@ -6,10 +6,12 @@ class TimeManager : public engine::MonoBehaviour {
 public:
     static constexpr const char* TotalTimeKey = "TotalTimeSpent";
     static constexpr const char* EventTimeKey = "EventTimeSpent";
-    static constexpr float reportInterval = 60;
+    static constexpr double reportInterval = 60;
 
-    float sessionTime = 0;
-    float eventTimer = 0;
+    // Summed in double: in a float, 0.02 s frames stop counting after about 146 hours of play.
+    // The keys hold floats.
+    double sessionTime = 0;
+    double eventTimer = 0;
 
     void Awake() override;
     void Start() override;
@@ -23,6 +25,7 @@ public:
 
 private:
     void SendReport() const;
-    void Store() const;
+    void Store();
+    void WriteKeys();
     void Load();
 };

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -181,7 +183,7 @@ TEST_F(SaveStoreTest, ProgressRoundTripsWhileDesignComesFromTheBuild) {
     EXPECT_FLOAT_EQ(s.build.weaponsCurrent[2]->weaponData.speed, 42);
     EXPECT_EQ(gd.currentWeapon.Get(), s.build.weaponsCurrent[2].get());
     EXPECT_EQ(gd.currentRobot.Get(), s.build.robotsCurrent[1].get());
-    EXPECT_TRUE(s.dm->HeldKeys().empty());
+    EXPECT_FALSE(prefs().HasKey("gameData.unreadable"));
 }
 
 TEST_F(SaveStoreTest, SnapshotIsPrettyJsonInDeclaredOrder) {
@@ -290,7 +292,9 @@ TEST_F(SaveStoreTest, SavingNeverTouchesBalances) {
     EXPECT_EQ(prefs().GetFloat("resourceAmountgems"), 17);
 }
 
-TEST_F(SaveStoreTest, UnreadableSnapshotsAreKeptAndNotHalfApplied) {
+// A damaged snapshot is set aside once; the asset plays from the design and saves again, so
+// progress made after the damage survives the next start.
+TEST_F(SaveStoreTest, UnreadableSnapshotIsSetAsideAndTheAssetSavesAgain) {
     {
         Session s(file);
         s.Start();
@@ -308,22 +312,138 @@ TEST_F(SaveStoreTest, UnreadableSnapshotsAreKeptAndNotHalfApplied) {
         prefs().SetString("gameData", broken);
         prefs().SetString("playerData", wrongType);
     }
+    {
+        Session s(file);
+        engine::LogCapture log;
+        s.Start();
+        EXPECT_TRUE(s.build.gameCurrent.areas[1].locked);
+        EXPECT_EQ(s.build.playerCurrent.playerData.damage.maxlvl, 20);
+        EXPECT_TRUE(log.Contains("\"gameData\""));
+        EXPECT_TRUE(log.Contains("\"gameData.unreadable\""));
+        EXPECT_TRUE(log.Contains("shieldRegeneration.maxlvl"));
+        EXPECT_FALSE(log.Contains("SECRET-TAIL"));
+        s.build.gameCurrent.areas[1].locked = false;  // an area opened in play
+        s.runtime.Run(260, 0.02f);                    // one autosave
+    }
     Session s(file);
     engine::LogCapture log;
     s.Start();
-    EXPECT_TRUE(s.build.gameCurrent.areas[0].locked);
-    EXPECT_EQ(s.build.playerCurrent.playerData.damage.maxlvl, 20);
-    EXPECT_TRUE(log.Contains("\"gameData\""));
-    EXPECT_TRUE(log.Contains("shieldRegeneration.maxlvl"));
-    EXPECT_FALSE(log.Contains("SECRET-TAIL"));
-    EXPECT_EQ(s.dm->HeldKeys().size(), 2u);
-    s.build.gameCurrent.areas[0].locked = false;
+    EXPECT_FALSE(s.build.gameCurrent.areas[1].locked);
+    EXPECT_FALSE(log.Contains("could not be read"));
+    EXPECT_EQ(prefs().GetString("gameData.unreadable"), broken);
+    EXPECT_EQ(prefs().GetString("playerData.unreadable"), wrongType);
+}
+
+// Past the sanity cap a list makes its snapshot unreadable; longer than the design but under the cap
+// it stays as loaded. A NaN or infinity keeps the field's design value.
+TEST_F(SaveStoreTest, SavedListsAreCappedAndNonFiniteValuesKeepTheDesign) {
+    {
+        Session s(file);
+        s.Start();
+        s.dm->SaveData();
+    }
+    struct Case {
+        const char* name;
+        size_t subareas;  // entries in the saved list
+        bool readable;
+    } cases[] = {{"under the cap", 7, true}, {"at the cap", DataManager::maxSavedListLength, true},
+                 {"past the cap", DataManager::maxSavedListLength + 1, false}};
+    for (const Case& c : cases) {
+        Session s(file);
+        auto json = engine::Json::parse(prefs().GetString("gameData"));
+        json["subareas"] = engine::Json::array();
+        for (size_t i = 0; i < c.subareas; ++i) json["subareas"].push_back({{"locked", false}});
+        json["areas"][0]["locked"] = false;
+        prefs().SetString("gameData", json.dump());
+        prefs().DeleteKey("gameData.unreadable");
+        s.Start();
+        const auto& gd = s.build.gameCurrent;
+        EXPECT_EQ(gd.subareas.size(), c.readable ? c.subareas : 2u) << c.name;
+        EXPECT_EQ(gd.areas[0].locked, !c.readable) << c.name;
+        EXPECT_EQ(prefs().HasKey("gameData.unreadable"), !c.readable) << c.name;
+    }
+
+    Session s(file);
+    auto json = engine::Json::parse(prefs().GetString("bmData"));
+    auto& level = json["bmLevelData"];
+    level["upgradeCost"] = "NaN";
+    level["currentlvl"] = 4;
+    json["bmUpgradeData"].begin().value()["valueMultiplier"] = {"Infinity", 0.5};
+    prefs().SetString("bmData", json.dump());
+    auto robot = engine::Json::parse(prefs().GetString("robotData0"));
+    robot["robotData"]["robotHeight"] = 1e39;  // infinite as a float
+    robot["robotData"]["sixLegs"] = true;
+    prefs().SetString("robotData0", robot.dump());
+    s.build.robotsCurrent[0]->robotData.robotHeight = 3;
+    engine::LogCapture log;
+    s.Start();
+    EXPECT_FLOAT_EQ(s.build.bmCurrent.bmLevelData.upgradeCost, 100);
+    EXPECT_EQ(s.build.bmCurrent.bmLevelData.currentlvl, 4);  // the rest of the snapshot loads
+    EXPECT_FLOAT_EQ(s.build.robotsCurrent[0]->robotData.robotHeight, 3);
+    EXPECT_TRUE(s.build.robotsCurrent[0]->robotData.sixLegs);
+    EXPECT_TRUE(log.Contains("bmLevelData.upgradeCost"));
+    EXPECT_TRUE(log.Contains("robotData.robotHeight"));
+    EXPECT_FALSE(prefs().HasKey("bmData.unreadable"));
+}
+
+// A process killed after an autosave keeps what that autosave wrote.
+TEST_F(SaveStoreTest, KillAfterAutosaveKeepsItsProgress) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        engine::Log::SetQuiet(true);
+        Session s(file);
+        s.Start();
+        s.build.gameCurrent.areas[3].locked = false;
+        s.build.otherCurrent.farmLevelData.currentlvl = 6;
+        s.runtime.Run(255, 0.02f);  // past the 5 s autosave
+        [[maybe_unused]] const auto n = ::write(fds[1], "x", 1);
+        for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(fds[0], &byte, 1), 1);
+    ::close(fds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    Session s(file);
+    s.Start();
+    EXPECT_FALSE(s.build.gameCurrent.areas[3].locked);
+    EXPECT_EQ(s.build.otherCurrent.farmLevelData.currentlvl, 6);
+}
+
+// Every save reaches the disk, and writes only the snapshots that changed since the last one.
+TEST_F(SaveStoreTest, SavesCommitOnlyChangedSnapshots) {
+    Session s(file);
+    s.Start();
     s.dm->SaveData();
-    s.runtime.SetApplicationPaused(true);
-    s.runtime.Step(0.02f);
-    EXPECT_EQ(prefs().GetString("gameData"), broken);
-    EXPECT_EQ(prefs().GetString("playerData"), wrongType);
-    EXPECT_TRUE(prefs().HasKey("farmData"));  // the rest still saves
+    EXPECT_FALSE(prefs().HasPendingChanges());
+    engine::LogCapture log;
+    auto rows = [&](auto change) {
+        size_t count = 0;
+        prefs().SetSaveRowHook([&count](size_t n) { count = n; });
+        change();
+        s.dm->SaveData();
+        prefs().SetSaveRowHook({});
+        EXPECT_FALSE(prefs().HasPendingChanges());
+        return count;
+    };
+    EXPECT_EQ(rows([] {}), 0u);
+    EXPECT_EQ(rows([&] { s.build.gameCurrent.subareas[1].locked = false; }), 1u);
+    EXPECT_EQ(rows([&] { s.build.weaponsCurrent[2]->weaponData.unlock.requiredResources[0].amount = 5; }), 1u);
+    EXPECT_EQ(rows([&] { prefs().DeleteKey("farmData"); }), 1u);  // a key gone from the store is written again
+    EXPECT_EQ(log.Count("Game Saving"), 4);
+    EXPECT_EQ(log.Count("Saved Equipped Weapon of index : 0 named : weapon0"), 4);
+    EXPECT_EQ(log.Count("Saved Equipped Robot of index : 0 named : robot0"), 4);
+
+    engine::PreferenceStore reopened;
+    ASSERT_TRUE(reopened.Open(file));
+    EXPECT_FALSE(engine::Json::parse(reopened.GetString("gameData"))["subareas"][1]["locked"].get<bool>());
+    EXPECT_TRUE(reopened.HasKey("farmData"));
 }
 
 TEST_F(SaveStoreTest, ResetsCopyDesignContentAndLeaveCounters) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ServicesFixture.h"
+#include "game/state/DataManager.h"
 #include "game/state/services/CoinsRewardInternet.h"
 #include "game/state/services/ServerTime.h"
 
@@ -259,6 +260,31 @@ TEST_F(OfflineTime, PauseKeepsPlayTimeAndResumeReadsItBack) {
     c->inGameTime = 99;
     c->OnApplicationPause(false);
     EXPECT_NEAR(c->inGameTime, 1.0f, 0.05f);
+}
+
+// A session killed after an autosave: its play up to that save is not counted as time away.
+TEST_F(OfflineTime, KilledSessionsPlayIsNotCountedAsTimeAway) {
+    const auto file = dir / "data" / "save.sqlite";
+    auto openSave = [&file] {
+        auto store = std::make_unique<engine::PreferenceStore>();
+        ASSERT_TRUE(store->Open(file));
+        engine::PreferenceStore::SetInstance(std::move(store));
+    };
+    openSave();
+    Stamped("01/06/2025-10:00:00", "01/06/2025-10:00:00");
+    ASSERT_TRUE(prefs().Save());
+    server.Answer("01/06/2025-10:00:00");
+    CoinsRewardInternet* c = Spawn();
+    rt->CreateGameObject("DataManager")->AddComponent<DataManager>();
+    Settle(c);
+    Step(300);  // six seconds of play; the autosave comes at five
+
+    // The kill: what was not committed never reaches the next run.
+    Restart();
+    openSave();
+    server.Answer("01/06/2025-10:01:36");  // 96 s after the stamp: 6 s played, 90 s away
+    Settle(Spawn());
+    EXPECT_NEAR(prefs().GetFloat("TimeSincePaused"), 91, 0.1) << "only the second after the autosave counts as away";
 }
 
 TEST_F(OfflineTime, UnreadableStoredStampsAreNotCounted) {

@@ -60,6 +60,22 @@ TEST_F(PlayTime, ReportsEveryFullMinuteKeepingTheRemainder) {
     EXPECT_NEAR(t->eventTimer, 10.01f, 1e-4f);
 }
 
+// 200 hours of 0.02 s frames: a float total drifts after a day and stops counting at about 146 h.
+TEST_F(PlayTime, TwoHundredHoursAreCountedExactly) {
+    TimeManager* t = Spawn();
+    Step(1, 0.0f);
+    events.clear();
+    constexpr long frames = 200L * 3600 * 50;
+    constexpr float dt = 0.02f;
+    for (long i = 0; i < frames; ++i) t->Count(dt);
+    const double played = static_cast<double>(frames) * static_cast<double>(dt);  // 719999.98 s
+    EXPECT_NEAR(t->sessionTime, played, 1e-3);
+    EXPECT_EQ(Reports(), 11999);  // the 12,000th minute is a few hundredths short
+    EXPECT_EQ(events[events.size() - 2].id, "Total play time in seconds:719940");
+    t->OnApplicationPause(true);
+    EXPECT_EQ(prefs().GetFloat(TimeManager::TotalTimeKey), static_cast<float>(played));
+}
+
 TEST_F(PlayTime, CountersSurvivePauseAndRestart) {
     TimeManager* t = Spawn();
     Step(100, 0.02f);
