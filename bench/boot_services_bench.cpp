@@ -2,9 +2,11 @@
 #include <sched.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "app/GameApp.h"
+#include "engine/content/Paths.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "game/state/services/TolvaneAnalytics.h"
@@ -13,6 +15,7 @@
 namespace {
 
 const std::filesystem::path kData = std::filesystem::temp_directory_path() / "scrapbot-bench-boot-services";
+const std::filesystem::path kConfig = std::filesystem::temp_directory_path() / "scrapbot-bench-boot-services-config";
 
 // Keeps this thread, and every thread it starts, on the core it runs on now.
 class OneCore {
@@ -39,6 +42,10 @@ private:
 // answering at once) stepped to the main scene; false with the reason when it fails.
 bool BootToMainScene(std::optional<scrapbot::GameApp>& app, int& frames, std::string& error) {
     std::filesystem::remove_all(kData);
+    // Consent answered by the stand-in's scripted answer in the bench's own configuration folder.
+    std::filesystem::create_directories(kConfig / "Hoplark");
+    std::ofstream(kConfig / "Hoplark" / "HLCustomGDPRSettings.json") << R"({"headlessAnswer": "acceptAll"})";
+    engine::Paths::Current().config = kConfig;
     scrapbot::Options o;
     o.headless = true;
     o.quiet = true;

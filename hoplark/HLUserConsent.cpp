@@ -1,6 +1,7 @@
 #include "hoplark/HLUserConsent.h"
 
 #include "engine/platform/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
 #include "hoplark/HLBind.h"
 #include "hoplark/HLCore.h"
 #include "hoplark/HLRemoteConfig.h"
@@ -93,27 +94,28 @@ void HLCustomGDPR::InitializeModule() {
         return;
     }
     const HLCustomGDPRSettings* s = TypedSettings();
-    if (HLServicePanels::CanShow(runtime())) {
-        engine::Handle<HLCustomGDPR> self(this);
-        const bool aboveAgeLimit = s->aboveAgeLimit;
-        HLServicePanels::ShowConsentScreen(runtime(), [self, aboveAgeLimit](bool ads, bool analytics) {
-            if (self) self->Answer(ads, analytics, aboveAgeLimit);
-        });
+    const std::string& a = s->headlessAnswer;
+    if (!HLServicePanels::CanShow(runtime()) && a != "never") {
+        if (a == "acceptAll")
+            Answer(true, true, s->aboveAgeLimit);
+        else if (a == "analyticsOnly")
+            Answer(false, true, s->aboveAgeLimit);
+        else if (a == "refuseAll")
+            Answer(false, false, s->aboveAgeLimit);
+        else {
+            LogError("Unknown consent answer '" + a + "'; nothing is accepted.");
+            Answer(false, false, s->aboveAgeLimit);
+        }
         return;
     }
-    const std::string& a = s->headlessAnswer;
-    if (a == "acceptAll")
-        Answer(true, true, s->aboveAgeLimit);
-    else if (a == "analyticsOnly")
-        Answer(false, true, s->aboveAgeLimit);
-    else if (a == "refuseAll")
-        Answer(false, false, s->aboveAgeLimit);
-    else if (a == "never")
-        Log("Waiting for the player's consent.");
-    else {
-        LogError("Unknown consent answer '" + a + "'; nothing is accepted.");
-        Answer(false, false, s->aboveAgeLimit);
-    }
+    Log("Waiting for the player's consent.");
+    // Headless too, so that a scripted run can answer with a tap on the panel.
+    if (!engine::UiSystem::Of(runtime())) return;
+    engine::Handle<HLCustomGDPR> self(this);
+    const bool aboveAgeLimit = s->aboveAgeLimit;
+    HLServicePanels::ShowConsentScreen(runtime(), [self, aboveAgeLimit](bool ads, bool analytics) {
+        if (self) self->Answer(ads, analytics, aboveAgeLimit);
+    });
 }
 
 void HLCustomGDPR::Answer(bool targetedAdvertising, bool analytics, bool aboveAgeLimit) {
@@ -134,11 +136,12 @@ void HLCustomGDPR::Answer(bool targetedAdvertising, bool analytics, bool aboveAg
 HLModule* HLATTManager::Parent() const { return HLUserConsentManager::Instance(); }
 
 void HLATTManager::ShowATT() {
-    try {
-        Callbacks().Show.Invoke();
-    } catch (const std::exception& e) {
-        LogCritical(std::string("An exception was raised while Displaying ATT:") + e.what() + "\n  at HLATTManager.ShowATT");
-    }
+    // The prompt's failure is this module's to report, so the event hands it back instead of
+    // writing its shared line.
+    Callbacks().Show.InvokeReporting([this](const std::exception* e) {
+        LogCritical(std::string("An exception was raised while Displaying ATT:") + (e ? e->what() : "unknown exception") +
+                    "\n  at HLATTManager.ShowATT");
+    });
 }
 
 HLModule* HLATTPrePopupManager::Parent() const { return HLUserConsentManager::Instance(); }

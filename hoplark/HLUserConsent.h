@@ -64,12 +64,13 @@ protected:
     void InitializeModule() override { InitializationComplete(true); }
 };
 
-// The publisher's own consent screen. Headless (or without the interface toolkit) it takes the
-// answer from its settings; a given answer is remembered and not asked again.
+// The publisher's own consent screen. Headless, a scripted answer from the settings answers at once;
+// with "never" (the default) it waits for the player, showing its panel wherever the interface runs,
+// so a scripted run can tap it. A given answer is remembered and not asked again.
 class HLCustomGDPRSettings : public HLModuleSettingsAbstract<HLCustomGDPRSettings> {
 public:
     static constexpr const char* ClassName = "HLCustomGDPRSettings";
-    std::string headlessAnswer = "acceptAll";  // acceptAll, analyticsOnly, refuseAll, never
+    std::string headlessAnswer = "never";  // acceptAll, analyticsOnly, refuseAll, never
     bool aboveAgeLimit = true;
     template <class V>
     void Reflect(V& v) {

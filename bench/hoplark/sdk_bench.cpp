@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -28,6 +29,9 @@ struct Environment {
         HLServicesConfig::SetDataDir(dir);
         HLResources::SetContentRoot(std::filesystem::path(SCRAPBOT_CONTENT) / "settings");
         HLResources::SetOverrideRoot(dir / "config");
+        // The consent screen waits for the player unless told otherwise.
+        std::filesystem::create_directories(dir / "config" / "Hoplark");
+        std::ofstream(dir / "config" / "Hoplark" / "HLCustomGDPRSettings.json") << R"({"headlessAnswer": "acceptAll"})";
     }
     ~Environment() {
         std::error_code ec;

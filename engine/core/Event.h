@@ -70,25 +70,12 @@ public:
     bool Empty() const { return Count() == 0; }
 
     void Invoke(Args... args) {
-        ++depth;
-        const size_t n = entries.size();  // subscribers added while raising wait for the next raise
-        for (size_t i = 0; i < n; ++i) {
-            if (entries[i].removed) continue;
-            if (entries[i].bound && !entries[i].ownerHandle) {
-                entries[i].removed = true;
-                continue;
-            }
-            Fn fn = entries[i].fn;  // the entry may move while it runs
-            try {
-                fn(args...);
-            } catch (const std::exception& e) {
-                LogSubscriberException("event subscriber", &e);
-            } catch (...) {
-                LogSubscriberException("event subscriber", nullptr);
-            }
-        }
-        --depth;
-        Compact();
+        Raise([](const std::exception* e) { LogSubscriberException("event subscriber", e); }, args...);
+    }
+    // As Invoke, but a subscriber's exception (null when it is no std::exception) goes to onError in
+    // place of the shared log line, for a raiser that reports its subscribers' failures itself.
+    void InvokeReporting(const std::function<void(const std::exception*)>& onError, Args... args) {
+        Raise(onError, args...);
     }
     void operator()(Args... args) { Invoke(args...); }
 
@@ -102,6 +89,29 @@ private:
         bool bound = false;
         bool removed = false;
     };
+
+    template <class OnError>
+    void Raise(const OnError& onError, Args... args) {
+        ++depth;
+        const size_t n = entries.size();  // subscribers added while raising wait for the next raise
+        for (size_t i = 0; i < n; ++i) {
+            if (entries[i].removed) continue;
+            if (entries[i].bound && !entries[i].ownerHandle) {
+                entries[i].removed = true;
+                continue;
+            }
+            Fn fn = entries[i].fn;  // the entry may move while it runs
+            try {
+                fn(args...);
+            } catch (const std::exception& e) {
+                onError(&e);
+            } catch (...) {
+                onError(nullptr);
+            }
+        }
+        --depth;
+        Compact();
+    }
 
     template <class M>
     static std::string MethodKey(M method) {

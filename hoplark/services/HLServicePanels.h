@@ -1,15 +1,55 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Graphic.h"
 
 namespace hoplark {
 
-// The full-screen panels the local stand-ins show in window mode: a rewarded "ad" with a
-// countdown, the store's purchase dialog, and the publisher's consent screen. Each is a root
-// object with an overlay canvas drawn above the game; each answers once and then destroys itself.
+// Texts of the SDK's panels by key. The game hands over its string tables so the panels follow its
+// language; without them they read in English.
+class HLPanelTexts {
+public:
+    struct Source {
+        std::function<std::string(const std::string& key)> text;
+        std::function<std::string()> language;  // looked at while a panel is up, to follow a change
+    };
+    static void SetSource(Source source);
+    static std::string Get(const std::string& key);
+    // The text with "{0}" replaced by the argument.
+    static std::string Get(const std::string& key, const std::string& arg);
+    static std::string Language();
+    static const std::vector<std::string>& Keys();
+};
+
+// The root of one panel: keeps its canvas fitted to the smaller side of the screen and its labels in
+// the game's language.
+class HLServicePanel : public engine::MonoBehaviour {
+public:
+    // The card is 900 units square; the canvas shows this many units along the screen's smaller side.
+    static constexpr float kReferenceSide = 1000;
+
+    void Update() override;
+    void Fit();
+    void Label(engine::Text* text, std::string key, std::string arg = {});
+    void Relabel();
+
+private:
+    struct Entry {
+        engine::Handle<engine::Text> text;
+        std::string key, arg;
+    };
+    std::vector<Entry> labels;
+    std::string language;
+};
+
+// The full-screen panels of the SDK and its local stand-ins: a rewarded "ad" with a countdown, the
+// store's purchase dialog, the publisher's consent screen and one-button notices. Each is a root
+// object with an overlay canvas drawn above the game that survives scene loads; each answers once
+// and then destroys itself.
 class HLServicePanels {
 public:
     // True when a window shows the interface (not headless, and the interface system runs).
@@ -22,10 +62,14 @@ public:
                                                   std::function<void(bool confirmed)> onAnswer);
     static engine::GameObject* ShowConsentScreen(engine::Runtime& rt,
                                                  std::function<void(bool ads, bool analytics)> onAnswer);
+    // A title, a body (its key and the argument for "{0}") and an OK button.
+    static engine::GameObject* ShowNotice(engine::Runtime& rt, const std::string& name, const std::string& titleKey,
+                                          const std::string& bodyKey, const std::string& bodyArg,
+                                          std::function<void()> onClose);
 };
 
 // Counts the ad down and opens its close button's reward.
-class HLRewardedAdPanel : public engine::MonoBehaviour {
+class HLRewardedAdPanel : public HLServicePanel {
 public:
     float remaining = 0;
     bool answered = false;

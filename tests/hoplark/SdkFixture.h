@@ -69,6 +69,7 @@ protected:
         HLServicesConfig::SetHeadless(true);
         HLResources::SetContentRoot(std::filesystem::path(SCRAPBOT_CONTENT) / "settings");
         HLResources::SetOverrideRoot(dir / "config");
+        AnswerConsent("acceptAll");
         ResetAllSettings();
         engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
         SetNow(DateUtils::Make(2026, 3, 1, 12, 0, 0));
@@ -81,6 +82,13 @@ protected:
         HLUserConsent::OnComplete.Clear();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+    }
+
+    // The consent screen's scripted answer, in this test's own configuration folder.
+    void AnswerConsent(const std::string& answer) {
+        std::filesystem::create_directories(dir / "config" / "Hoplark");
+        std::ofstream(dir / "config" / "Hoplark" / "HLCustomGDPRSettings.json") << nlohmann::json{{"headlessAnswer", answer}}.dump();
+        HLCustomGDPRSettings::Reset();
     }
 
     void SetNow(HLDateTime t) {

@@ -148,6 +148,23 @@ TEST_F(SdkStartTest, UnreadableStoredDateIsForgottenAndRewritten) {
     EXPECT_EQ(prefs.GetString("dateLastCo"), "03/01/2026 12:00:00");
 }
 
+TEST_F(SdkStartTest, AFailingTrackingPromptIsReportedByItsManagerAndTheOthersStillRun) {
+    StartSdk();
+    Step();
+    HLATTManager* att = HLATTManager::Instance();
+    std::vector<std::string> ran;
+    att->Callbacks().Show.Subscribe([&] {
+        ran.push_back("prompt");
+        throw std::runtime_error("no prompt on this device");
+    });
+    att->Callbacks().Show.Subscribe([&] { ran.push_back("after"); });
+    LogCapture log;
+    att->ShowATT();
+    EXPECT_EQ(ran, (std::vector<std::string>{"prompt", "after"}));
+    EXPECT_TRUE(log.Contains("[HL ATT] An exception was raised while Displaying ATT:no prompt on this device\n"));
+    EXPECT_FALSE(log.Contains("Exception in event subscriber"));
+}
+
 TEST_F(SdkStartTest, DayFirstDateOfAnOlderVersionIsReadWithAWarning) {
     auto& prefs = PreferenceStore::Instance();
     prefs.SetString("dateFirstCo", "20/02/2026 12:00:00");

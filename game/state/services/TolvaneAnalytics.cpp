@@ -14,6 +14,7 @@
 #include "hoplark/HLCore.h"
 #include "hoplark/HLSdkPrefab.h"
 #include "hoplark/HLSettingsIO.h"
+#include "hoplark/services/HLServicePanels.h"
 #include "hoplark/services/HLServicesConfig.h"
 
 void TolvaneAnalytics::Init() { engine::DontDestroyOnLoad(gameObject()); }
@@ -135,5 +136,8 @@ void SdkBootstrap::Awake() {
     if (hoplark::HLResources::ContentRoot().empty()) hoplark::HLResources::SetContentRoot(paths.content / "settings");
     if (hoplark::HLResources::OverrideRoot().empty()) hoplark::HLResources::SetOverrideRoot(paths.config);
     if (hoplark::HLServicesConfig::DataDir().empty()) hoplark::HLServicesConfig::SetDataDir(paths.data);
+    // The SDK's panels speak the game's language and follow it when it changes.
+    hoplark::HLPanelTexts::SetSource({[](const std::string& key) { return Localization::GetText(key); },
+                                      [] { return LocalizationService::Instance().SelectedLocale().code; }});
     hoplark::HLSdkPrefab::Instantiate(runtime());
 }

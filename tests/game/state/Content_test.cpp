@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/Math.h"
@@ -64,14 +65,18 @@ TEST_F(StateContentTest, UpgradesPricesAndTablesCoverEveryLevel) {
     ASSERT_NE(pd, nullptr);
     pd->playerData.ForEach([](UpgradeProperty& p) {
         float previous = 0;
+        std::string nextText;  // what the menu showed one level down as the coming value
         for (int level = 1; level <= p.maxlvl; ++level) {
             p.SetCurrentLevel(level);
             EXPECT_TRUE(std::isfinite(p.currentValue())) << p.Title << " L" << level;
+            if (level > 1) {
+                EXPECT_EQ(nextText, std::to_string(std::lrint(p.currentValue()))) << p.Title << " L" << level;
+            }
             const int price = engine::Math::RoundToInt(p.upgradeCost());
             EXPECT_GT(price, 0) << p.Title << " L" << level;
             EXPECT_GE(static_cast<float>(price), previous) << p.Title << " L" << level;
             previous = static_cast<float>(price);
-            (void)DataFunctions::NextPropertyLevel(p, "F0");
+            nextText = DataFunctions::NextPropertyLevel(p, "F0");
         }
     });
 

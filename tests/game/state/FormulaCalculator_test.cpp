@@ -33,7 +33,7 @@ TEST(FormulaValue, KindsAtLevelsZeroOneAndBeyond) {
     const ValueCase cases[] = {
         {"mul L0", FormulaType::ValueMultiplier, 0, 10, 2, 0, 0, 0, 0, 0, 5.0f},
         {"mul L1", FormulaType::ValueMultiplier, 1, 10, 1.1f, 0, 0, 0, 0, 0, 10.0f},
-        {"mul L3", FormulaType::ValueMultiplier, 3, 10, 1.1f, 0, 0, 0, 0, 0, 10.0f * std::pow(1.1f, 2.0f)},
+        {"mul L3", FormulaType::ValueMultiplier, 3, 10, 1.1f, 0, 0, 0, 0, 0, 12.1000004f},
         {"mul negative", FormulaType::ValueMultiplier, -4, 10, 2, 0, 0, 0, 0, 0, 5.0f},
         {"add L0", FormulaType::ValueAdditioner, 0, 10, 0, 3, 0, 0, 0, 0, 7.0f},
         {"add L1", FormulaType::ValueAdditioner, 1, 10, 0, 3, 0, 0, 0, 0, 10.0f},
@@ -47,9 +47,9 @@ TEST(FormulaValue, KindsAtLevelsZeroOneAndBeyond) {
         EXPECT_FLOAT_EQ(Value(c.type, c.level, c.initial, c.mul, c.add, c.x3, c.x2, c.x1, c.a), c.expected)
             << c.name;
     }
-    // Single precision: 10 x 1.1^2 is 12.1f as the float power gives it, not the double 12.1.
-    EXPECT_EQ(Value(FormulaType::ValueMultiplier, 3, 10, 1.1f, 0), 10.0f * std::pow(1.1f, 2.0f));
-    EXPECT_NEAR(Value(FormulaType::ValueMultiplier, 3, 10, 1.1f, 0), 12.1f, 1e-5f);
+    // Single precision: 10 x 1.1f^3 is 13.3100014 with the float power; the double power narrowed
+    // afterwards gives 13.3100004, one step lower.
+    EXPECT_EQ(Value(FormulaType::ValueMultiplier, 4, 10, 1.1f, 0), 0x1.a9eb88p+3f);
 }
 
 TEST(FormulaValue, MoveSpeedIsPiecewiseLinear) {

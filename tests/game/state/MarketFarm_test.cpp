@@ -8,13 +8,22 @@ namespace {
 
 TEST(MarketPrices, BlackMarketRoundsHalfToEvenInSinglePrecision) {
     const std::tuple<int, int, float> cases[] = {
-        {1, 0, 1}, {1, 9, 6}, {2, 0, 2}, {3, 4, 18}, {5, 0, 25}, {6, 0, 50}, {0, 0, 50}, {4, 99, 597}};
+        {1, 0, 1}, {1, 9, 6}, {2, 0, 2}, {3, 4, 18}, {5, 0, 25}, {6, 0, 50}, {0, 0, 50}, {4, 99, 597},
+        // The float power lands on 1393.5 (double: 1393.49997): even rounding gives 1394.
+        {1, 8513, 1394},
+        // The float power lands on 3322.5 (double: 3322.50002): even rounding gives 3322, rounding
+        // away from zero or in double precision 3323.
+        {1, 25224, 3322}};
     for (const auto& [m, n, expected] : cases) EXPECT_EQ(BMData::Price(m, n), expected) << m << "/" << n;
 }
 
 TEST(MarketPrices, MiniRobotMarketFloorsInDoublePrecision) {
     const std::tuple<int, int, float> cases[] = {
-        {1, 0, 1000}, {1, 1, 1741}, {2, 1, 3482}, {1, 9, 6309}, {7, 0, 50000}};
+        {1, 0, 1000}, {1, 1, 1741}, {2, 1, 3482}, {1, 9, 6309}, {7, 0, 50000},
+        // The exponent is the float 0.8 widened: the double 0.8 gives 151347.
+        {3, 70, 151348},
+        // Double precision: the same formula in float gives 328316.
+        {5, 24, 328315}};
     for (const auto& [m, n, expected] : cases) EXPECT_EQ(MRData::Price(m, n), expected) << m << "/" << n;
 }
 

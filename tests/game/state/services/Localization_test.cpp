@@ -1,5 +1,6 @@
 #include "ServicesFixture.h"
 #include "engine/ui/Graphic.h"
+#include "hoplark/services/HLServicePanels.h"
 
 namespace services_test {
 namespace {
@@ -181,6 +182,17 @@ TEST_F(Languages, TheShippedTableHasEveryKeyInSixLocales) {
     EXPECT_TRUE(problems.empty()) << problems.front();
     for (const char* key : {"LEVEL", "ITEM_RATPASS", "ITEM_SKILL", "ITEM_WEAPON1", "ITEM_WEAPON2", "ITEM_WEAPON3"})
         EXPECT_TRUE(service.HasKey(key, Localization::defaultTable)) << key;
+}
+
+// The SDK shows its own English when the game gives it no tables; the table must say the same.
+TEST_F(Languages, TheSdkPanelTextsAreInTheTableInSixLocales) {
+    auto& service = LocalizationService::Instance();
+    service.SelectLocale({"en", "English"});
+    hoplark::HLPanelTexts::SetSource({});
+    for (const std::string& key : hoplark::HLPanelTexts::Keys()) {
+        ASSERT_TRUE(service.HasKey(key, Localization::defaultTable)) << key;
+        EXPECT_EQ(service.GetText(key, Localization::defaultTable), hoplark::HLPanelTexts::Get(key)) << key;
+    }
 }
 
 }  // namespace

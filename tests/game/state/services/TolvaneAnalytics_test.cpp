@@ -3,6 +3,13 @@
 #include "ServicesFixture.h"
 #include "app/GameApp.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTestDriver.h"
+#include "hoplark/HLAnalytics.h"
+#include "hoplark/HLCore.h"
+#include "hoplark/HLIAP.h"
+#include "hoplark/HLMMP.h"
+#include "hoplark/HLUserConsent.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/state/services/TolvaneAnalytics.h"
@@ -168,31 +175,97 @@ TEST_F(BootLoader, DemoPanelSeedsAndAdvancesItsLevel) {
     EXPECT_EQ(EventCount("level_finished"), 2);
 }
 
-// The real program: the boot scene's loader brings up the main scene with the SDK's local services.
-TEST(BootScene, TheAppBootsThroughTheLoaderIntoTheMainScene) {
-    engine::Log::SetQuiet(true);
-    const auto data = std::filesystem::path(::testing::TempDir()) / "services-boot";
-    std::filesystem::remove_all(data);
-    scrapbot::Options o;
-    o.headless = true;
-    o.quiet = true;
-    o.dataDir = data.string();
-    o.contentDir = SCRAPBOT_CONTENT;
-    scrapbot::GameApp app(o);
-    std::string error;
-    ASSERT_TRUE(app.Boot(error)) << error;
-    int frames = 0;
-    while (app.runtime().scenes().activeSceneIndex() != 1 && frames < 1200) {
-        app.StepFrames(1);
-        ++frames;
+// The real program, headless, with its own data and configuration folders.
+class AppBoot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetQuiet(true);
+        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "services-boot-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        savedPaths = engine::Paths::Current();
+        engine::Paths::Current().config = dir / "config";
+        hoplark::HLCustomGDPRSettings::Reset();
     }
-    ASSERT_EQ(app.runtime().scenes().activeSceneIndex(), 1) << "frames: " << frames;
+    void TearDown() override {
+        app.reset();
+        engine::Paths::Current() = savedPaths;
+        hoplark::HLCustomGDPRSettings::Reset();
+        LocalizationManager::SetDeviceLanguage(std::nullopt);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    void AnswerConsent(const std::string& answer) {
+        std::filesystem::create_directories(dir / "config" / "Hoplark");
+        std::ofstream(dir / "config" / "Hoplark" / "HLCustomGDPRSettings.json") << R"({"headlessAnswer": ")" << answer << R"("})";
+    }
+
+    void Boot() {
+        scrapbot::Options o;
+        o.headless = true;
+        o.quiet = true;
+        o.dataDir = (dir / "data").string();
+        o.contentDir = SCRAPBOT_CONTENT;
+        app = std::make_unique<scrapbot::GameApp>(o);
+        std::string error;
+        ASSERT_TRUE(app->Boot(error)) << error;
+    }
+
+    // Frames until the main scene is active (at most 1200).
+    int RunToMainScene() {
+        int frames = 0;
+        while (app->runtime().scenes().activeSceneIndex() != 1 && frames < 1200) {
+            app->StepFrames(1);
+            ++frames;
+        }
+        return frames;
+    }
+
+    std::filesystem::path dir;
+    engine::Paths savedPaths;
+    std::unique_ptr<scrapbot::GameApp> app;
+};
+
+// The boot scene's loader brings up the main scene with the SDK's local services.
+TEST_F(AppBoot, TheAppBootsThroughTheLoaderIntoTheMainScene) {
+    AnswerConsent("acceptAll");
+    Boot();
+    const int frames = RunToMainScene();
+    ASSERT_EQ(app->runtime().scenes().activeSceneIndex(), 1) << "frames: " << frames;
     ASSERT_NE(TolvaneAnalytics::Instance(), nullptr);
     // The SDK's local stand-ins answer at once, so the loader never waits for its time limit.
     EXPECT_GT(TolvaneAnalytics::Instance()->m_WaitingTime, 0);
     EXPECT_LT(TolvaneAnalytics::Instance()->m_WaitingTime, 1.0f);
     EXPECT_LT(frames, 20);
-    std::filesystem::remove_all(data);
+    EXPECT_TRUE(hoplark::HoplarkSDK::IsInitialized());
+}
+
+// Nothing answers for the player: the question stays over the main scene, in the game's language,
+// and the services that wait for it start when it is answered.
+TEST_F(AppBoot, UnansweredConsentStaysOverTheMainSceneAndItsAnswerStartsTheServices) {
+    LocalizationManager::SetDeviceLanguage("fr");
+    Boot();
+    engine::Runtime& rt = app->runtime();
+    engine::UiTestDriver driver(rt, *engine::UiSystem::Of(rt));
+    const int frames = RunToMainScene();
+    ASSERT_EQ(rt.scenes().activeSceneIndex(), 1) << "frames: " << frames;
+    EXPECT_GT(TolvaneAnalytics::Instance()->m_WaitingTime, TolvaneAnalytics::Instance()->MaxWaitingTime);
+    app->StepFrames(2);
+    EXPECT_TRUE(driver.IsVisible("HLConsentScreen/Panel"));
+    EXPECT_EQ(driver.TextOf("HLConsentScreen/Panel/Title"), "Votre vie privée");
+    EXPECT_FALSE(engine::PreferenceStore::Instance().HasKey(hoplark::HLCustomGDPR::kAnsweredKey));
+    const hoplark::HLModuleBase* waiting[] = {hoplark::HLIAPManager::Instance(), hoplark::HLAnalyticsManager::Instance(),
+                                              hoplark::HLMMPManager::Instance()};
+    for (const auto* m : waiting) EXPECT_EQ(m->InitializationStatus(), hoplark::InitializationStatus::NOT_INITIALIZED);
+
+    engine::UiSystem::Of(rt)->RunLayout();
+    ASSERT_TRUE(driver.Click("HLConsentScreen/Panel/Yes"));
+    app->StepFrames(5);
+    EXPECT_EQ(driver.Find("HLConsentScreen"), nullptr);
+    for (const auto* m : waiting) EXPECT_EQ(m->InitializationStatus(), hoplark::InitializationStatus::COMPLETED);
+    EXPECT_TRUE(hoplark::HoplarkSDK::IsInitialized());
+    EXPECT_EQ(engine::PreferenceStore::Instance().GetInt(hoplark::HLCustomGDPR::kAnsweredKey), 1);
 }
 
 }  // namespace
