@@ -353,6 +353,7 @@ void NavMeshWorld::DropSurface() {
     for (Obstacle& o : obstacles) o.ref = 0;
     layoutHash = 0;
     tileHashes.clear();
+    searches.Invalidate();
 }
 
 void NavMeshWorld::Clear() {
@@ -375,6 +376,11 @@ void NavMeshWorld::BuildLater(NavMeshGeometry g) {
 bool NavMeshWorld::EnsureSurface() {
     if (buildPending) Rebuild();
     return HasSurface();
+}
+
+void NavMeshWorld::SetSharedSearches(bool on) {
+    sharedSearches = on;
+    searches.Invalidate();
 }
 
 bool NavMeshWorld::Rebuild() {
@@ -422,6 +428,7 @@ bool NavMeshWorld::Rebuild() {
     }
     layoutHash = plan.layout;
     tileHashes = std::move(plan.hashes);
+    searches.Invalidate();
     return true;
 }
 
@@ -678,6 +685,7 @@ int NavMeshWorld::ObstacleCount() const {
 
 void NavMeshWorld::ProcessObstacleRequests(int maxTileBuilds) {
     if (!tileCache || !navMesh || !obstacleWork) return;
+    searches.Invalidate();  // tiles are re-meshed under the shared searches
     for (int i = 0; i < maxTileBuilds; ++i) {
         bool upToDate = false;
         tileCache->update(0, navMesh.get(), &upToDate);
@@ -729,9 +737,13 @@ bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, i
         path.status = NavMeshPathStatus::PathComplete;
         return true;
     }
-    const dtStatus st = query->findPath(startRef, endRef, startPt, endPt, &filter, polys, &npolys, kMaxPathPolys);
-    if (dtStatusFailed(st) || npolys == 0) return false;
-    const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
+    bool partial = false;
+    if (!sharedSearches || !searches.Corridor(areaMask, startRef, endRef, endPt, polys, &npolys, kMaxPathPolys)) {
+        const dtStatus st = query->findPath(startRef, endRef, startPt, endPt, &filter, polys, &npolys, kMaxPathPolys);
+        if (dtStatusFailed(st) || npolys == 0) return false;
+        partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
+        if (sharedSearches && !partial) searches.Remember(areaMask, endPt, polys, npolys);
+    }
     float goal[3];
     dtVcopy(goal, endPt);
     if (partial) query->closestPointOnPoly(polys[npolys - 1], endPt, goal, nullptr);

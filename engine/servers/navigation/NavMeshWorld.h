@@ -5,6 +5,7 @@
 #include "engine/servers/navigation/NavCrowd.h"
 #include "engine/servers/navigation/NavMeshGeometry.h"
 #include "engine/servers/navigation/NavMeshTypes.h"
+#include "engine/servers/navigation/NavSearchCache.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -62,6 +63,9 @@ public:
 
     bool CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path);
     bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask);
+    // Queries toward a target asked for again and again share one search (on by default; off, each
+    // query searches alone, the reference to compare with).
+    void SetSharedSearches(bool on);
 
     NavCrowd& Crowd() { return crowd; }
     const NavCrowd& Crowd() const { return crowd; }
@@ -106,6 +110,8 @@ private:
     std::vector<Obstacle> obstacles;
     bool obstacleWork = false;  // requests or tile rebuilds outstanding
     NavCrowd crowd;
+    NavSearchCache searches;
+    bool sharedSearches = true;
     bool buildPending = false;
     int buildCount = 0;
     int tilesVoxelised = 0;

@@ -124,15 +124,33 @@ void BM_PathQueries1000_PatrolAndChase(benchmark::State& state) {
 BENCHMARK(BM_PathQueries1000_PatrolAndChase)->Unit(benchmark::kMillisecond);
 
 // 1,000 chasers spread over the surface asking for a path to one point, as a swarm after the robot
-// does each step.
+// does each step: the routes found are shared from the first query of the step on; range(0) = 0
+// searches each query alone.
 void BM_PathQueries1000_OneTarget(benchmark::State& state) {
     NavMeshWorld& world = SharedWorld();
     const auto from = SurfacePoints(world, 1000, 1);
     const Vector3 target = SurfacePoints(world, 1, 4)[0];
     const std::vector<Vector3> to(from.size(), target);
-    RunQueries(state, from, to);
+    world.SetSharedSearches(state.range(0) != 0);
+    engine::NavMeshPath path;
+    int complete = 0;
+    double length = 0;
+    for (auto _ : state) {
+        world.SetSharedSearches(state.range(0) != 0);  // a new step: nothing found yet
+        complete = 0;
+        length = 0;
+        for (size_t i = 0; i < from.size(); ++i) {
+            world.CalculatePath(from[i], to[i], engine::NavMeshAreas::AllAreas, path);
+            complete += path.status == engine::NavMeshPathStatus::PathComplete;
+            length += path.Length();
+        }
+        benchmark::DoNotOptimize(complete);
+    }
+    world.SetSharedSearches(true);
+    state.counters["complete"] = complete;
+    state.counters["mean_length_m"] = length / static_cast<double>(from.size());
 }
-BENCHMARK(BM_PathQueries1000_OneTarget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathQueries1000_OneTarget)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A crate is pushed 2 m: the surface is built again from the changed scenery.
 void BM_RebuildAfterOneCrateMoves(benchmark::State& state) {

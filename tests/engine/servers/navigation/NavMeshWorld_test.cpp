@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -415,6 +416,77 @@ TEST(NavMeshWorldTiles, NewBoundsRebuildEverything) {
     ASSERT_TRUE(fresh.Build(wider));
     EXPECT_EQ(world.TilesVoxelisedLastBuild(), fresh.TilesVoxelisedLastBuild());
     ExpectSameAnswers(Ask(world, {{{-20, 0, 3}, {80, 0, 0}}}), Ask(fresh, {{{-20, 0, 3}, {80, 0, 0}}}));
+}
+
+// Chasers spread over both halls, all after one point in the east hall.
+std::vector<Vector3> Chasers() {
+    std::vector<Vector3> from;
+    for (float x = -28; x <= 28; x += 4.0f) {
+        for (float z = -8; z <= 8; z += 4.0f) from.push_back({x, 0, z});
+    }
+    return from;
+}
+
+TEST(NavMeshWorldSharedSearch, ChasersOfOneTargetGetTheRoutesTheyWouldFindAlone) {
+    const Vector3 target{22, 0, -6};
+    NavMeshWorld shared, alone;
+    ASSERT_TRUE(shared.Build(Halls()));
+    ASSERT_TRUE(alone.Build(Halls()));
+    alone.SetSharedSearches(false);
+    double sharedLength = 0, aloneLength = 0;
+    const std::vector<Vector3> from = Chasers();
+    for (size_t i = 0; i < from.size(); ++i) {
+        SCOPED_TRACE(i);
+        NavMeshPath a, b;
+        ASSERT_TRUE(shared.CalculatePath(from[i], target, AllAreas, a));
+        ASSERT_TRUE(alone.CalculatePath(from[i], target, AllAreas, b));
+        EXPECT_EQ(a.status, b.status);
+        EXPECT_LT(engine::Math::Distance(a.corners.front(), b.corners.front()), 1e-4f);
+        EXPECT_LT(engine::Math::Distance(a.corners.back(), b.corners.back()), 1e-4f);
+        EXPECT_LE(a.Length(), b.Length() * 1.1f + 0.1f);
+        if (i == 0) {
+            EXPECT_EQ(a.corners, b.corners);  // nothing to share yet
+        }
+        sharedLength += a.Length();
+        aloneLength += b.Length();
+    }
+    EXPECT_LE(sharedLength, aloneLength * 1.02);
+
+    // From the island the target cannot be reached: the shared routes must not pretend otherwise.
+    NavMeshPath a, b;
+    shared.CalculatePath(kIsland, target, AllAreas, a);
+    alone.CalculatePath(kIsland, target, AllAreas, b);
+    EXPECT_EQ(a.status, NavMeshPathStatus::PathPartial);
+    EXPECT_EQ(a.corners, b.corners);
+}
+
+TEST(NavMeshWorldSharedSearch, RoutesFoundBeforeTheSurfaceChangedAreNotReused) {
+    // Only the gate's tile changes: the chasers' and the target's tiles keep their polygons.
+    const Vector3 target{40, 0, -3};
+    NavMeshWorld world;
+    ASSERT_TRUE(world.Build(GatedFloor(false)));
+    const auto statuses = [&] {
+        std::vector<NavMeshPathStatus> out;
+        for (float z = -20; z <= 20; z += 2.0f) {
+            NavMeshPath p;
+            world.CalculatePath({-20, 0, z}, target, AllAreas, p);
+            out.push_back(p.status);
+        }
+        return out;
+    };
+    const auto all = [](const std::vector<NavMeshPathStatus>& s, NavMeshPathStatus want) {
+        return std::all_of(s.begin(), s.end(), [&](NavMeshPathStatus x) { return x == want; });
+    };
+    EXPECT_TRUE(all(statuses(), NavMeshPathStatus::PathComplete));
+    const auto block = world.AddBoxObstacle({16, 1, 0}, {1.0f, 1.0f, 2.5f}, 0);
+    world.Update(0.02f);
+    EXPECT_TRUE(all(statuses(), NavMeshPathStatus::PathPartial));
+    world.RemoveObstacle(block);
+    world.Update(0.02f);
+    EXPECT_TRUE(all(statuses(), NavMeshPathStatus::PathComplete));
+    ASSERT_TRUE(world.Build(GatedFloor(true)));
+    ASSERT_EQ(world.TilesVoxelisedLastBuild(), 1);
+    EXPECT_TRUE(all(statuses(), NavMeshPathStatus::PathPartial));
 }
 
 }  // namespace
