@@ -5,6 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/render/Camera.h"
+#include "engine/scene/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -57,16 +60,78 @@ Vector2 Canvas::pixelSize() const {
     return renderMode == CanvasRenderMode::WorldSpace ? CanvasSize() : ScreenOf(*this);
 }
 
+Camera* Canvas::EventCamera() const {
+    if (Camera* c = worldCamera.Get()) return c;
+    const RenderSystem* s = runtime().GetSystem<RenderSystem>();
+    return s ? s->MainCamera() : nullptr;
+}
+
 glm::mat4 Canvas::WorldFromCanvas() const {
     const Vector2 size = CanvasSize();
     const RectTransform* r = rectTransform();
     const Vector2 pivot = r ? r->pivot : Vector2(0.5f);
     // canvas (u, v) with v down -> local (u - px*w, (h - v) - py*h) -> world units
     glm::mat4 m = transform()->localToWorldMatrix();
+    if (const Camera* camera = billboard ? EventCamera() : nullptr) {
+        // Turned as the camera is, so the canvas lies parallel to the picture and reads upright.
+        const Vector3 scale = transform()->lossyScale();
+        m = glm::translate(glm::mat4(1), transform()->position()) * glm::mat4_cast(camera->transform()->rotation());
+        m = glm::scale(m, scale);
+    }
     m = glm::scale(m, Vector3(worldUnitsPerCanvasUnit, worldUnitsPerCanvasUnit, worldUnitsPerCanvasUnit));
     m = glm::translate(m, Vector3(-pivot.x * size.x, size.y - pivot.y * size.y, 0));
     m = glm::scale(m, Vector3(1, -1, 1));
     return m;
+}
+
+namespace {
+// The camera's ray through a screen pixel (y up): a point near and a point far, in world units.
+bool RayThrough(const Camera& camera, Vector2 screenUp, Vector2 screen, Vector3& from, Vector3& to) {
+    if (screen.x <= 0 || screen.y <= 0) return false;
+    const Vector2 viewport = screenUp / screen;
+    from = camera.ViewportToWorldPoint({viewport.x, viewport.y, camera.nearClipPlane});
+    to = camera.ViewportToWorldPoint({viewport.x, viewport.y, camera.farClipPlane});
+    return true;
+}
+}  // namespace
+
+bool Canvas::ScreenToCanvasPoint(Vector2 screenUp, Vector2& canvasUp, float* distance) const {
+    if (renderMode != CanvasRenderMode::WorldSpace) {
+        canvasUp = screenUp / EffectiveScale();
+        if (distance) *distance = 0;
+        return true;
+    }
+    const Camera* camera = EventCamera();
+    Vector3 from, to;
+    if (!camera || !RayThrough(*camera, screenUp, ScreenOf(*this), from, to)) return false;
+    const glm::mat4 canvasFromWorld = glm::inverse(WorldFromCanvas());
+    const Vector3 a = Vector3(canvasFromWorld * glm::vec4(from, 1));
+    const Vector3 b = Vector3(canvasFromWorld * glm::vec4(to, 1));
+    if (std::abs(a.z - b.z) < 1e-9f) return false;  // the ray runs along the canvas
+    const float t = a.z / (a.z - b.z);
+    if (!(t >= 0 && t <= 1)) return false;  // the plane is behind the camera or past its far plane
+    const Vector3 q = a + (b - a) * t;
+    canvasUp = {q.x, CanvasSize().y - q.y};
+    if (distance) *distance = t * glm::length(to - from);
+    return true;
+}
+
+bool Canvas::CanvasToScreenPoint(Vector2 canvasUp, Vector2& screenUp) const {
+    if (renderMode != CanvasRenderMode::WorldSpace) {
+        screenUp = canvasUp * EffectiveScale();
+        return true;
+    }
+    const Camera* camera = EventCamera();
+    if (!camera) return false;
+    const Vector3 viewport = camera->WorldToViewportPoint(CanvasToWorldPoint(canvasUp));
+    if (viewport.z <= 0) return false;
+    screenUp = Vector2(viewport.x, viewport.y) * ScreenOf(*this);
+    return true;
+}
+
+Vector3 Canvas::CanvasToWorldPoint(Vector2 canvasUp) const {
+    if (renderMode != CanvasRenderMode::WorldSpace) return Vector3(canvasUp * EffectiveScale(), 0);
+    return Vector3(WorldFromCanvas() * glm::vec4(canvasUp.x, CanvasSize().y - canvasUp.y, 0, 1));
 }
 
 GroupState GroupStateOf(const GameObject* go) {

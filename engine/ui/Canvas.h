@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/scene/render/Camera.h"
 #include "engine/ui/UiBehaviour.h"
 
 namespace engine {
@@ -8,7 +9,8 @@ enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
 // The root of a widget tree. A screen-overlay canvas covers the screen (its size is the screen's pixel
 // size divided by its scale factor); a world-space canvas is its own rectangle placed by its Transform,
-// with `worldUnitsPerCanvasUnit` world units per canvas unit.
+// with `worldUnitsPerCanvasUnit` world units per canvas unit, facing the camera when `billboard` is on.
+// World-space canvases take pointer hits through `worldCamera` (the main camera when unset).
 class Canvas : public UiBehaviour {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
@@ -18,6 +20,8 @@ public:
     Vector2 referenceResolution{1080, 1920};    // scale with screen size
     float matchWidthOrHeight = 0;               // 0 width, 1 height, logarithmic blend between
     float worldUnitsPerCanvasUnit = 0.01f;
+    Handle<Camera> worldCamera;
+    bool billboard = false;
 
     template <class V>
     void Reflect(V& v) {
@@ -28,6 +32,8 @@ public:
         v("referenceResolution", referenceResolution);
         v("matchWidthOrHeight", matchWidthOrHeight);
         v("worldUnitsPerCanvasUnit", worldUnitsPerCanvasUnit);
+        v("worldCamera", worldCamera);
+        v("billboard", billboard);
     }
 
     void OnEnable() override;
@@ -42,6 +48,16 @@ public:
     Vector2 pixelSize() const;
     // World units from canvas units (origin top-left, y down), for world-space canvases.
     glm::mat4 WorldFromCanvas() const;
+    // The camera that sees a world-space canvas: `worldCamera`, else the runtime's main camera.
+    Camera* EventCamera() const;
+
+    // A screen pixel (y up) -> canvas units (y up) where the pointer meets the canvas; for world-space
+    // canvases along the camera's ray, with the distance from the camera. False when it misses the plane.
+    bool ScreenToCanvasPoint(Vector2 screenUp, Vector2& canvasUp, float* distance = nullptr) const;
+    // Canvas units (y up) -> a screen pixel (y up); false behind the camera.
+    bool CanvasToScreenPoint(Vector2 canvasUp, Vector2& screenUp) const;
+    // Canvas units (y up) -> world units; overlay canvases give the screen pixel at depth 0.
+    Vector3 CanvasToWorldPoint(Vector2 canvasUp) const;
 };
 
 // Alpha, interactability and raycast blocking for a subtree; nested groups multiply unless one

@@ -118,6 +118,22 @@ UiTransform2D RectTransform::LocalToCanvas() const {
     return parent ? UiMath::Compose(parent->LocalToCanvas(), local) : local;
 }
 
+namespace {
+Vector3 WorldOf(const RectTransform& r, Vector2 local) {
+    const UiTransform2D toCanvas = r.LocalToCanvas();
+    if (const Canvas* c = r.rootCanvas()) return c->CanvasToWorldPoint(toCanvas.Apply(local));
+    return r.transform()->TransformPoint(Vector3(local, 0));
+}
+}  // namespace
+
+Vector3 RectTransform::WorldPosition() const { return WorldOf(*this, Vector2(0)); }
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    const Rect r = rect();
+    return {WorldOf(*this, {r.x, r.y}), WorldOf(*this, {r.x, r.yMax()}), WorldOf(*this, {r.xMax(), r.yMax()}),
+            WorldOf(*this, {r.xMax(), r.y})};
+}
+
 void RectTransform::Awake() {
     // Widgets enabled before this component existed.
     for (const auto& c : gameObject()->Components())

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -59,6 +60,10 @@ public:
     UiTransform2D LocalToCanvas() const;
     RectTransform* parentRect() const;
     Canvas* rootCanvas() const;
+    // Where the pivot and the corners (bottom-left, top-left, top-right, bottom-right) are in the world;
+    // on an overlay canvas, in screen pixels (y up) at depth 0. Computed from the parents now.
+    Vector3 WorldPosition() const;
+    std::array<Vector3, 4> GetWorldCorners() const;
 
     // Widgets of this object that are enabled, in the order they were enabled.
     const std::vector<UiBehaviour*>& widgets() const { return enabledWidgets; }

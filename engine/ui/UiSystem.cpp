@@ -339,20 +339,67 @@ void UiSystem::Replay(const CanvasState& s, UiDrawList& list) {
 
 // ---- hits
 
-GameObject* UiSystem::HitAt(Vector2 windowPixel) const {
-    for (auto s = sorted.rbegin(); s != sorted.rend(); ++s) {
-        const Canvas* canvas = (*s)->canvas;
-        if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
-        const float scale = canvas->EffectiveScale();
-        const Vector2 p{windowPixel.x / scale, (screen.y - windowPixel.y) / scale};
-        for (auto it = (*s)->targets.rbegin(); it != (*s)->targets.rend(); ++it) {
-            if (!it->clip.Contains(p)) continue;
-            UiTransform2D inv;
-            if (!UiMath::Invert(it->toCanvas, inv)) continue;
-            if (it->rect.Contains(inv.Apply(p))) return it->graphic->gameObject();
-        }
+namespace {
+// The topmost target of one canvas under a canvas point (y up), or nullptr.
+template <class Targets>
+GameObject* TopTarget(const Targets& targets, Vector2 p) {
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        if (!it->clip.Contains(p)) continue;
+        UiTransform2D inv;
+        if (UiMath::Invert(it->toCanvas, inv) && it->rect.Contains(inv.Apply(p))) return it->graphic->gameObject();
     }
     return nullptr;
+}
+}  // namespace
+
+void UiSystem::HitsAt(Vector2 windowPixel, std::vector<GameObject*>* all, GameObject** top) const {
+    const Vector2 screenUp = ToScreenUp(windowPixel);
+    // Overlays lie over the world: topmost canvas first.
+    for (auto s = sorted.rbegin(); s != sorted.rend(); ++s) {
+        const Canvas* canvas = (*s)->canvas;
+        if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay || (*s)->targets.empty()) continue;
+        const Vector2 p = screenUp / canvas->EffectiveScale();
+        for (auto it = (*s)->targets.rbegin(); it != (*s)->targets.rend(); ++it) {
+            UiTransform2D inv;
+            if (!it->clip.Contains(p) || !UiMath::Invert(it->toCanvas, inv) || !it->rect.Contains(inv.Apply(p))) continue;
+            if (top) {
+                *top = it->graphic->gameObject();
+                return;
+            }
+            all->push_back(it->graphic->gameObject());
+        }
+    }
+    // World-space canvases where the camera's ray meets them, nearest first.
+    hitScratch.clear();
+    for (const CanvasState* s : sorted) {
+        const Canvas* canvas = s->canvas;
+        if (canvas->renderMode != CanvasRenderMode::WorldSpace || s->targets.empty()) continue;
+        Vector2 p;
+        float distance = 0;
+        if (!canvas->ScreenToCanvasPoint(screenUp, p, &distance)) continue;
+        if (top) {
+            if (GameObject* hit = TopTarget(s->targets, p)) hitScratch.push_back({distance, hit});
+            continue;
+        }
+        for (auto it = s->targets.rbegin(); it != s->targets.rend(); ++it) {
+            UiTransform2D inv;
+            if (it->clip.Contains(p) && UiMath::Invert(it->toCanvas, inv) && it->rect.Contains(inv.Apply(p)))
+                hitScratch.push_back({distance, it->graphic->gameObject()});
+        }
+    }
+    std::stable_sort(hitScratch.begin(), hitScratch.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (top) {
+        *top = hitScratch.empty() ? nullptr : hitScratch.front().second;
+        return;
+    }
+    for (const auto& h : hitScratch) all->push_back(h.second);
+}
+
+GameObject* UiSystem::HitAt(Vector2 windowPixel) const {
+    GameObject* top = nullptr;
+    HitsAt(windowPixel, nullptr, &top);
+    return top;
 }
 
 GameObject* UiSystem::Raycast(Vector2 windowPixel) {
@@ -363,17 +410,7 @@ GameObject* UiSystem::Raycast(Vector2 windowPixel) {
 std::vector<GameObject*> UiSystem::RaycastAll(Vector2 windowPixel) {
     RunLayout(false);
     std::vector<GameObject*> out;
-    for (auto s = sorted.rbegin(); s != sorted.rend(); ++s) {
-        const Canvas* canvas = (*s)->canvas;
-        if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
-        const float scale = canvas->EffectiveScale();
-        const Vector2 p{windowPixel.x / scale, (screen.y - windowPixel.y) / scale};
-        for (auto it = (*s)->targets.rbegin(); it != (*s)->targets.rend(); ++it) {
-            UiTransform2D inv;
-            if (it->clip.Contains(p) && UiMath::Invert(it->toCanvas, inv) && it->rect.Contains(inv.Apply(p)))
-                out.push_back(it->graphic->gameObject());
-        }
-    }
+    HitsAt(windowPixel, &out, nullptr);
     return out;
 }
 
@@ -554,18 +591,17 @@ void UiSystem::OnLateUpdate() { Pass(drawing, true, rt.time().unscaledDeltaTime)
 
 bool ScreenPointToLocalPoint(const RectTransform& r, Vector2 screenPoint, Vector2& local) {
     const Canvas* canvas = r.rootCanvas();
-    if (!canvas || canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) return false;
+    Vector2 canvasUp;
     UiTransform2D inv;
-    if (!UiMath::Invert(r.LocalToCanvas(), inv)) return false;
-    local = inv.Apply(screenPoint / canvas->EffectiveScale());
+    if (!canvas || !canvas->ScreenToCanvasPoint(screenPoint, canvasUp) || !UiMath::Invert(r.LocalToCanvas(), inv))
+        return false;
+    local = inv.Apply(canvasUp);
     return true;
 }
 
 bool LocalPointToScreenPoint(const RectTransform& r, Vector2 local, Vector2& screenPoint) {
     const Canvas* canvas = r.rootCanvas();
-    if (!canvas || canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) return false;
-    screenPoint = r.LocalToCanvas().Apply(local) * canvas->EffectiveScale();
-    return true;
+    return canvas && canvas->CanvasToScreenPoint(r.LocalToCanvas().Apply(local), screenPoint);
 }
 
 }  // namespace engine

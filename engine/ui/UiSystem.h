@@ -67,6 +67,7 @@ public:
     uint64_t layoutCount() const { return layouts; }
 
     // The topmost widget under a window pixel (y down), after a fresh layout; nullptr over nothing.
+    // Overlay canvases come first, then world-space canvases along their camera's ray, nearest first.
     GameObject* Raycast(Vector2 windowPixel);
     std::vector<GameObject*> RaycastAll(Vector2 windowPixel);
 
@@ -110,6 +111,8 @@ private:
                    GroupState groups, Rect clip, uint32_t depth);
     void Replay(const CanvasState& s, UiDrawList& list);
     GameObject* HitAt(Vector2 windowPixel) const;
+    // Every hit under a pixel (`all`, topmost first), or only the topmost (`top`).
+    void HitsAt(Vector2 windowPixel, std::vector<GameObject*>* all, GameObject** top) const;
     PointerState& StateFor(int id);
     void HandlePointer(const UiPointerInput& in);
     void Release(PointerState& s, PointerEventData& e, GameObject* hit, bool allowClick);
@@ -126,6 +129,7 @@ private:
     SlotList<UiAnimation, &UiAnimation::systemSlot> animations;
     std::vector<UiDrawList> drawLists;
     std::vector<UiBehaviour*> scratch;
+    mutable std::vector<std::pair<float, GameObject*>> hitScratch;
     UiDrawCommand base;
     uint64_t pass = 0;
     uint64_t layouts = 0;

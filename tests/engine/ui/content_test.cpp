@@ -152,7 +152,7 @@ TEST_F(Content, ACallToAMissingMethodIsLoggedAndTheOthersRun) {
     EXPECT_TRUE(logged);
 }
 
-TEST_F(Content, WorldSpaceCanvasesDrawInTheWorldAndTakeNoHits) {
+TEST_F(Content, WorldSpaceCanvasesDrawInTheWorld) {
     GameObject* bar = rt.CreateGameObject("HealthBar");
     bar->transform()->SetPosition({1, 2, 3});
     RectTransform* r = bar->AddComponent<RectTransform>();
@@ -179,7 +179,7 @@ TEST_F(Content, WorldSpaceCanvasesDrawInTheWorldAndTakeNoHits) {
     EXPECT_NEAR(bottomRight.z, 3, 1e-5);
     ASSERT_EQ(list->commands.size(), 1u);
     EXPECT_EQ(list->commands[0].transform.Apply({0, 0}), Vector2(50, 5));
-    EXPECT_EQ(ui->Raycast({400, 300}), nullptr);
+    EXPECT_EQ(ui->Raycast({400, 300}), nullptr) << "no camera sees it";
     EXPECT_EQ(clicks, 0);
 }
 
