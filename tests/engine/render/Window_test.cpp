@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stb_image.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -105,6 +106,7 @@ protected:
         }
         RendererOptions ro;
         ro.sprites = {{"coin", BadgeShape::Circle, {1, 0.8f, 0, 1}, "$", {1, 1, 1, 1}}};
+        ro.fonts.faces = {{"font:nonlatin", ro.fonts.cjkFont}};
         renderer = Renderer::Create(*window, ro, error);
         if (!renderer) skipReason = "no renderer: " + error;
     }
@@ -347,6 +349,46 @@ TEST_F(WindowTest, MinimapCameraRendersToATextureTheInterfaceShows) {
     EXPECT_GT(centre.g, 2 * centre.r);
     const Color edge = img.At(502, 22);
     EXPECT_FALSE(edge.r > 0.9f && edge.b > 0.9f && edge.g < 0.1f);  // not the missing-sprite placeholder
+}
+
+TEST_F(WindowTest, GradientTextShadesItsGlyphsAndDrawsInItsOwnFont) {
+    auto shot = [&](const std::string& font, bool gradient, const char* name) {
+        UiDrawList list;
+        UiDrawCommand text;
+        text.kind = UiDrawKind::Text;
+        text.text = "HI";
+        text.fontSize = 160;
+        text.rect = {100, 100, 400, 200};
+        text.color = {1, 1, 1, 1};
+        text.font = font;
+        text.gradient = gradient;
+        text.gradientCorners = {Color{1, 0, 0, 1}, Color{1, 0, 0, 1}, Color{0, 0, 1, 1}, Color{0, 0, 1, 1}};
+        list.commands = {text};
+        return RenderToPng(SceneInput{}, {list}, name);
+    };
+    // Glyph pixels: bright ones; redder in the upper half of the line, bluer in the lower half.
+    const Image img = shot("", true, "gradient.png");
+    float upperRed = 0, upperBlue = 0, lowerRed = 0, lowerBlue = 0;
+    int glyphPixels = 0;
+    for (int y = 100; y < 300; ++y) {
+        for (int x = 100; x < 500; ++x) {
+            const Color c = img.At(x, y);
+            if (c.r + c.b < 0.5f) continue;
+            ++glyphPixels;
+            (y < 180 ? upperRed : lowerRed) += c.r;
+            (y < 180 ? upperBlue : lowerBlue) += c.b;
+        }
+    }
+    EXPECT_GT(glyphPixels, 1000);
+    EXPECT_GT(upperRed, 2 * upperBlue);
+    EXPECT_GT(lowerBlue, 2 * lowerRed);
+    // The other face draws other pixels for the same text.
+    const Image latin = shot("", false, "latin.png");
+    const Image other = shot("font:nonlatin", false, "nonlatin.png");
+    int differing = 0;
+    for (int y = 100; y < 300; ++y)
+        for (int x = 100; x < 500; ++x) differing += std::abs(latin.At(x, y).r - other.At(x, y).r) > 0.5f;
+    EXPECT_GT(differing, 200);
 }
 
 TEST_F(WindowTest, ReportsDisplayFactsAndWindowEvents) {
