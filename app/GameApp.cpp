@@ -1,5 +1,10 @@
 #include "app/GameApp.h"
 
+#include "app/ContentCheck.h"
+#include "app/Environment.h"
+#include "game/state/GameData.h"
+#include "game/state/RessourcesData.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,15 +36,48 @@ GameApp::GameApp(Options o) : options(std::move(o)) {}
 
 GameApp::~GameApp() { Shutdown(); }
 
+namespace {
+
+// The installed game keeps its content under <prefix>/share/scrapbot/content beside <prefix>/bin.
+std::filesystem::path ResolveContent(const Options& options, std::string& error) {
+    if (!options.contentDir.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.contentDir, ec)) return options.contentDir;
+        error = "the content folder " + options.contentDir + " is missing";
+        return {};
+    }
+    const auto candidates =
+        Paths::ContentCandidates(Paths::ExecutableDir(), SCRAPBOT_CONTENT_FROM_BINARY, SCRAPBOT_SOURCE_CONTENT);
+    auto found = Paths::FindContent(candidates);
+    if (found.empty()) {
+        error = "the content folder is missing; looked in:";
+        for (const auto& c : candidates) error += "\n  " + c.string();
+    }
+    return found;
+}
+
+engine::LogLevel TerminalLevel(Verbosity v) {
+    switch (v) {
+        case Verbosity::Quiet: return engine::LogLevel::None;
+        case Verbosity::Verbose: return engine::LogLevel::Info;
+        case Verbosity::Normal: break;
+    }
+    return engine::LogLevel::Warning;
+}
+
+}  // namespace
+
 bool GameApp::Boot(std::string& error) {
+    Log::SetTerminalLevel(TerminalLevel(options.verbosity));
     Paths& paths = Paths::Current();
-    paths.content = options.contentDir.empty() ? std::filesystem::path(SCRAPBOT_SOURCE_CONTENT)
-                                               : std::filesystem::path(options.contentDir);
+    bootExit = kExitContent;
+    paths.content = ResolveContent(options, error);
+    if (paths.content.empty()) return false;
     if (!options.dataDir.empty()) paths.data = options.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(paths.data, ec);
-    Log::SetQuiet(options.quiet);
-    Log::SetFile((paths.data / "scrapbot.log").string());
+    // Playing with the save in memory only would lose everything: refuse instead.
+    bootExit = kExitFatal;
+    if (error = CheckDataFolder(paths.data); !error.empty()) return false;
+    Log::SetFile((paths.data / "scrapbot.log").string(), std::string("scrapbot ") + SCRAPBOT_VERSION);
 
     RegisterAllTypes();
     // The service stand-ins show their panels only when there is a window to show them in.
@@ -54,13 +92,13 @@ bool GameApp::Boot(std::string& error) {
     PrefabLibrary::SetMain(prefabs.get());
     const bool scenesOk = scenes->LoadBuildList() && scenes->ValidateAll();
     const std::vector<std::string> catalogue = CheckItemCatalogue(*assets);
-    if (!assetsOk || !prefabsOk || !scenesOk || !catalogue.empty()) {
+    const std::vector<std::string> files = CheckContentFiles(paths.content);
+    bootExit = kExitContent;
+    if (!assetsOk || !prefabsOk || !scenesOk || !catalogue.empty() || !files.empty()) {
         std::ostringstream out;
         out << "the content in " << paths.content.string() << " is broken:";
-        for (const auto& e : assets->Errors()) out << "\n  " << e;
-        for (const auto& e : prefabs->Errors()) out << "\n  " << e;
-        for (const auto& e : scenes->Errors()) out << "\n  " << e;
-        for (const auto& e : catalogue) out << "\n  " << e;
+        for (const auto* list : {&assets->Errors(), &prefabs->Errors(), &scenes->Errors(), &catalogue, &files})
+            for (const auto& e : *list) out << "\n  " << e;
         error = out.str();
         return false;
     }
@@ -86,7 +124,7 @@ bool GameApp::Boot(std::string& error) {
 }
 
 void GameApp::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) rt->Step(options.dt);
+    for (int i = 0; i < frames; ++i) rt->Step(static_cast<float>(options.dt));
 }
 
 std::string GameApp::Summary() const {
@@ -94,20 +132,24 @@ std::string GameApp::Summary() const {
     out << "frames: " << rt->time().frameCount << "\n";
     out << "game time: " << rt->time().time << " s\n";
     out << "scene: " << rt->scenes().activeSceneIndex() << " (" << rt->scenes().activeSceneName() << ")\n";
-    out << "objects: " << rt->Objects().size() << "\n";
+    out << "level: " << GameData().CurrentLevel() << "\n";
+    out << "balances:";
+    for (int i = 0; i < ResourceTypeCount; ++i) {
+        RessourcesType kind;
+        kind.type = static_cast<ResourceType>(i);
+        if (kind.type == ResourceType::xp) continue;  // experience is not a balance
+        out << (i == 0 ? " " : ", ") << ToString(kind.type) << " " << kind.currentAmount();
+    }
+    out << "\n";
     return out.str();
 }
 
-int GameApp::RunHeadless(std::optional<int> frames, std::optional<float> seconds) {
+int GameApp::RunHeadless(std::optional<int> frames, std::optional<double> seconds) {
     // Without a limit a headless run plays one minute of game time.
-    if (!frames && !seconds) seconds = 60.0f;
-    if (!frames) {
-        // Whole frames of the fixed step; 60 s at 0.02 s is 3000 frames, not one more for float dust.
-        const double exact = static_cast<double>(*seconds) / static_cast<double>(options.dt);
-        const double nearest = std::round(exact);
-        frames = static_cast<int>(std::abs(exact - nearest) < 1e-3 ? nearest : std::ceil(exact));
-    }
-    for (int done = 0; done < *frames && !rt->QuitRequested(); ++done) rt->Step(options.dt);
+    if (!frames && !seconds) seconds = 60.0;
+    if (!frames) frames = FramesForSeconds(*seconds, options.dt);  // checked when the options were read
+    const float dt = static_cast<float>(options.dt);
+    for (int done = 0; done < *frames && !rt->QuitRequested(); ++done) rt->Step(dt);
     Shutdown();
     std::fputs(Summary().c_str(), stdout);
     return kExitOk;
@@ -146,13 +188,21 @@ RendererOptions MakeRendererOptions(const std::filesystem::path& content) {
 
 int GameApp::RunWindow() {
     WindowOptions wo;
-    wo.width = options.windowWidth;
-    wo.height = options.windowHeight;
     wo.fullscreen = options.fullscreen;
     std::string error;
-    std::unique_ptr<Window> window = Window::Create(wo, error);
+    std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
-    if (window) renderer = Renderer::Create(*window, MakeRendererOptions(Paths::Current().content), error);
+    const DisplayProbe display = ProbeDisplay();
+    if (display.available) {
+        const WindowSize fit = display.usableHeight > 0 ? PortraitWindowSize(display.usableWidth, display.usableHeight)
+                                                        : WindowSize{540, 960};
+        wo.width = options.windowWidth > 0 ? options.windowWidth : fit.width;
+        wo.height = options.windowHeight > 0 ? options.windowHeight : fit.height;
+        window = Window::Create(wo, error);
+        if (window) renderer = Renderer::Create(*window, MakeRendererOptions(Paths::Current().content), error);
+    } else {
+        error = display.reason;
+    }
     if (!window || !renderer) {
         renderer.reset();
         window.reset();
@@ -162,7 +212,8 @@ int GameApp::RunWindow() {
             hoplark::HLServicesConfig::SetHeadless(true);
             return RunHeadless(options.frames, options.seconds ? options.seconds : options.secondsIfHeadless);
         }
-        std::fprintf(stderr, "scrapbot: cannot open a window: %s\n", error.c_str());
+        std::fprintf(stderr, "scrapbot: cannot open a window: %s\nUse --headless, or --headless-fallback to run headless when there is no display.\n", error.c_str());
+        Shutdown();
         return kExitNoWindow;
     }
     AddMediaSystems(*rt, false);  // the sound card, now that there is a window
@@ -217,15 +268,17 @@ int GameApp::Run() {
     std::string error;
     if (!Boot(error)) {
         std::fprintf(stderr, "scrapbot: %s\n", error.c_str());
+        Log::Flush();
         return bootExit;
     }
+    int code = kExitFatal;
     try {
-        if (options.headless) return RunHeadless(options.frames, options.seconds);
-        return RunWindow();
+        code = options.headless ? RunHeadless(options.frames, options.seconds) : RunWindow();
     } catch (const std::exception& e) {
         Log::Error(std::string("Fatal: ") + e.what());
-        return kExitFatal;
     }
+    Log::Flush();
+    return code;
 }
 
 }  // namespace scrapbot

@@ -25,7 +25,7 @@ public:
     std::string Summary() const;
 
 private:
-    int RunHeadless(std::optional<int> frames, std::optional<float> seconds);
+    int RunHeadless(std::optional<int> frames, std::optional<double> seconds);
     int RunWindow();
     void Shutdown();
 

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/GameApp.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         std::printf("scrapbot %s\n", SCRAPBOT_VERSION);
         return scrapbot::kExitOk;
     }
+    engine::Log::FlushOnFatalSignals();
     scrapbot::GameApp app(std::move(*options));
     return app.Run();
 }

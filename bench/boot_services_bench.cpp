@@ -48,7 +48,7 @@ bool BootToMainScene(std::optional<scrapbot::GameApp>& app, int& frames, std::st
     engine::Paths::Current().config = kConfig;
     scrapbot::Options o;
     o.headless = true;
-    o.quiet = true;
+    o.verbosity = scrapbot::Verbosity::Quiet;
     o.dataDir = kData.string();
     o.contentDir = SCRAPBOT_CONTENT;
     app.emplace(o);

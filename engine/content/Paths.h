@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +14,16 @@ struct Paths {
     static Paths& Current();
     static std::filesystem::path DefaultDataDir();
     static std::filesystem::path DefaultConfigDir();
+
+    // The folder of the running executable (/proc/self/exe); empty when it cannot be told.
+    static std::filesystem::path ExecutableDir();
+    // The content folders to try, in order: `fromExecutable` resolved against the executable's
+    // folder (an installed game), then `sourceTree` (a development build).
+    static std::vector<std::filesystem::path> ContentCandidates(const std::filesystem::path& executableDir,
+                                                                const std::filesystem::path& fromExecutable,
+                                                                const std::filesystem::path& sourceTree);
+    // The first candidate that is a folder; empty when none is.
+    static std::filesystem::path FindContent(const std::vector<std::filesystem::path>& candidates);
 };
 
 }  // namespace engine

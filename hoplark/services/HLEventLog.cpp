@@ -1,6 +1,10 @@
 #include "hoplark/services/HLEventLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <memory>
+#include <random>
 
 #include "engine/core/Log.h"
 #include "hoplark/services/HLServicesConfig.h"
@@ -26,7 +30,12 @@ bool HLEventLog::Open() {
     if (file) return true;
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    file = std::fopen(path.c_str(), "ab");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);  // a file made by an older version may be readable to all
+        file = ::fdopen(fd, "ab");
+        if (!file) ::close(fd);
+    }
     if (!file) {
         if (!reportedFailure) engine::Log::Error("[HL Events] Cannot write " + path.string());
         reportedFailure = true;
@@ -60,8 +69,22 @@ void HLEventLog::AppendLine(const std::string& line) {
     size += line.size() + 1;
 }
 
+const std::string& HLEventLog::SessionId() {
+    static const std::string id = [] {
+        std::mt19937_64 rng{std::random_device{}()};
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(rng()),
+                      static_cast<unsigned long long>(rng()));
+        return std::string(buf);
+    }();
+    return id;
+}
+
 void HLEventLog::Append(const nlohmann::json& event) {
-    AppendLine(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    nlohmann::json stamped = event;
+    stamped["timestamp"] = engine::Log::UtcTimestamp();
+    stamped["session"] = SessionId();
+    AppendLine(stamped.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace hoplark

@@ -10,7 +10,8 @@
 namespace hoplark {
 
 // What the local analytics and attribution stand-ins "send": one JSON object per line in
-// events.jsonl under the data folder. At the size limit the file moves to events.1.jsonl.
+// events.jsonl under the data folder (0600: lines hold the device id), each stamped with the wall
+// clock and this run's session id. At the size limit the file moves to events.1.jsonl.
 class HLEventLog {
 public:
     static constexpr uintmax_t kDefaultMaxBytes = 10u * 1024u * 1024u;
@@ -22,8 +23,11 @@ public:
     HLEventLog(const HLEventLog&) = delete;
     HLEventLog& operator=(const HLEventLog&) = delete;
 
+    // Adds "timestamp" (UTC, ISO 8601 with milliseconds) and "session" to the event.
     void Append(const nlohmann::json& event);
     void AppendLine(const std::string& line);
+    // A random id drawn once per process, so one run's lines can be told from the next one's.
+    static const std::string& SessionId();
     const std::filesystem::path& Path() const { return path; }
     void SetMaxBytes(uintmax_t bytes) { maxBytes = bytes; }
 

@@ -23,7 +23,12 @@ void HLLocalMMP::InitializeModule() {
         InitializationComplete(false);
         return;
     }
-    HLEventLog::Shared().Append({{"kind", "attribution.install"}, {"time", engine::Time::timeAsDouble()}, {"device", DeviceIdentifier()}});
+    // An install is counted once: the flag lives in the save, beside the device id.
+    engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
+    if (prefs.GetInt(kInstallSentKey, 0) == 0) {
+        HLEventLog::Shared().Append({{"kind", "attribution.install"}, {"time", engine::Time::timeAsDouble()}, {"device", DeviceIdentifier()}});
+        prefs.SetInt(kInstallSentKey, 1);
+    }
     InitializationComplete(true);
 }
 

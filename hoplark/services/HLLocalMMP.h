@@ -20,6 +20,7 @@ class HLLocalMMP : public HLModuleAbstract<HLLocalMMP, HLModuleCallbacks, HLLoca
 public:
     static constexpr const char* ClassName = "HLLocalMMP";
     static constexpr const char* kDeviceIdKey = "HLLocalMMPDeviceId";
+    static constexpr const char* kInstallSentKey = "HLLocalMMPInstallSent";
     HLModule* Parent() const override { return HLMMPManager::Instance(); }
     std::string EventName() const override { return "Local MMP"; }
     std::string RemoteConfigKey() const override { return "HLLocalMMP"; }

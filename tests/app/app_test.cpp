@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "app/ContentCheck.h"
+#include "app/Environment.h"
 #include "app/Options.h"
 
 namespace {
@@ -15,9 +24,9 @@ struct RunResult {
     std::string out;
 };
 
-// `shell` goes before the command, e.g. limits set for the game alone.
-RunResult RunGame(const std::string& args, const std::string& shell = "") {
-    const std::string cmd = shell + std::string(SCRAPBOT_BINARY) + " " + args + " 2>&1";
+// `shell` goes before the command: limits or variables set for the game alone.
+RunResult RunGame(const std::string& args, const std::string& shell = "", const std::string& binary = SCRAPBOT_BINARY) {
+    const std::string cmd = shell + binary + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -39,14 +48,34 @@ TEST(AppTest, HeadlessRunBootsIntoTheMainSceneAndPrintsItsSummary) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("frames: 600"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("scene: 1 (main)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("game time: 12 s\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level: 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("balances: money 0, screws 0,"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("xp "), std::string::npos) << "experience is not a balance\n" << r.out;
     EXPECT_TRUE(std::filesystem::exists(data / "save.sqlite"));
 }
 
 TEST(AppTest, SecondsOfGameTimeAreWholeFixedFrames) {
     const auto data = TempDir("seconds");
-    const RunResult r = RunGame("--headless --seconds 3 --quiet --data-dir " + data.string());
+    const RunResult r = RunGame("--headless --seconds 2000 --quiet --data-dir " + data.string());
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("frames: 150\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("frames: 100000\n"), std::string::npos) << r.out;
+
+    struct Case {
+        double seconds, dt;
+        int frames;
+    };
+    const Case cases[] = {
+        {3, 0.02, 150},          {2000, 0.02, 100000}, {100000, 0.02, 5000000}, {42949672.94, 0.02, 2147483647},
+        {0.03, 0.02, 2},         {0.1, 1.0 / 3, 1},   {0, 0.02, 0},
+    };
+    for (const auto& c : cases) {
+        const auto frames = scrapbot::FramesForSeconds(c.seconds, c.dt);
+        ASSERT_TRUE(frames) << c.seconds;
+        EXPECT_EQ(*frames, c.frames) << c.seconds << " s at " << c.dt;
+    }
+    EXPECT_FALSE(scrapbot::FramesForSeconds(42949673, 0.02)) << "past the frame counter";
+    EXPECT_FALSE(scrapbot::FramesForSeconds(INFINITY, 0.02));
 }
 
 TEST(AppTest, CommandLineErrorsAndHelp) {
@@ -60,7 +89,16 @@ TEST(AppTest, CommandLineErrorsAndHelp) {
         {"--version", 0, "scrapbot "},
         {"--frobnicate", 2, "unknown option: --frobnicate"},
         {"--frames many", 2, "not a number"},
+        {"--frames 99999999999", 2, "--frames 99999999999 is more than a run can count (at most 2147483647)"},
+        {"--frames 999999999999999999999", 2, "is too large"},
+        {"--headless --seconds 1e9", 2, "--seconds 1e+09 is more frames than a run can count: at --dt 0.02 at most 42949672 s"},
+        {"--headless --seconds inf", 2, "--seconds must be a finite number"},
+        {"--headless --seconds nan", 2, "--seconds must be a finite number"},
+        {"--headless --seconds-if-headless 1e300", 2, "--seconds-if-headless 1e+300 is more frames"},
         {"--dt 0", 2, "--dt must be"},
+        {"--dt 0.5", 2, "--dt must be above 0 and at most 0.333 (the engine's frame-time cap)"},
+        {"--headless --screenshot shot.png --frames 3", 2, "--screenshot needs a window"},
+        {"--screenshot shot.png", 2, "--screenshot needs --frames N"},
         {"--windowed 12", 2, "WIDTHxHEIGHT"},
     };
     for (const auto& c : cases) {
@@ -115,16 +153,222 @@ TEST(AppTest, SaveThatCannotBeWrittenStopsTheStartAndStaysIntact) {
         EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
 }
 
+TEST(AppTest, NoDisplayExitsOrRunsHeadlessWhenAsked) {
+    const auto data = TempDir("display");
+    // SDL falls back to an invisible offscreen window when the display is dead.
+    for (const std::string env : {"env SDL_VIDEODRIVER=offscreen ", "env SDL_VIDEODRIVER=dummy ",
+                                  "env -u WAYLAND_DISPLAY DISPLAY=:97 "}) {
+        const RunResult none = RunGame("--frames 3 --data-dir " + data.string(), env);
+        EXPECT_EQ(none.code, scrapbot::kExitNoWindow) << env << "\n" << none.out;
+        EXPECT_NE(none.out.find("cannot open a window: no display"), std::string::npos) << env << "\n" << none.out;
+        const RunResult fallback = RunGame("--headless-fallback --frames 3 --data-dir " + data.string(), env);
+        EXPECT_EQ(fallback.code, 0) << env << "\n" << fallback.out;
+        EXPECT_NE(fallback.out.find("frames: 3\n"), std::string::npos) << env << "\n" << fallback.out;
+    }
+}
+
+TEST(AppTest, PortraitWindowFitsTheUsableArea) {
+    struct Case {
+        int usableW, usableH, w, h;
+    };
+    for (const Case c : {Case{1366, 728, 382, 680}, Case{1920, 1040, 558, 992}, Case{400, 1000, 392, 696}}) {
+        const auto size = scrapbot::PortraitWindowSize(c.usableW, c.usableH);
+        EXPECT_EQ(size.width, c.w) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(size.height, c.h) << c.usableW << "x" << c.usableH;
+    }
+}
+
+TEST(AppTest, UnusableDataFolderRefusesToStartNamingTheCause) {
+    const auto dir = TempDir("datadir");
+    std::ofstream(dir / "file") << "x";
+    const RunResult notDir = RunGame("--headless --frames 3 --data-dir " + (dir / "file" / "data").string());
+    EXPECT_EQ(notDir.code, scrapbot::kExitFatal) << notDir.out;
+    EXPECT_NE(notDir.out.find("cannot create the data folder " + (dir / "file" / "data").string() + ": Not a directory"),
+              std::string::npos)
+        << notDir.out;
+
+    // A folder of someone else: as root the game runs as nobody, else the folder is made read-only.
+    const auto locked = dir / "locked";
+    std::filesystem::create_directories(locked);
+    std::string prefix;
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+        std::filesystem::permissions(dir, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+        prefix = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    for (const auto& [folder, text] : {std::pair{locked, "cannot write in the data folder "},
+                                       std::pair{locked / "sub", "cannot create the data folder "}}) {
+        const RunResult r = RunGame("--headless --frames 3 --data-dir " + folder.string(), "", prefix + SCRAPBOT_BINARY);
+        EXPECT_EQ(r.code, scrapbot::kExitFatal) << r.out;
+        EXPECT_NE(r.out.find(text + folder.string() + ": Permission denied"), std::string::npos) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(folder / "save.sqlite"));
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// A copy of the shipped content to break one file of.
+struct ContentCopy {
+    std::filesystem::path root;
+    explicit ContentCopy(const std::string& name) : root(TempDir(name) / "content") {
+        std::filesystem::copy(SCRAPBOT_CONTENT, root, std::filesystem::copy_options::recursive);
+    }
+    void Write(const std::string& file, const std::string& text) const { std::ofstream(root / file) << text; }
+    // Replaces one member of a JSON file, given as a JSON pointer.
+    void Set(const std::string& file, const std::string& pointer, const nlohmann::json& value) const {
+        std::ifstream in(root / file);
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(in);
+        j[nlohmann::ordered_json::json_pointer(pointer)] = value;
+        Write(file, j.dump(1));
+    }
+};
+
+TEST(AppTest, EveryContentFileIsCheckedByFileAndField) {
+    EXPECT_EQ(scrapbot::CheckContentFiles(SCRAPBOT_CONTENT), std::vector<std::string>{});
+    struct Case {
+        const char* file;
+        const char* pointer;
+        nlohmann::json value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"localization/LocalizationTable.json", "/entries/LEVEL/fr", 3, "entries.LEVEL.fr: expected a text"},
+        {"localization/LocalizationTable.json", "/locales/1/code", nullptr, "locales[1].code: expected a text"},
+        {"localization/LocalizationTable.json", "/entries", nlohmann::json::array(), "entries: expected an object"},
+        {"ui/sprites.json", "/sprites/2/color/r", "red", "sprites[2].color.r: expected a number from 0 to 1"},
+        {"ui/sprites.json", "/sprites/0/shape", "blob", "sprites[0].shape: expected circle, square, diamond or hexagon"},
+        {"ui/sprites.json", "/sprites/1/id", "", "sprites[1].id: expected a text"},
+        {"settings/physics.json", "/gravity", "down", "gravity"},
+        {"settings/physics.json", "/ignoredLayerPairs", nlohmann::json::parse(R"([{"a": "Default", "b": "Nowhere"}])"),
+         "ignoredLayerPairs[0].b: unknown layer \"Nowhere\""},
+        {"settings/time_service.json", "/timeoutSeconds", -1, "timeoutSeconds: expected a number of seconds above 0"},
+        {"settings/time_service.json", "/timeoutSeconds", "soon", "timeoutSeconds"},
+        {"settings/Hoplark/HLMainSettings.json", "/moduleInfo/Version", 2, "HLMainSettings.moduleInfo.Version: expected a text"},
+        {"settings/Hoplark/HLLocalMMPSettings.json", "/fail", "no", "HLLocalMMPSettings.fail: expected true or false"},
+    };
+    for (const auto& c : cases) {
+        const ContentCopy content("check");
+        content.Set(c.file, c.pointer, c.value);
+        const auto problems = scrapbot::CheckContentFiles(content.root);
+        ASSERT_EQ(problems.size(), 1u) << c.file << " " << c.pointer << "\n" << testing::PrintToString(problems);
+        EXPECT_NE(problems[0].find((content.root / c.file).string() + ": "), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+    const ContentCopy content("unreadable");
+    content.Write("ui/sprites.json", "{ broken");
+    std::filesystem::remove(content.root / "settings" / "Hoplark" / "HLGeolocationSettings.json");
+    const auto problems = scrapbot::CheckContentFiles(content.root);
+    ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(problems);
+    EXPECT_NE(problems[0].find("sprites.json: not valid JSON"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("HLGeolocationSettings.json: cannot be read"), std::string::npos) << problems[1];
+}
+
+TEST(AppTest, BrokenSettingsStopAHeadlessStartToo) {
+    const ContentCopy content("settings");
+    content.Set("settings/physics.json", "/raysHitTriggers", "yes");
+    const RunResult r = RunGame("--headless --frames 3 --content " + content.root.string() + " --data-dir " +
+                                (content.root.parent_path() / "data").string());
+    EXPECT_EQ(r.code, scrapbot::kExitContent) << r.out;
+    EXPECT_NE(r.out.find("physics.json: raysHitTriggers: expected"), std::string::npos) << r.out;
+}
+
+TEST(AppTest, InstalledGameFindsContentBesideItsBinaryAndSaysWhenMissing) {
+    // The prefix sits beside the build's binary so a hard link can stand for the installed copy.
+    const auto prefix = std::filesystem::path(SCRAPBOT_BINARY).parent_path() / ("test-prefix-" + std::to_string(getpid()));
+    std::filesystem::remove_all(prefix);
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(prefix / "share" / "scrapbot");
+    std::error_code ec;
+    std::filesystem::create_hard_link(SCRAPBOT_BINARY, prefix / "bin" / "scrapbot", ec);
+    if (ec) std::filesystem::copy_file(SCRAPBOT_BINARY, prefix / "bin" / "scrapbot");
+    const auto installed = prefix / "share" / "scrapbot" / "content";
+    std::filesystem::copy(SCRAPBOT_CONTENT, installed, std::filesystem::copy_options::recursive);
+    const std::string data = " --data-dir " + (prefix / "data").string();
+
+    const RunResult ok = RunGame("--headless --frames 3" + data, "", (prefix / "bin" / "scrapbot").string());
+    EXPECT_EQ(ok.code, 0) << ok.out;
+    // Proof of which folder was read: break the installed copy only.
+    std::ofstream(installed / "settings" / "physics.json") << "{";
+    const RunResult broken = RunGame("--headless --frames 3" + data, "", (prefix / "bin" / "scrapbot").string());
+    EXPECT_EQ(broken.code, scrapbot::kExitContent) << broken.out;
+    EXPECT_NE(broken.out.find((installed / "settings" / "physics.json").string()), std::string::npos) << broken.out;
+
+    const RunResult missing = RunGame("--headless --frames 3 --content " + (prefix / "nowhere").string() + data);
+    EXPECT_EQ(missing.code, scrapbot::kExitContent) << missing.out;
+    EXPECT_NE(missing.out.find("the content folder " + (prefix / "nowhere").string() + " is missing"), std::string::npos)
+        << missing.out;
+    std::filesystem::remove_all(prefix);
+}
+
+std::vector<nlohmann::json> EventLines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+TEST(AppTest, LogAndEventFilesArePrivateStampedAndCountTheInstallOnce) {
+    const auto data = TempDir("logs");
+    for (int run = 0; run < 2; ++run) {
+        const RunResult r = RunGame("--headless --frames 30 --quiet --data-dir " + data.string());
+        ASSERT_EQ(r.code, 0) << r.out;
+    }
+    for (const char* name : {"scrapbot.log", "events.jsonl", "save.sqlite"}) {
+        struct stat st {};
+        ASSERT_EQ(stat((data / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
+    std::ifstream in(data / "scrapbot.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    int sessions = 0;
+    for (size_t at = log.str().find("session start: scrapbot "); at != std::string::npos;
+         at = log.str().find("session start: scrapbot ", at + 1))
+        ++sessions;
+    EXPECT_EQ(sessions, 2);
+    EXPECT_EQ(log.str().find("<color="), std::string::npos) << "tags are taken out in the file";
+
+    const auto events = EventLines(data / "events.jsonl");
+    int installs = 0;
+    std::set<std::string> sessionIds;
+    for (const auto& e : events) {
+        installs += e["kind"] == "attribution.install";
+        ASSERT_TRUE(e.contains("timestamp") && e["timestamp"].is_string()) << e.dump();
+        EXPECT_EQ(e["timestamp"].get<std::string>().size(), 24u) << e.dump();  // 2026-12-27T16:20:01.123Z
+        sessionIds.insert(e["session"].get<std::string>());
+    }
+    EXPECT_EQ(installs, 1);
+    EXPECT_EQ(sessionIds.size(), 2u);
+}
+
+TEST(AppTest, TerminalShowsWarningsByDefaultEverythingVerboseNothingQuiet) {
+    const auto data = TempDir("terminal");
+    const RunResult normal = RunGame("--headless --frames 30 --data-dir " + data.string());
+    const RunResult verbose = RunGame("--headless --frames 30 --verbose --data-dir " + data.string());
+    const RunResult quiet = RunGame("--headless --frames 30 --quiet --data-dir " + data.string());
+    for (const auto* r : {&normal, &verbose, &quiet}) {
+        EXPECT_EQ(r->code, 0) << r->out;
+        EXPECT_NE(r->out.find("frames: 30\n"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("<color="), std::string::npos) << "not a terminal: tags are taken out\n" << r->out;
+    }
+    EXPECT_EQ(normal.out.find("[info]"), std::string::npos) << normal.out;
+    EXPECT_NE(verbose.out.find("[info]"), std::string::npos) << verbose.out;
+    EXPECT_EQ(quiet.out.find("[warning]"), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.out.find("[info]"), std::string::npos) << quiet.out;
+}
+
 TEST(AppTest, OptionsParseValues) {
     const char* argv[] = {"scrapbot", "--headless", "--seconds", "2.5", "--seed", "42", "--windowed", "800x600"};
     std::string error;
     auto o = scrapbot::ParseOptions(8, const_cast<char**>(argv), error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
-    EXPECT_FLOAT_EQ(*o->seconds, 2.5f);
+    EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
     EXPECT_EQ(*o->seed, 42u);
     EXPECT_EQ(o->windowWidth, 800);
     EXPECT_EQ(o->windowHeight, 600);
+    EXPECT_EQ(o->verbosity, scrapbot::Verbosity::Normal);
 }
 
 }  // namespace

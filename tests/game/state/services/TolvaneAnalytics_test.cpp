@@ -204,7 +204,7 @@ protected:
     void Boot() {
         scrapbot::Options o;
         o.headless = true;
-        o.quiet = true;
+        o.verbosity = scrapbot::Verbosity::Quiet;
         o.dataDir = (dir / "data").string();
         o.contentDir = SCRAPBOT_CONTENT;
         app = std::make_unique<scrapbot::GameApp>(o);
