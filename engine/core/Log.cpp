@@ -264,7 +264,7 @@ void Log::Write(LogLevel level, std::string_view raw) {
         sinks = s.sinks;
     }
     if (sinks->empty()) return;
-    const LogLine line{level, text};
+    const LogLine line{level, std::string(raw)};
     for (const auto& e : *sinks) e.sink(line);
 }
 

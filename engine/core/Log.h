@@ -18,7 +18,7 @@ struct LogLine {
 // Process-wide log: the terminal (stderr) from a level on, and a file that keeps every line with
 // its time. File lines are buffered and written by a timer, at every warning or error, at Flush()
 // and at exit. Control characters in a text are escaped and over-long texts cut, so outside text
-// can neither forge lines nor flood the file. Tests capture lines through a sink.
+// can neither forge lines nor flood the file. Tests capture lines, as written, through a sink.
 class Log {
 public:
     static constexpr size_t kMaxTextBytes = 2048;

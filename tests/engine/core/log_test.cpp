@@ -77,20 +77,25 @@ TEST_F(LogFileTest, RotatesAtTheSizeLimit) {
     EXPECT_NE(ReadAll(dir / "scrapbot.log.1").find("line 199"), std::string::npos);
 }
 
-TEST(LogTextTest, OutsideTextCannotForgeLinesOrFloodTheLog) {
-    LogCapture capture;
-    Log::Info("country: DE\n[error] forged\r\x1b[2J\x07 end");
-    ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0].text, "country: DE\\n[error] forged\\r\\x1b[2J\\x07 end");
-
-    Log::Info("code: " + std::string(900 * 1024, 'A') + " ends here");
-    const std::string& cut = capture.Lines()[1].text;
-    EXPECT_LE(cut.size(), Log::kMaxTextBytes + 40);
-    EXPECT_TRUE(cut.starts_with("code: AAA")) << cut.substr(0, 40);
+TEST_F(LogFileTest, OutsideTextCannotForgeLinesOrFloodTheLog) {
+    Log::SetFile(file.string());
+    Log::Warning("country: DE\n[error] forged\r\x1b[2J\x07 end");
+    Log::Warning("code: " + std::string(900 * 1024, 'A') + " ends here");
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        if (l.find("[warning]") != std::string::npos) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with("[warning] country: DE\\n[error] forged\\r\\x1b[2J\\x07 end")) << lines[0];
+    const std::string& cut = lines[1];
+    EXPECT_LE(cut.size(), Log::kMaxTextBytes + 80);
+    EXPECT_NE(cut.find("[warning] code: AAA"), std::string::npos) << cut.substr(0, 60);
     EXPECT_TRUE(cut.ends_with("AAA ends here")) << "the end of a line is kept";
     EXPECT_NE(cut.find(" ... (" + std::to_string(900 * 1024 + 16 - Log::kMaxTextBytes) + " bytes cut) ... "),
               std::string::npos);
+}
 
+TEST(LogTextTest, EscapeCutsBetweenCharacters) {
     // Cutting never splits a character: "é" is two bytes.
     EXPECT_EQ(Log::Escape("abcde\xc3\xa9" "gh", 8), "abcde ... (2 bytes cut) ... gh");
     EXPECT_EQ(Log::Escape("abcdefghi\xc3\xa9k", 8), "abcdef ... (3 bytes cut) ... \xc3\xa9k");
