@@ -310,8 +310,13 @@ std::vector<nlohmann::json> EventLines(const std::filesystem::path& file) {
 
 TEST(AppTest, LogAndEventFilesArePrivateStampedAndCountTheInstallOnce) {
     const auto data = TempDir("logs");
+    // Consent answered in the run's own configuration folder, so the attribution module starts.
+    const auto config = data.parent_path() / (data.filename().string() + "-config");
+    std::filesystem::create_directories(config / "scrapbot" / "Hoplark");
+    std::ofstream(config / "scrapbot" / "Hoplark" / "HLCustomGDPRSettings.json") << R"({"headlessAnswer": "acceptAll"})";
     for (int run = 0; run < 2; ++run) {
-        const RunResult r = RunGame("--headless --frames 30 --quiet --data-dir " + data.string());
+        const RunResult r = RunGame("--headless --frames 30 --quiet --data-dir " + data.string(),
+                                    "env XDG_CONFIG_HOME=" + config.string() + " ");
         ASSERT_EQ(r.code, 0) << r.out;
     }
     for (const char* name : {"scrapbot.log", "events.jsonl", "save.sqlite"}) {
