@@ -77,6 +77,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner = this;
     components.push_back(std::move(component));
+    ++componentsVersion;
     if (auto* mb = dynamic_cast<MonoBehaviour*>(raw)) rt->RegisterBehaviour(mb);
     if (!building && hierarchyActive && !destroyPending) ActivateComponent(*raw);
     return raw;
@@ -162,6 +163,7 @@ void GameObject::RemoveComponentNow(Component* c) {
         for (size_t j = 1; j < components.size(); ++j)
             if (components[j].get() == c) {
                 components.erase(components.begin() + static_cast<long>(j));
+                ++componentsVersion;
                 break;
             }
         return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +87,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Changes whenever a component is added or removed, for caches of component lookups.
+    uint64_t ComponentsVersion() const { return componentsVersion; }
 
     bool IsBeingBuilt() const { return building; }
     bool IsDestroyPending() const { return destroyPending; }
@@ -123,6 +126,7 @@ private:
     bool building = false;
     bool destroyPending = false;
     std::vector<std::unique_ptr<Component>> components;
+    uint64_t componentsVersion = 0;
     Transform* transformPtr = nullptr;
 };
 

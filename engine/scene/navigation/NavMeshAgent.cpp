@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/scene/navigation/NavigationSystem.h"
+#include "engine/scene/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ void NavMeshAgent::OnEnable() {
     system->World().Crowd().SetStopped(id, stopped);
     system->Register(*this);
     syncedStamp = transform()->changeStamp();
+    handed = false;
     if (!system->World().Crowd().IsOnNavMesh(id) && system->World().HasSurface()) {
         Log::Warning("NavMeshAgent '" + name() + "': not close enough to the navigation surface at " +
                      Text(FeetPosition()));
@@ -97,6 +99,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     }
     transform()->SetPosition(crowd->Position(id) + Vector3(0, baseOffsetValue, 0));
     syncedStamp = transform()->changeStamp();
+    handed = false;
     return true;
 }
 
@@ -115,10 +118,28 @@ void NavMeshAgent::ApplyParams() {
     if (NavCrowd* crowd = Crowd()) crowd->SetParams(id, params);
 }
 
+Rigidbody* NavMeshAgent::PushedBody() {
+    const GameObject* go = gameObject();
+    if (!bodyLooked || bodyVersion != go->ComponentsVersion()) {
+        body = go->GetComponent<Rigidbody>();
+        bodyVersion = go->ComponentsVersion();
+        bodyLooked = true;
+    }
+    return body && !body->isKinematic ? body : nullptr;
+}
+
 void NavMeshAgent::PullTransform() {
     NavCrowd* crowd = Crowd();
-    if (!crowd || transform()->changeStamp() == syncedStamp) return;
+    const Transform& t = *transform();
+    if (!crowd || t.changeStamp() == syncedStamp) return;
+    syncedStamp = t.changeStamp();
+    // The body only carried out our move: nothing to follow.
+    if (handed && PushedBody()) {
+        const Vector3 d = t.position() - handedPosition;
+        if (d.x * d.x + d.z * d.z < kFollowTolerance * kFollowTolerance) return;
+    }
     // Moved by someone else since our last write: carry on from there.
+    handed = false;
     crowd->SyncPosition(id, FeetPosition());
 }
 
@@ -126,13 +147,27 @@ void NavMeshAgent::PushTransform(float dt) {
     NavCrowd* crowd = Crowd();
     if (!crowd || !crowd->IsOnNavMesh(id)) return;
     Transform& t = *transform();
-    t.SetPosition(crowd->Position(id) + Vector3(0, baseOffsetValue, 0));
+    const Vector3 position = crowd->Position(id) + Vector3(0, baseOffsetValue, 0);
+    Quaternion rotation = handed ? handedRotation : t.rotation();
     const Vector3 v = crowd->Velocity(id);
     const Vector3 flat(v.x, 0, v.z);
-    if (updateRotationFlag && Math::SqrMagnitude(flat) > 1e-4f) {
-        const Quaternion goal = Math::LookRotation(flat);
-        t.SetRotation(Math::RotateTowards(t.rotation(), goal, std::max(0.0f, angularSpeedValue) * dt));
+    const bool turn = updateRotationFlag && Math::SqrMagnitude(flat) > 1e-4f;
+    if (turn) rotation = Math::RotateTowards(rotation, Math::LookRotation(flat), std::max(0.0f, angularSpeedValue) * dt);
+    // A pushed body owns the pose in the physics step: the agent hands it the move, and the transform
+    // changes once, when the body is written back.
+    if (Rigidbody* b = PushedBody()) {
+        if (!handed || position != handedPosition || rotation != handedRotation) {
+            b->MovePosition(position);
+            if (turn) b->MoveRotation(rotation);
+        }
+        handed = true;
+        handedPosition = position;
+        handedRotation = rotation;
+        return;
     }
+    handed = false;
+    t.SetPosition(position);
+    if (turn) t.SetRotation(rotation);
     syncedStamp = t.changeStamp();
 }
 

@@ -8,6 +8,7 @@ namespace engine {
 
 class NavigationSystem;
 class NavCrowd;
+class Rigidbody;
 
 // Walks its object over the walkable surface as one of the crowd. Something else moving the object
 // (a pushed rigid body, code) is followed: the agent continues from where the object now is.
@@ -84,6 +85,10 @@ private:
         ApplyParams();
     }
     Vector3 FeetPosition() const;
+    // A non-kinematic Rigidbody on this object, looked up again only when components change.
+    Rigidbody* PushedBody();
+    // How far the body may end from the handed position before the crowd follows it (m).
+    static constexpr float kFollowTolerance = 1e-3f;
 
     NavAgentParams params;
     float angularSpeedValue = 120.0f;  // degrees per second
@@ -95,6 +100,13 @@ private:
     uint64_t syncedStamp = 0;
     bool warnedOffSurface = false;
     bool warnedDestination = false;
+    Rigidbody* body = nullptr;
+    uint64_t bodyVersion = 0;
+    bool bodyLooked = false;
+    // The last pose handed to the pushed body.
+    bool handed = false;
+    Vector3 handedPosition{0};
+    Quaternion handedRotation{1, 0, 0, 0};
 };
 
 }  // namespace engine

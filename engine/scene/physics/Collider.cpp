@@ -13,12 +13,12 @@ Collider::~Collider() {
     if (sync.system) sync.system->Remove(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return sync.body; }
+Rigidbody* Collider::attachedRigidbody() const { return sync.active ? sync.body : nullptr; }
 
 void Collider::OnEnable() { PhysicsSystem::Of(runtime()).Add(*this); }
 
 void Collider::OnDisable() {
-    if (sync.system) sync.system->Remove(*this);
+    if (sync.system) sync.system->Disable(*this);
 }
 
 void Collider::OnDestroy() {

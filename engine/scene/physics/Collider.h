@@ -46,6 +46,14 @@ public:
         int layer = 0;
         bool isTrigger = false;
         bool badShapeLogged = false;
+        // Registered but disabled colliders keep their place in the world, off.
+        bool active = false;
+        size_t activeIndex = 0, registeredIndex = 0;
+        // Behaviours that hear this collider's contacts, kept until a component comes or goes.
+        std::vector<Handle<MonoBehaviour>> receivers;
+        uint64_t receiversVersion = 0, receiversBodyVersion = 0;
+        const Rigidbody* receiversBody = nullptr;
+        bool receiversValid = false;
     } sync;
 
 protected:

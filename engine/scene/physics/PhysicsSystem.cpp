@@ -60,8 +60,8 @@ void Guard(const char* what, const MonoBehaviour& b, F&& f) {
 }  // namespace
 
 PhysicsSystem::~PhysicsSystem() {
-    for (Collider* c : colliders) c->sync = {};
-    for (Rigidbody* b : bodies) b->sync = {};
+    for (Collider* c : registeredColliders) c->sync = {};
+    for (Rigidbody* b : registeredBodies) b->sync = {};
     for (ConstantForce* f : forces) f->system = nullptr;
 }
 
@@ -95,14 +95,16 @@ void PhysicsSystem::ApplySettings(const PhysicsSettings& settings) {
     physics.SetLayerCollisionMatrix(matrix);
 }
 
+// The components ride in the server's user data: a lookup is an index, and a destroyed collider's
+// id finds nothing.
 Collider* PhysicsSystem::FindCollider(ColliderId id) const {
-    const auto it = colliderById.find(id.value);
-    return it == colliderById.end() ? nullptr : it->second;
+    auto* c = reinterpret_cast<Collider*>(static_cast<uintptr_t>(physics.ColliderUserData(id)));
+    return c && c->sync.active ? c : nullptr;
 }
 
 Rigidbody* PhysicsSystem::FindRigidbody(BodyId id) const {
-    const auto it = bodyById.find(id.value);
-    return it == bodyById.end() ? nullptr : it->second;
+    auto* b = reinterpret_cast<Rigidbody*>(static_cast<uintptr_t>(physics.BodyUserData(id)));
+    return b && b->sync.active ? b : nullptr;
 }
 
 namespace {
@@ -110,7 +112,7 @@ namespace {
 Rigidbody* NearestBody(const Collider& c, const PhysicsSystem& system) {
     if (dynamic_cast<const MeshCollider*>(&c)) return nullptr;
     for (const Transform* t = c.transform(); t; t = t->parent())
-        if (Rigidbody* r = t->gameObject()->GetComponent<Rigidbody>(); r && r->sync.system == &system && r->sync.id)
+        if (Rigidbody* r = t->gameObject()->GetComponent<Rigidbody>(); r && r->sync.system == &system && r->sync.active)
             return r;
     return nullptr;
 }
@@ -128,8 +130,31 @@ PhysicsPose PoseFor(const Collider& c, const Rigidbody* body) {
 
 // ---- registration ----
 
+namespace {
+template <class T>
+void Enlist(std::vector<T*>& list, T& item, size_t T::SyncState::*index) {
+    item.sync.*index = list.size();
+    list.push_back(&item);
+}
+template <class T>
+void Delist(std::vector<T*>& list, T& item, size_t T::SyncState::*index) {
+    const size_t i = item.sync.*index;
+    list[i] = list.back();
+    list[i]->sync.*index = i;
+    list.pop_back();
+}
+}  // namespace
+
 void PhysicsSystem::Add(Collider& c) {
-    if (c.sync.system == this) return;
+    if (c.sync.system == this) {
+        if (c.sync.active) return;
+        c.sync.active = true;
+        Enlist(colliders, c, &Collider::SyncState::activeIndex);
+        physics.SetColliderEnabled(c.sync.id, true);
+        if (NearestBody(c, *this) != c.sync.body) Attach(c);
+        PushCollider(c);  // what changed while it was off
+        return;
+    }
     c.sync = {};
     c.sync.system = this;
     Transform* t = c.transform();
@@ -150,29 +175,52 @@ void PhysicsSystem::Add(Collider& c) {
     desc.isTrigger = c.isTrigger;
     desc.layer = c.gameObject()->layer();
     desc.pose = PoseFor(c, body);
+    desc.userData = reinterpret_cast<uintptr_t>(&c);
     c.sync.id = physics.CreateCollider(desc, body ? body->sync.id : BodyId{});
     c.sync.body = body;
     c.sync.pose = desc.pose;
     c.sync.layer = physics.ColliderLayer(c.sync.id);
     c.sync.isTrigger = c.isTrigger;
     c.sync.stamp = t->changeStamp();
-    colliders.push_back(&c);
-    colliderById[c.sync.id.value] = &c;
+    c.sync.active = true;
+    Enlist(colliders, c, &Collider::SyncState::activeIndex);
+    Enlist(registeredColliders, c, &Collider::SyncState::registeredIndex);
+}
+
+void PhysicsSystem::Disable(Collider& c) {
+    if (c.sync.system != this || !c.sync.active) return;
+    c.sync.active = false;
+    Delist(colliders, c, &Collider::SyncState::activeIndex);
+    physics.SetColliderEnabled(c.sync.id, false);
 }
 
 void PhysicsSystem::Remove(Collider& c) {
     if (c.sync.system != this) return;
-    std::erase(colliders, &c);
-    colliderById.erase(c.sync.id.value);
+    if (c.sync.active) Delist(colliders, c, &Collider::SyncState::activeIndex);
+    Delist(registeredColliders, c, &Collider::SyncState::registeredIndex);
     physics.DestroyCollider(c.sync.id);
     c.sync = {};
 }
 
 void PhysicsSystem::Add(Rigidbody& b) {
-    if (b.sync.system == this) return;
+    Transform* t = b.transform();
+    if (b.sync.system == this) {
+        if (b.sync.active) return;
+        b.sync.active = true;
+        Enlist(bodies, b, &Rigidbody::SyncState::activeIndex);
+        physics.SetBodyEnabled(b.sync.id, true);
+        physics.SetBodyPose(b.sync.id, {t->position(), t->rotation()});
+        b.sync.stamp = t->changeStamp();
+        b.velocity = b.angularVelocity = Vector3(0);  // a body starts at rest each time it is enabled
+        physics.SetVelocity(b.sync.id, b.sync.velocity = Vector3(0));
+        physics.SetAngularVelocity(b.sync.id, b.sync.angularVelocity = Vector3(0));
+        b.sync.movePosition.reset();
+        b.sync.moveRotation.reset();
+        PushBody(b);  // fields changed while it was off
+        return;
+    }
     b.sync = {};
     b.sync.system = this;
-    Transform* t = b.transform();
     BodyDesc d;
     d.mass = b.mass;
     d.drag = b.drag;
@@ -181,25 +229,34 @@ void PhysicsSystem::Add(Rigidbody& b) {
     d.isKinematic = b.isKinematic;
     d.constraints = b.constraints;
     d.pose = {t->position(), t->rotation()};
+    d.userData = reinterpret_cast<uintptr_t>(&b);
     b.sync.id = physics.CreateBody(d);
     b.sync.pushed = d;
     physics.SetMaxAngularVelocity(b.sync.id, b.maxAngularVelocity);
     b.sync.maxAngularVelocity = b.maxAngularVelocity;
-    b.velocity = b.angularVelocity = Vector3(0);  // a body starts at rest each time it is enabled
+    b.velocity = b.angularVelocity = Vector3(0);
     b.sync.stamp = t->changeStamp();
-    bodies.push_back(&b);
-    bodyById[b.sync.id.value] = &b;
+    b.sync.active = true;
+    Enlist(bodies, b, &Rigidbody::SyncState::activeIndex);
+    Enlist(registeredBodies, b, &Rigidbody::SyncState::registeredIndex);
     for (Collider* c : b.gameObject()->GetComponentsInChildren<Collider>())
-        if (c->sync.system == this) Attach(*c);
+        if (c->sync.system == this && c->sync.active) Attach(*c);
+}
+
+void PhysicsSystem::Disable(Rigidbody& b) {
+    if (b.sync.system != this || !b.sync.active) return;
+    b.sync.active = false;
+    Delist(bodies, b, &Rigidbody::SyncState::activeIndex);
+    physics.SetBodyEnabled(b.sync.id, false);
 }
 
 void PhysicsSystem::Remove(Rigidbody& b) {
     if (b.sync.system != this) return;
     const BodyId id = b.sync.id;
-    std::erase(bodies, &b);
-    bodyById.erase(id.value);
-    b.sync.id = {};  // no longer a candidate for its colliders
-    for (Collider* c : colliders)
+    if (b.sync.active) Delist(bodies, b, &Rigidbody::SyncState::activeIndex);
+    Delist(registeredBodies, b, &Rigidbody::SyncState::registeredIndex);
+    b.sync.active = false;  // no longer a candidate for its colliders
+    for (Collider* c : registeredColliders)
         if (c->sync.body == &b) Attach(*c);
     physics.DestroyBody(id);
     b.sync = {};
@@ -311,6 +368,7 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::WriteBack() {
     for (Rigidbody* b : bodies) {
+        if (physics.IsSleeping(b->sync.id)) continue;
         const PhysicsPose pose = physics.BodyPose(b->sync.id);
         Transform* t = b->transform();
         if (!Near(pose, {t->position(), t->rotation()})) t->SetPositionAndRotation(pose.position, pose.rotation);
@@ -326,27 +384,42 @@ void PhysicsSystem::WriteBack() {
 void PhysicsSystem::OnFixedStep(float dt) {
     SyncTransforms();
     for (size_t i = 0; i < forces.size(); ++i) forces[i]->Apply();
-    const StepEvents events = physics.Step(dt);
+    const StepEvents& events = physics.Step(dt);  // valid until the next step; handlers cannot step
     WriteBack();
     Deliver(events);
 }
 
 // ---- callbacks ----
 
-std::vector<MonoBehaviour*> PhysicsSystem::Receivers(const Collider& c) const {
-    std::vector<MonoBehaviour*> out = c.gameObject()->GetComponents<MonoBehaviour>();
-    if (const Rigidbody* body = c.sync.body; body && body->gameObject() != c.gameObject()) {
-        const auto more = body->gameObject()->GetComponents<MonoBehaviour>();
-        out.insert(out.end(), more.begin(), more.end());
+namespace {
+void AddBehaviours(const GameObject& go, std::vector<Handle<MonoBehaviour>>& out) {
+    for (const auto& component : go.Components())
+        if (auto* m = dynamic_cast<MonoBehaviour*>(component.get())) out.emplace_back(m);
+}
+}  // namespace
+
+void PhysicsSystem::LoadReceivers(Collider& c) {
+    auto& s = c.sync;
+    const GameObject* own = c.gameObject();
+    const Rigidbody* body = s.body && s.body->gameObject() != own ? s.body : nullptr;
+    const uint64_t bodyVersion = body ? body->gameObject()->ComponentsVersion() : 0;
+    if (!s.receiversValid || s.receiversVersion != own->ComponentsVersion() || s.receiversBody != body ||
+        s.receiversBodyVersion != bodyVersion) {
+        s.receivers.clear();
+        AddBehaviours(*own, s.receivers);
+        if (body) AddBehaviours(*body->gameObject(), s.receivers);
+        s.receiversValid = true;
+        s.receiversVersion = own->ComponentsVersion();
+        s.receiversBody = body;
+        s.receiversBodyVersion = bodyVersion;
     }
-    return out;
+    receivers.assign(s.receivers.begin(), s.receivers.end());
 }
 
 void PhysicsSystem::DeliverTrigger(ColliderId self, ColliderId other, int kind) {
-    const Collider* s = FindCollider(self);
+    Collider* s = FindCollider(self);
     if (s == nullptr || FindCollider(other) == nullptr) return;
-    std::vector<Handle<MonoBehaviour>> receivers;
-    for (MonoBehaviour* m : Receivers(*s)) receivers.emplace_back(m);
+    LoadReceivers(*s);
     for (const auto& h : receivers) {
         MonoBehaviour* m = h.Get();
         Collider* o = FindCollider(other);
@@ -363,27 +436,24 @@ void PhysicsSystem::DeliverTrigger(ColliderId self, ColliderId other, int kind) 
 void PhysicsSystem::DeliverCollision(const CollisionBegin& begin, bool selfIsA, bool enter) {
     const ColliderId self = selfIsA ? begin.a : begin.b;
     const ColliderId other = selfIsA ? begin.b : begin.a;
-    const Collider* s = FindCollider(self);
-    if (s == nullptr || FindCollider(other) == nullptr) return;
-    std::vector<Handle<MonoBehaviour>> receivers;
-    for (MonoBehaviour* m : Receivers(*s)) receivers.emplace_back(m);
+    Collider* s = FindCollider(self);
+    Collider* o = FindCollider(other);
+    if (s == nullptr || o == nullptr) return;
+    LoadReceivers(*s);
     const float sign = selfIsA ? 1.0f : -1.0f;  // the server's normals and impulse are a's
+    collision.collider = o;
+    collision.rigidbody = o->attachedRigidbody();
+    // As the phone engine reports it: the other body's object when there is one.
+    collision.gameObject = collision.rigidbody ? collision.rigidbody->gameObject() : o->gameObject();
+    collision.transform = collision.gameObject->transform();
+    collision.relativeVelocity = -sign * begin.relativeVelocity;
+    collision.impulse = sign * begin.impulse;
+    collision.contacts.clear();
+    for (const ContactData& p : begin.contacts) collision.contacts.push_back({p.point, sign * p.normal, p.separation, s, o});
     for (const auto& h : receivers) {
         MonoBehaviour* m = h.Get();
-        Collider* o = FindCollider(other);
-        Collider* me = FindCollider(self);
         if (m == nullptr) continue;
-        if (o == nullptr || me == nullptr) return;
-        Collision collision;
-        collision.collider = o;
-        collision.rigidbody = o->attachedRigidbody();
-        // As the phone engine reports it: the other body's object when there is one.
-        collision.gameObject = collision.rigidbody ? collision.rigidbody->gameObject() : o->gameObject();
-        collision.transform = collision.gameObject->transform();
-        collision.relativeVelocity = -sign * begin.relativeVelocity;
-        collision.impulse = sign * begin.impulse;
-        for (const ContactData& p : begin.contacts)
-            collision.contacts.push_back({p.point, sign * p.normal, p.separation, me, o});
+        if (FindCollider(other) != o || FindCollider(self) != s) return;  // a handler took one of them away
         if (enter)
             Guard("OnCollisionEnter", *m, [&] { m->OnCollisionEnter(collision); });
         else

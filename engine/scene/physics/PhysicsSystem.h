@@ -1,8 +1,8 @@
 #pragma once
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/scene/physics/Collision.h"
 #include "engine/scene/physics/PhysicsSettings.h"
 #include "engine/servers/physics/PhysicsWorld.h"
 
@@ -18,7 +18,11 @@ class MonoBehaviour;
 // trigger and collision callbacks.
 //
 // Callbacks go to every behaviour of each object of a pair (disabled ones too, as contact messages
-// always have) and to the object of the Rigidbody a collider belongs to. In one step: every enter,
+// always have) and to the object of the Rigidbody a collider belongs to; each collider keeps that list
+// until a component is added to or removed from those objects.
+
+// Disabled colliders and bodies stay registered, and in the world, switched off: enabling them again
+// costs no rebuild. In one step: every enter,
 // then every stay (a pair that entered stays in the same step), then every exit, then collision
 // enters and exits. A handler may destroy or disable anything: later callbacks of a collider that is
 // gone are dropped.
@@ -46,14 +50,17 @@ public:
     Collider* FindCollider(ColliderId id) const;
     Rigidbody* FindRigidbody(BodyId id) const;
 
-    // Component registration (their enable, disable and destroy callbacks).
+    // Component registration: enable, disable and destroy callbacks.
     void Add(Collider& collider);
+    void Disable(Collider& collider);
     void Remove(Collider& collider);
     void Add(Rigidbody& body);
+    void Disable(Rigidbody& body);
     void Remove(Rigidbody& body);
     void Add(ConstantForce& force);
     void Remove(ConstantForce& force);
 
+    // Enabled ones.
     size_t ColliderCount() const { return colliders.size(); }
     size_t RigidbodyCount() const { return bodies.size(); }
 
@@ -65,14 +72,17 @@ private:
     void Deliver(const StepEvents& events);
     void DeliverTrigger(ColliderId self, ColliderId other, int kind);
     void DeliverCollision(const CollisionBegin& begin, bool selfIsA, bool enter);
-    std::vector<MonoBehaviour*> Receivers(const Collider& collider) const;
+    // The collider's receivers, copied into `receivers` (a handler may take the collider away).
+    void LoadReceivers(Collider& collider);
 
     PhysicsWorld physics;
-    std::vector<Collider*> colliders;  // registration order
-    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;  // enabled
+    std::vector<Rigidbody*> bodies;    // enabled
+    std::vector<Collider*> registeredColliders;
+    std::vector<Rigidbody*> registeredBodies;
     std::vector<ConstantForce*> forces;
-    std::unordered_map<uint32_t, Collider*> colliderById;
-    std::unordered_map<uint32_t, Rigidbody*> bodyById;
+    std::vector<Handle<MonoBehaviour>> receivers;
+    Collision collision;  // reused, so delivering a contact allocates nothing once warm
 };
 
 }  // namespace engine

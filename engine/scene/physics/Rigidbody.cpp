@@ -12,7 +12,7 @@ Rigidbody::~Rigidbody() {
 void Rigidbody::OnEnable() { PhysicsSystem::Of(runtime()).Add(*this); }
 
 void Rigidbody::OnDisable() {
-    if (sync.system) sync.system->Remove(*this);
+    if (sync.system) sync.system->Disable(*this);
 }
 
 void Rigidbody::OnDestroy() {
@@ -20,7 +20,7 @@ void Rigidbody::OnDestroy() {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (sync.system) sync.system->world().AddForce(sync.id, force, mode);
+    if (sync.system && sync.active) sync.system->world().AddForce(sync.id, force, mode);
 }
 
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
@@ -28,7 +28,7 @@ void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (sync.system) sync.system->world().AddTorque(sync.id, torque, mode);
+    if (sync.system && sync.active) sync.system->world().AddTorque(sync.id, torque, mode);
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
@@ -40,12 +40,12 @@ void Rigidbody::MovePosition(const Vector3& p) { sync.movePosition = p; }
 void Rigidbody::MoveRotation(const Quaternion& q) { sync.moveRotation = q; }
 
 Vector3 Rigidbody::position() const {
-    if (sync.system) return sync.system->world().BodyPose(sync.id).position;
+    if (sync.system && sync.active) return sync.system->world().BodyPose(sync.id).position;
     return transform() ? transform()->position() : Vector3(0);
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (sync.system) return sync.system->world().BodyPose(sync.id).rotation;
+    if (sync.system && sync.active) return sync.system->world().BodyPose(sync.id).rotation;
     return transform() ? transform()->rotation() : Math::Identity();
 }
 

@@ -67,6 +67,9 @@ public:
         uint64_t stamp = 0;
         std::optional<Vector3> movePosition;
         std::optional<Quaternion> moveRotation;
+        // Registered but disabled bodies keep their place in the world, off.
+        bool active = false;
+        size_t activeIndex = 0, registeredIndex = 0;
     } sync;
 };
 

@@ -17,7 +17,8 @@ namespace engine {
 //
 // Trigger pairs need a body on at least one side (kinematic counts); solid contacts need a
 // non-kinematic body on one side. Disabling or destroying a collider forgets its pairs without
-// an exit; enabling it again where it overlaps gives a fresh enter on the next step.
+// an exit; enabling it again where it overlaps gives a fresh enter on the next step. Bodies at rest
+// sleep; their trigger pairs still stay every step.
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -43,6 +44,12 @@ public:
     // Its colliders stay, free, at their current world pose.
     void DestroyBody(BodyId body);
     bool IsAlive(BodyId body) const;
+    // A disabled body stays in the world but neither moves, collides nor triggers; its colliders'
+    // pairs end without an exit and begin afresh when it is enabled again.
+    void SetBodyEnabled(BodyId body, bool enabled);
+    bool IsBodyEnabled(BodyId body) const;
+    // At rest: not simulated until a force, contact, velocity or move wakes it.
+    bool IsSleeping(BodyId body) const;
     PhysicsPose BodyPose(BodyId body) const;
     // Teleport: pose changes at once, velocities are kept.
     void SetBodyPose(BodyId body, const PhysicsPose& pose);
@@ -94,13 +101,19 @@ public:
     std::optional<RayHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                       uint32_t layerMask = ~0u,
                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
-    // Every hit, nearest first.
+    // Every hit, nearest first. The overload with a buffer replaces its contents and, once the
+    // buffer has grown, allocates nothing; it returns the number of hits.
     std::vector<RayHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                       uint32_t layerMask = ~0u,
-                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
-    // Colliders touching the sphere, in id order.
+                                   uint32_t layerMask = ~0u,
+                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+    size_t RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, std::vector<RayHit>& hits,
+                      uint32_t layerMask = ~0u,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+    // Colliders touching the sphere, in id order; the buffer overload as above.
     std::vector<ColliderId> OverlapSphere(const Vector3& center, float radius, uint32_t layerMask = ~0u,
                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+    size_t OverlapSphere(const Vector3& center, float radius, std::vector<ColliderId>& found, uint32_t layerMask = ~0u,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
     // Whether anything touches the sphere; stops at the first collider found.
     bool CheckSphere(const Vector3& center, float radius, uint32_t layerMask = ~0u,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;

@@ -111,4 +111,28 @@ TEST_F(NavPhysicsTest, PushedBodyMovesTheAgentWhichThenCarriesOn) {
     EXPECT_LT(t, 30.0f);
 }
 
+// The agent hands its moves to the pushed body: after every frame the object stands where its body is,
+// and the walk is not slowed by the two pulling each other back.
+TEST_F(NavPhysicsTest, AgentAndPushedBodyAgreeEveryFrame) {
+    gate->SetActive(false);
+    GameObject* rat = rt.CreateGameObject("Rat");
+    rat->transform()->SetPosition(kWest);
+    auto* body = rat->AddComponent<Rigidbody>();
+    body->constraints = RigidbodyConstraints::FreezeRotation;
+    auto* capsule = rat->AddComponent<CapsuleCollider>();
+    capsule->center = {0, 1, 0};
+    auto* agent = rat->AddComponent<NavMeshAgent>();
+    agent->SetSpeed(3.5f);
+    rt.Step(kDt);
+    ASSERT_TRUE(agent->SetDestination(kEast));
+    float t = 0;
+    while (t < 20 && Flat(rat->transform()->position(), kEast) > 0.5f) {
+        rt.Step(kDt);
+        t += kDt;
+        ASSERT_LT(Math::Distance(rat->transform()->position(), body->position()), 1e-4f) << "at " << t << " s";
+    }
+    // About 41 m at 3.5 m/s through the gap.
+    EXPECT_LT(t, 14.0f);
+}
+
 }  // namespace

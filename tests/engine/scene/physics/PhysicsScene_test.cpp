@@ -134,6 +134,57 @@ TEST_F(PhysicsSceneTest, DisableDeactivateDestroyAndTeleportSendNoExit) {
     for (const auto& line : Take()) EXPECT_EQ(line.find("exit"), std::string::npos) << line;
 }
 
+TEST_F(PhysicsSceneTest, DeactivatedObjectKeepsItsBodyOffAndComesBackWithAFreshEnter) {
+    Zone("zone", {0, 0, 0});
+    GameObject* robot = Robot({0, 0, 0});
+    Frames(1);
+    Take();
+    PhysicsWorld& world = PhysicsSystem::Of(rt).world();
+    const BodyId body = robot->GetComponent<Rigidbody>()->PhysicsId();
+    const size_t bodies = world.BodyCount(), colliders = world.ColliderCount();
+
+    robot->SetActive(false);
+    Frames(3);
+    EXPECT_TRUE(Take().empty());  // no exit, no stay while it is off
+    EXPECT_EQ(world.BodyCount(), bodies);
+    EXPECT_EQ(world.ColliderCount(), colliders);
+    EXPECT_FALSE(world.IsBodyEnabled(body));
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.1f, 1 << 0, QueryTriggerInteraction::Ignore).empty());
+
+    robot->SetActive(true);
+    EXPECT_EQ(robot->GetComponent<Rigidbody>()->PhysicsId(), body);
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"zone enter robot", "robot enter zone", "zone stay robot", "robot stay zone"}));
+}
+
+TEST_F(PhysicsSceneTest, RestingBodyStillHearsItsTriggerEveryFrameWhileAsleep) {
+    Ground();
+    Zone("zone", {0, 0.5f, 0}, {3, 3, 3});
+    GameObject* robot = Robot({0, 0.5f, 0}, true);
+    const BodyId body = robot->GetComponent<Rigidbody>()->PhysicsId();
+    for (int i = 0; i < 300 && !PhysicsSystem::Of(rt).world().IsSleeping(body); ++i) Frames(1);
+    ASSERT_TRUE(PhysicsSystem::Of(rt).world().IsSleeping(body));
+    Take();
+    Frames(5);
+    EXPECT_EQ(Take(), (Lines{"zone stay robot", "robot stay zone", "zone stay robot", "robot stay zone",
+                             "zone stay robot", "robot stay zone", "zone stay robot", "robot stay zone",
+                             "zone stay robot", "robot stay zone"}));
+}
+
+TEST_F(PhysicsSceneTest, ContactsReachBehavioursAddedOrRemovedSinceTheLastOne) {
+    Zone("zone", {0, 0, 0});
+    GameObject* robot = Robot({0, 0, 0});
+    Frames(1);
+    Take();
+    Recorder* late = Record(robot);
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"zone stay robot", "robot stay zone", "robot stay zone"}));
+    robot->RemoveComponentNow(late);
+    robot->RemoveComponentNow(robot->GetComponent<Recorder>());
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"zone stay robot"}));
+}
+
 TEST_F(PhysicsSceneTest, DisabledBehavioursStillHearContactsAndTheBodysObjectHearsItsChildren) {
     Zone("zone", {0, 0, 0});
     GameObject* root = Object("root", {10, 0, 0});

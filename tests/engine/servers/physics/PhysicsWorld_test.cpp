@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Log.h"
 
@@ -541,6 +542,179 @@ TEST_F(PhysicsWorldTest, TriggerPairsNameThePartOfACompoundBodyThatTouches) {
     EXPECT_EQ(e.triggerExit, (std::vector<TriggerPair>{{rightId, zone}}));
 }
 
+
+// A ball resting on the ground inside a zone, left until it sleeps.
+struct RestingBall {
+    ColliderId zone, collider;
+    BodyId ball;
+    explicit RestingBall(PhysicsWorld& w) {
+        ColliderDesc ground;
+        ground.shape = BoxShape{{50, 0.5f, 50}};
+        ground.pose.position = {0, -0.5f, 0};
+        w.CreateCollider(ground);
+        ColliderDesc box;
+        box.shape = BoxShape{{2, 2, 2}};
+        box.isTrigger = true;
+        box.pose.position = {0, 1, 0};
+        zone = w.CreateCollider(box);
+        BodyDesc d;
+        d.pose.position = {0, 0.5f, 0};
+        ball = w.CreateBody(d);
+        ColliderDesc sphere;
+        sphere.shape = SphereShape{0.5f};
+        collider = w.CreateCollider(sphere, ball);
+        for (int i = 0; i < 300 && !w.IsSleeping(ball); ++i) w.Step(kDt);
+    }
+};
+
+TEST_F(PhysicsWorldTest, RestingBodySleepsAndKeepsItsTriggerPairEveryStep) {
+    const RestingBall r(world);
+    ASSERT_TRUE(world.IsSleeping(r.ball));
+    const Vector3 at = world.BodyPose(r.ball).position;
+    for (int i = 0; i < 20; ++i) {
+        const StepEvents& e = world.Step(kDt);
+        EXPECT_EQ(e.triggerStay, (std::vector<TriggerPair>{{r.zone, r.collider}})) << "step " << i;
+        EXPECT_TRUE(e.triggerExit.empty());
+    }
+    EXPECT_TRUE(world.IsSleeping(r.ball));
+    EXPECT_EQ(world.BodyPose(r.ball).position, at);
+    EXPECT_EQ(world.Velocity(r.ball), Vector3(0));  // gravity piled up nothing while it slept
+}
+
+TEST_F(PhysicsWorldTest, ForceVelocityMoveOrContactWakesASleepingBody) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsWorld&, BodyId)> wake;
+    };
+    const Case cases[] = {
+        {"force", [](PhysicsWorld& w, BodyId b) { w.AddForce(b, {0, 0, 200}, ForceMode::Force); }},
+        {"velocity", [](PhysicsWorld& w, BodyId b) { w.SetVelocity(b, {0, 0, 2}); }},
+        {"move", [](PhysicsWorld& w, BodyId b) { w.SetBodyPose(b, {{0, 3, 0}, Math::Identity()}); }},
+        {"contact",
+         [](PhysicsWorld& w, BodyId) {
+             BodyDesc d;
+             d.pose.position = {0.3f, 3, 0};
+             ColliderDesc c;
+             c.shape = SphereShape{0.5f};
+             w.CreateCollider(c, w.CreateBody(d));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        const RestingBall r(w);
+        ASSERT_TRUE(w.IsSleeping(r.ball));
+        const Vector3 at = w.BodyPose(r.ball).position;
+        c.wake(w, r.ball);
+        for (int i = 0; i < 30; ++i) w.Step(kDt);
+        EXPECT_GT(Math::Distance(w.BodyPose(r.ball).position, at), 1e-3f);  // asleep it would not move at all
+    }
+}
+
+TEST_F(PhysicsWorldTest, DisabledBodyStaysButMeetsNothingAndReentersFresh) {
+    Ground();
+    const ColliderId zone = TriggerBox({0, 1, 0}, {2, 2, 2});
+    ColliderId part;
+    const BodyId b = Ball({0, 2, 0}, 0.5f, 1, false, 0, &part);
+    ColliderDesc range;
+    range.shape = SphereShape{1};
+    range.isTrigger = true;
+    const ColliderId rider = world.CreateCollider(range, b);
+    EXPECT_EQ(world.Step(kDt).triggerEnter, (std::vector<TriggerPair>{{zone, part}, {zone, rider}}));
+
+    world.SetBodyEnabled(b, false);
+    world.SetVelocity(b, {0, -5, 0});
+    for (int i = 0; i < 5; ++i) {
+        const StepEvents& e = world.Step(kDt);
+        EXPECT_TRUE(e.triggerExit.empty());  // no exit on disable
+        EXPECT_TRUE(e.triggerStay.empty());
+    }
+    EXPECT_TRUE(world.IsAlive(b));
+    EXPECT_EQ(world.BodyPose(b).position, Vector3(0, 2, 0));  // not simulated
+    EXPECT_EQ(world.OverlapSphere({0, 2, 0}, 0.1f), std::vector<ColliderId>{zone});
+    EXPECT_FALSE(world.Raycast({0, 5, 0}, {0, -1, 0}, 2.6f));
+
+    world.SetBodyEnabled(b, true);
+    const StepEvents& back = world.Step(kDt);
+    EXPECT_EQ(back.triggerEnter, (std::vector<TriggerPair>{{zone, part}, {zone, rider}}));
+    EXPECT_TRUE(back.triggerExit.empty());
+    ASSERT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10));
+    EXPECT_EQ(world.Raycast({0, 5, 0}, {0, -1, 0}, 10)->collider, part);
+}
+
+TEST_F(PhysicsWorldTest, SphereChecksSeeOnlyTheirLayersAndRidersWhereTheirBodyIsNow) {
+    Ground(0);
+    for (int i = 0; i < 30; ++i) Ball({0.2f * static_cast<float>(i), 1, 0}, 0.4f, 1, false, 9);
+    ColliderId robotPart;
+    const BodyId robot = Ball({20, 1, 0}, 0.5f, 1, false, 8, &robotPart);
+    ColliderDesc range;
+    range.shape = SphereShape{1};
+    range.isTrigger = true;
+    range.layer = 8;
+    const ColliderId rider = world.CreateCollider(range, robot);
+    world.Step(kDt);
+
+    EXPECT_FALSE(world.CheckSphere({1, 1, 0}, 3, 1u << 8));
+    EXPECT_TRUE(world.CheckSphere({1, 1, 0}, 3, 1u << 9));
+    EXPECT_EQ(world.OverlapSphere({20, 1, 0}, 0.1f, 1u << 8), (std::vector<ColliderId>{robotPart, rider}));
+
+    // Moved by code, no step since: the body and the trigger riding on it are found at the new place.
+    world.SetBodyPose(robot, {{-20, 1, 0}, Math::Identity()});
+    EXPECT_EQ(world.OverlapSphere({-20, 1, 0}, 0.1f, 1u << 8), (std::vector<ColliderId>{robotPart, rider}));
+    EXPECT_TRUE(world.OverlapSphere({20, 1, 0}, 0.1f, 1u << 8).empty());
+    EXPECT_EQ(world.OverlapSphere({-20, 1, 0}, 0.1f, 1u << 8, QueryTriggerInteraction::Ignore),
+              std::vector<ColliderId>{robotPart});
+    const auto hit = world.Raycast({-20, 5, 0}, {0, -1, 0}, 10, 1u << 8, QueryTriggerInteraction::Collide);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, rider);
+}
+
+TEST_F(PhysicsWorldTest, BufferQueriesReplaceTheBufferWithWhatTheCopyingOnesReturn) {
+    Ground(0);
+    const ColliderId zone = TriggerBox({0, 3, 0}, {2, 0.5f, 2});
+    ColliderId ball;
+    Ball({0, 1, 0}, 0.5f, 1, false, 0, &ball);
+    world.Step(kDt);
+
+    std::vector<RayHit> hits(5);  // stale contents go
+    const Vector3 from{0, 10, 0}, down{0, -1, 0};
+    EXPECT_EQ(world.RaycastAll(from, down, 20, hits, ~0u, QueryTriggerInteraction::Collide), 3u);
+    const auto copied = world.RaycastAll(from, down, 20, ~0u, QueryTriggerInteraction::Collide);
+    ASSERT_EQ(hits.size(), copied.size());
+    for (size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ(hits[i].collider, copied[i].collider);
+        EXPECT_EQ(hits[i].distance, copied[i].distance);
+    }
+    EXPECT_EQ(hits[0].collider, zone);
+    EXPECT_EQ(hits[1].collider, ball);
+    EXPECT_EQ(world.RaycastAll({100, 10, 100}, down, 5, hits), 0u);
+    EXPECT_TRUE(hits.empty());
+
+    std::vector<ColliderId> found{ColliderId{12345}};
+    EXPECT_EQ(world.OverlapSphere({0, 2, 0}, 1.2f, found), 2u);
+    EXPECT_EQ(found, world.OverlapSphere({0, 2, 0}, 1.2f));
+    EXPECT_EQ(found, (std::vector<ColliderId>{zone, ball}));
+    EXPECT_EQ(world.OverlapSphere({0, 2, 0}, 1.2f, found, ~0u, QueryTriggerInteraction::Ignore), 1u);
+    EXPECT_EQ(found, std::vector<ColliderId>{ball});
+}
+
+TEST_F(PhysicsWorldTest, IdOfADestroyedColliderOrBodyNeverFindsItsSlotsNextTenant) {
+    ColliderId c;
+    const BodyId b = Ball({0, 0, 0}, 0.5f, 1, false, 0, &c);
+    world.DestroyCollider(c);
+    world.DestroyBody(b);
+    ColliderId c2;
+    const BodyId b2 = Ball({0, 0, 0}, 0.5f, 1, false, 0, &c2);
+    EXPECT_NE(c, c2);
+    EXPECT_NE(b, b2);
+    EXPECT_FALSE(world.IsAlive(c));
+    EXPECT_FALSE(world.IsAlive(b));
+    EXPECT_TRUE(world.IsAlive(c2));
+    world.SetColliderEnabled(c, false);  // a stale id touches nothing
+    world.SetBodyEnabled(b, false);
+    EXPECT_TRUE(world.IsColliderEnabled(c2));
+    EXPECT_TRUE(world.IsBodyEnabled(b2));
+}
 
 TEST_F(PhysicsWorldTest, PrimitiveMeshesHaveTheBuiltInSizes) {
     struct Case {

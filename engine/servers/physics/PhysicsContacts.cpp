@@ -1,0 +1,148 @@
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "engine/servers/physics/PhysicsWorldImpl.h"
+
+// The step: our velocity rules, one Bullet step, then the trigger and contact pairs it found.
+namespace engine {
+
+void PhysicsWorld::Impl::Integrate(BodyRec& b, float dt) {
+    btRigidBody& r = *b.rigid;
+    if (b.settings.isKinematic) {
+        if (b.kinematicTarget) {
+            r.setWorldTransform(*b.kinematicTarget * b.offset);
+            b.kinematicTarget.reset();
+            BodyMoved(b);
+        }
+        b.velocityBeforeStep = Vector3(0);
+        return;
+    }
+    if (b.pushed) Wake(b);
+    if (b.Sleeping()) {
+        b.velocityBeforeStep = Vector3(0);
+        return;  // gravity would only pile up speed on a body at rest
+    }
+    const float m = std::max(b.settings.mass, kMinMass);
+    const Vector3 dv = (b.settings.useGravity ? gravity * dt : Vector3(0)) + b.force * (dt / m) + b.acceleration * dt +
+                       b.impulse / m + b.velocityChange;
+    btVector3 v = r.getLinearVelocity() + ToBt(dv) * r.getLinearFactor();
+    v *= Math::Clamp(1.0f - b.settings.drag * dt, 0.0f, 1.0f);
+    r.setLinearVelocity(v);
+
+    const btMatrix3x3& invI = r.getInvInertiaTensorWorld();
+    const btVector3 dw = invI * ToBt(b.torque * dt + b.angularImpulse) + ToBt(b.angularAcceleration * dt) +
+                         ToBt(b.angularVelocityChange);
+    btVector3 w = r.getAngularVelocity() + dw * r.getAngularFactor();
+    w *= Math::Clamp(1.0f - b.settings.angularDrag * dt, 0.0f, 1.0f);
+    const float speed = w.length();
+    if (speed > b.maxAngularVelocity && speed > 0) w *= b.maxAngularVelocity / speed;
+    r.setAngularVelocity(w);
+    b.velocityBeforeStep = FromBt(r.getLinearVelocity());
+    b.force = b.acceleration = b.impulse = b.velocityChange = Vector3(0);
+    b.torque = b.angularAcceleration = b.angularImpulse = b.angularVelocityChange = Vector3(0);
+    b.pushed = false;
+}
+
+Vector3 PhysicsWorld::Impl::ObjectVelocity(const btCollisionObject* object) const {
+    const BodyRec* b = ObjectBody(object);
+    return b ? b->velocityBeforeStep : Vector3(0);
+}
+
+const StepEvents& PhysicsWorld::Impl::Step(float dt) {
+    events.Clear();
+    if (!(dt > 0) || !std::isfinite(dt)) {
+        Warn("Physics: step of " + std::to_string(dt) + " s ignored");
+        return events;
+    }
+    Settle();
+    for (BodyRec* b : bodies.Live())
+        if (b->enabled) Integrate(*b, dt);
+    // Triggers riding on bodies meet the step where their body now is.
+    PlaceStaleRiders(~0u);
+    world->stepSimulation(dt, 0, dt);
+    staleBounds.clear();  // the step refreshed every awake object's bounds
+    for (BodyRec* b : bodies.Live())
+        if (b->enabled && !b->Sleeping() && !(b->rigid->getWorldTransform() == b->placedAt)) BodyMoved(*b);
+    CollectPairs();
+    return events;
+}
+
+void PhysicsWorld::Impl::AddBegin(CollisionBegin& begin, const SolidManifold& s) const {
+    const btPersistentManifold* m = s.manifold;
+    if (begin.contacts.empty()) {
+        const Vector3 v0 = ObjectVelocity(m->getBody0());
+        const Vector3 v1 = ObjectVelocity(m->getBody1());
+        begin.relativeVelocity = s.swap ? v1 - v0 : v0 - v1;
+    }
+    for (int p = 0; p < m->getNumContacts(); ++p) {
+        const btManifoldPoint& pt = m->getContactPoint(p);
+        // Bullet's normal points from body1 to body0.
+        const Vector3 n = FromBt(pt.m_normalWorldOnB) * (s.swap ? -1.0f : 1.0f);
+        begin.contacts.push_back({FromBt(pt.getPositionWorldOnB()), n, pt.getDistance()});
+        begin.impulse += n * pt.getAppliedImpulse();
+    }
+}
+
+// Manifolds of sleeping pairs keep their points, so a resting body stays in its triggers.
+void PhysicsWorld::Impl::CollectPairs() {
+    std::vector<TriggerPair>& triggers = scratchTriggers;
+    std::vector<SolidManifold>& solids = scratchSolids;
+    triggers.clear();
+    solids.clear();
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btManifoldPoint& first = m->getContactPoint(0);
+        const ColliderRec* c0 = Resolve(m->getBody0(), first.m_index0);
+        const ColliderRec* c1 = Resolve(m->getBody1(), first.m_index1);
+        if (c0 == nullptr || c1 == nullptr || c0 == c1 || !c0->Active() || !c1->Active()) continue;
+        float nearest = first.getDistance();
+        for (int p = 1; p < points; ++p) nearest = std::min(nearest, m->getContactPoint(p).getDistance());
+        const bool swap = c1->id < c0->id;
+        const TriggerPair key{swap ? c1->id : c0->id, swap ? c0->id : c1->id};
+        if (c0->isTrigger || c1->isTrigger) {
+            if (nearest <= 0) triggers.push_back(key);
+        } else if (nearest <= kContactSlop) {
+            solids.push_back({key, m, swap, i});
+        }
+    }
+    std::sort(triggers.begin(), triggers.end());
+    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+    std::set_difference(triggers.begin(), triggers.end(), previousTriggers.begin(), previousTriggers.end(),
+                        std::back_inserter(events.triggerEnter));
+    std::set_difference(previousTriggers.begin(), previousTriggers.end(), triggers.begin(), triggers.end(),
+                        std::back_inserter(events.triggerExit));
+    events.triggerStay.assign(triggers.begin(), triggers.end());
+    std::swap(previousTriggers, triggers);
+
+    // Manifold order is deterministic and kept within a pair (a stable sort would allocate).
+    std::sort(solids.begin(), solids.end(), [](const SolidManifold& a, const SolidManifold& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
+    std::vector<TriggerPair>& keys = scratchSolidKeys;
+    keys.clear();
+    for (size_t i = 0; i < solids.size();) {
+        size_t j = i;
+        while (j < solids.size() && solids[j].key == solids[i].key) ++j;
+        const TriggerPair key = solids[i].key;
+        keys.push_back(key);
+        if (!std::binary_search(previousSolids.begin(), previousSolids.end(), key)) {
+            CollisionBegin begin;
+            begin.a = key.a;
+            begin.b = key.b;
+            for (size_t k = i; k < j; ++k) AddBegin(begin, solids[k]);
+            events.collisionEnter.push_back(std::move(begin));
+        }
+        i = j;
+    }
+    std::set_difference(previousSolids.begin(), previousSolids.end(), keys.begin(), keys.end(),
+                        std::back_inserter(events.collisionExit));
+    std::swap(previousSolids, keys);
+}
+
+const StepEvents& PhysicsWorld::Step(float dt) { return impl->Step(dt); }
+
+}  // namespace engine

@@ -1,0 +1,313 @@
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "engine/servers/physics/PhysicsWorldImpl.h"
+
+// Ray casts and sphere checks. Sphere checks walk an index per layer, so a check for the robot's layer
+// never visits the crowd; triggers riding on bodies are placed on demand before a query sees them.
+namespace engine {
+namespace {
+// Index entries are kept this much larger than their bounds, so small moves need no update.
+constexpr float kIndexMargin = 0.25f;
+}  // namespace
+
+// ---- riders and the index ----
+
+void PhysicsWorld::Impl::PlaceRider(ColliderRec& c) {
+    if (c.body == nullptr || !c.object || c.syncedPose == c.body->poseStamp) return;
+    c.syncedPose = c.body->poseStamp;
+    c.object->setWorldTransform(ColliderWorld(c));
+    if (!c.inWorld) return;
+    staleBounds.push_back(c.object.get());
+    Index(c);
+}
+
+void PhysicsWorld::Impl::RefreshBounds() {
+    for (btCollisionObject* o : staleBounds) world->updateSingleAabb(o);
+    staleBounds.clear();
+}
+
+// The body's pose changed: its parts' index entries follow now, its riders when next needed.
+void PhysicsWorld::Impl::BodyMoved(BodyRec& b) {
+    ++b.poseStamp;
+    b.placedAt = b.rigid->getWorldTransform();
+    for (ColliderRec* c : b.colliders) {
+        if (c->IsBodyPart()) {
+            Index(*c);
+        } else if (c->object && c->inWorld) {
+            const int layer = c->layer & 31;
+            staleRiders[static_cast<size_t>(layer)].push_back(c->id);
+            staleLayers |= 1u << layer;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::PlaceStaleRiders(uint32_t layerMask) {
+    uint32_t due = staleLayers & layerMask;
+    staleLayers &= ~due;
+    while (due != 0) {
+        const int layer = std::countr_zero(due);
+        due &= due - 1;
+        auto& list = staleRiders[static_cast<size_t>(layer)];
+        for (const ColliderId id : list)
+            if (ColliderRec* c = FindCollider(id)) PlaceRider(*c);
+        list.clear();
+    }
+}
+
+void PhysicsWorld::Impl::Unindex(ColliderRec& c) {
+    if (c.leaf == nullptr) return;
+    layerIndex[static_cast<size_t>(c.leafLayer)].remove(c.leaf);
+    c.leaf = nullptr;
+}
+
+void PhysicsWorld::Impl::Index(ColliderRec& c) {
+    const btCollisionObject* host = c.IsBodyPart() ? c.body->rigid.get() : c.object.get();
+    const bool hosted = c.IsBodyPart() ? c.body->inWorld : c.inWorld;
+    if (!host || !hosted || !c.Active()) {
+        Unindex(c);
+        return;
+    }
+    // From the shape, not the broadphase: those bounds wait for the step.
+    btVector3 lo, hi;
+    host->getCollisionShape()->getAabb(host->getWorldTransform(), lo, hi);
+    const btDbvtVolume tight = btDbvtVolume::FromMM(lo, hi);
+    if (c.leaf != nullptr && c.leafLayer == c.layer && c.leaf->volume.Contain(tight)) return;
+    btDbvtVolume fat = tight;
+    fat.Expand(btVector3(kIndexMargin, kIndexMargin, kIndexMargin));
+    if (c.leaf != nullptr && c.leafLayer == c.layer) {
+        layerIndex[static_cast<size_t>(c.layer)].update(c.leaf, fat);
+        return;
+    }
+    Unindex(c);
+    c.leafLayer = c.layer & 31;
+    c.leaf = layerIndex[static_cast<size_t>(c.leafLayer)].insert(fat, &c);
+}
+
+// ---- rays ----
+
+bool PhysicsWorld::Impl::ObjectMayPass(const btCollisionObject* object, uint32_t mask, bool triggers) const {
+    if (object->getUserIndex() == kBodyObject) {
+        const auto* b = static_cast<const BodyRec*>(object->getUserPointer());
+        return b->enabled && (b->layerBits & mask) != 0;
+    }
+    if (object->getUserIndex() == kColliderObject)
+        return Accepts(*static_cast<const ColliderRec*>(object->getUserPointer()), mask, triggers);
+    return false;
+}
+
+namespace {
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl* impl;
+    uint32_t mask;
+    bool triggers;
+    bool all;
+    btVector3 from, to;
+    float length;
+    std::vector<RayHit>* hits;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return impl->ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const ColliderRec* c = PhysicsWorld::Impl::Resolve(r.m_collisionObject, part);
+        if (c == nullptr || !impl->Accepts(*c, mask, triggers)) return m_closestHitFraction;
+        const btVector3 normal = normalInWorld ? r.m_hitNormalLocal
+                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RayHit hit;
+        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        hit.normal = FromBt(normal.length2() > 0 ? normal.normalized() : normal);
+        hit.distance = r.m_hitFraction * length;
+        hit.collider = c->id;
+        hit.body = c->body ? c->body->id : BodyId{};
+        hit.userData = c->userData;
+        if (all) {
+            hits->push_back(hit);
+            return m_closestHitFraction;
+        }
+        hits->assign(1, hit);
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+}  // namespace
+
+// Clips an unbounded ray to the world's bounds; false when there is nothing to hit.
+bool PhysicsWorld::Impl::RayLength(const Vector3& origin, const Vector3& dir, float maxDistance, float& length) const {
+    btVector3 lo, hi;
+    world->getBroadphase()->getBroadphaseAabb(lo, hi);
+    float exit = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        const float o = origin[axis], d = dir[axis];
+        const float a = lo[axis] - 1.0f, b = hi[axis] + 1.0f;
+        if (std::fabs(d) < 1e-12f) {
+            if (o < a || o > b) return false;
+            continue;
+        }
+        const float t0 = (a - o) / d, t1 = (b - o) / d;
+        exit = std::min(exit, std::max(t0, t1));
+    }
+    length = std::min(maxDistance, exit);
+    return length > 0 && std::isfinite(length);
+}
+
+void PhysicsWorld::Impl::Ray(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask,
+                             QueryTriggerInteraction q, bool all) {
+    rayHits.clear();
+    const float len = Math::Magnitude(direction);
+    if (!Finite(origin) || !Finite(direction) || !(len > 1e-12f) || std::isnan(maxDistance)) {
+        Warn("Physics: ray cast with origin (" + std::to_string(origin.x) + ", " + std::to_string(origin.y) + ", " +
+             std::to_string(origin.z) + ") and direction (" + std::to_string(direction.x) + ", " +
+             std::to_string(direction.y) + ", " + std::to_string(direction.z) + ") ignored: no usable direction");
+        return;
+    }
+    if (!(maxDistance > 0) || colliders.empty()) return;
+    Settle();
+    const bool triggers = HitsTriggers(q, raysHitTriggers);
+    if (triggers) PlaceStaleRiders(mask);
+    RefreshBounds();
+    const Vector3 dir = direction / len;
+    float length = 0;
+    if (!RayLength(origin, dir, maxDistance, length)) return;
+    RayCollector cb;
+    cb.impl = this;
+    cb.mask = mask;
+    cb.triggers = triggers;
+    cb.all = all;
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + dir * length);
+    cb.length = length;
+    cb.hits = &rayHits;
+    world->rayTest(cb.from, cb.to, cb);
+    // Ties by id: a stable sort would allocate.
+    std::sort(rayHits.begin(), rayHits.end(), [](const RayHit& a, const RayHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.collider < b.collider;
+    });
+}
+
+// ---- spheres ----
+
+namespace {
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld::Impl* impl;
+    const btCollisionObject* query;
+    uint32_t mask;
+    bool triggers;
+    bool hit = false;
+    std::vector<ColliderId>* found;
+
+    static const ColliderRec* FromWrap(const btCollisionObjectWrapper* wrap) {
+        for (auto* w = wrap; w != nullptr; w = w->m_parent)
+            if (const ColliderRec* c = PhysicsWorld::Impl::ShapeCollider(w->getCollisionShape())) return c;
+        return PhysicsWorld::Impl::Resolve(wrap->getCollisionObject(), -1);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == query ? w1 : w0;
+        const ColliderRec* c = FromWrap(other);
+        if (c != nullptr && impl->Accepts(*c, mask, triggers)) {
+            found->push_back(c->id);
+            hit = true;
+        }
+        return 0;
+    }
+};
+
+struct Gather : btDbvt::ICollide {
+    std::vector<ColliderRec*>* out;
+    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<ColliderRec*>(leaf->data)); }
+};
+}  // namespace
+
+void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, uint32_t mask, QueryTriggerInteraction q,
+                                 bool firstOnly) {
+    queryFound.clear();
+    if (!Finite(center) || !std::isfinite(radius) || radius < 0) {
+        Warn("Physics: overlap sphere of radius " + std::to_string(radius) + " ignored");
+        return;
+    }
+    Settle();
+    const bool triggers = HitsTriggers(q, overlapsHitTriggers);
+    if (triggers) PlaceStaleRiders(mask);
+    const float r = std::max(radius, 1e-4f);
+    const btDbvtVolume bounds = btDbvtVolume::FromCR(ToBt(center), r);
+    queryCandidates.clear();
+    Gather gather;
+    gather.out = &queryCandidates;
+    for (uint32_t layers = mask; layers != 0; layers &= layers - 1) {
+        const btDbvt& tree = layerIndex[static_cast<size_t>(std::countr_zero(layers))];
+        if (tree.m_root != nullptr) tree.collideTVNoStackAlloc(tree.m_root, bounds, queryStack, gather);
+    }
+    if (queryCandidates.empty()) return;
+    btSphereShape sphere(r);
+    btCollisionObject probe;
+    probe.setUserIndex(kQueryObject);
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCollector cb;
+    cb.impl = this;
+    cb.query = &probe;
+    cb.mask = mask;
+    cb.triggers = triggers;
+    cb.found = &queryFound;
+    const btCollisionObject* last = nullptr;
+    for (const ColliderRec* c : queryCandidates) {
+        if (!Accepts(*c, mask, triggers)) continue;
+        btCollisionObject* host = c->IsBodyPart() ? c->body->rigid.get() : c->object.get();
+        if (host == last) continue;  // parts of one body met in a row: one test finds them all
+        last = host;
+        world->contactPairTest(&probe, host, cb);
+        if (firstOnly && cb.hit) break;
+    }
+    std::sort(queryFound.begin(), queryFound.end());
+    queryFound.erase(std::unique(queryFound.begin(), queryFound.end()), queryFound.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::optional<RayHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            uint32_t layerMask, QueryTriggerInteraction triggers) const {
+    impl->Ray(origin, direction, maxDistance, layerMask, triggers, false);
+    if (impl->rayHits.empty()) return std::nullopt;
+    return impl->rayHits.front();
+}
+
+std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                             uint32_t layerMask, QueryTriggerInteraction triggers) const {
+    std::vector<RayHit> out;
+    RaycastAll(origin, direction, maxDistance, out, layerMask, triggers);
+    return out;
+}
+
+size_t PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                std::vector<RayHit>& hits, uint32_t layerMask, QueryTriggerInteraction triggers) const {
+    impl->Ray(origin, direction, maxDistance, layerMask, triggers, true);
+    hits.assign(impl->rayHits.begin(), impl->rayHits.end());
+    return hits.size();
+}
+
+std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
+                                                    QueryTriggerInteraction triggers) const {
+    std::vector<ColliderId> out;
+    OverlapSphere(center, radius, out, layerMask, triggers);
+    return out;
+}
+
+size_t PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<ColliderId>& found,
+                                   uint32_t layerMask, QueryTriggerInteraction triggers) const {
+    impl->Overlap(center, radius, layerMask, triggers);
+    found.assign(impl->queryFound.begin(), impl->queryFound.end());
+    return found.size();
+}
+
+bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, uint32_t layerMask,
+                               QueryTriggerInteraction triggers) const {
+    impl->Overlap(center, radius, layerMask, triggers, true);
+    return !impl->queryFound.empty();
+}
+
+}  // namespace engine
