@@ -63,8 +63,8 @@ public:
 
     bool CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path);
     bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance, int areaMask);
-    // Queries toward a target asked for again and again share one search (on by default; off, each
-    // query searches alone, the reference to compare with).
+    // Queries toward one target share the routes found toward it until the surface changes (on by
+    // default; off, each query searches alone, the reference to compare with).
     void SetSharedSearches(bool on);
 
     NavCrowd& Crowd() { return crowd; }

@@ -19,7 +19,8 @@ void NavSearchCache::Invalidate() { targets.clear(); }
 NavSearchCache::Routes* NavSearchCache::Find(int areaMask, dtPolyRef endRef, const float* endPoint, bool create) {
     ++clock;
     for (Routes& r : targets) {
-        if (r.areaMask == areaMask && r.endRef == endRef && std::memcmp(r.endPoint, endPoint, sizeof(r.endPoint)) == 0) {
+        if (r.areaMask == areaMask && r.endRef == endRef &&
+            std::memcmp(r.endPoint, endPoint, sizeof(r.endPoint)) == 0) {
             r.lastUse = clock;
             return &r;
         }
