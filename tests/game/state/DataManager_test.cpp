@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/serialization/JsonReader.h"
+#include "engine/serialization/JsonWriter.h"
 #include "game/state/DataManager.h"
 
 namespace {
@@ -532,6 +534,162 @@ TEST_F(SaveStoreTest, WiresItselfFromTheContentAndSurvivesSceneLoads) {
     EXPECT_EQ(prefs().GetInt("WeaponIndex"), 4);
     EXPECT_TRUE(prefs().HasKey("weaponData9"));
     EXPECT_TRUE(prefs().HasKey("otherFarmData1"));
+}
+
+}  // namespace
+
+namespace {
+
+// Sets every member called `name`, at any depth, to `value`.
+void SetEverywhere(engine::Json& json, const std::string& name, const engine::Json& value) {
+    if (json.is_object()) {
+        for (auto& [member, child] : json.items()) {
+            if (member == name) child = value;
+            else SetEverywhere(child, name, value);
+        }
+    } else if (json.is_array()) {
+        for (auto& child : json) SetEverywhere(child, name, value);
+    }
+}
+
+template <class A, class B>
+bool SameIcons(const A& currents, const B& designs) {
+    for (size_t i = 0; i < currents.size(); ++i)
+        if (currents[i]->icon != designs[i]->icon) return false;
+    return true;
+}
+
+// An older save holds stale design values; loading takes them from the build. Each case stales one
+// kind in a real save of the real content and fails when its repair is left out.
+TEST_F(SaveStoreTest, LoadRepairsDesignValuesOfARealSave) {
+    RegisterStateAssets();
+    {
+        engine::AssetDatabase db;
+        ASSERT_TRUE(db.Load(SCRAPBOT_CONTENT));
+        engine::AssetDatabase::SetMain(&db);
+        auto store = std::make_unique<engine::PreferenceStore>();
+        ASSERT_TRUE(store->Open(file));
+        engine::PreferenceStore::SetInstance(std::move(store));
+        engine::Runtime runtime;
+        auto* dm = runtime.CreateGameObject("DataManager")->AddComponent<DataManager>();
+        runtime.Step(0.02f);
+        dm->SaveData();
+        engine::AssetDatabase::SetMain(nullptr);
+    }
+    const engine::Json stale = "sprite:stale";
+    struct Case {
+        const char* name;
+        std::string key;
+        std::function<void(engine::Json&)> age;
+        std::function<bool(const DataManager&)> repaired;
+    };
+    const Case cases[] = {
+        {"black-market step values", "bmData",
+         [](engine::Json& j) { SetEverywhere(j["bmUpgradeData"], "valueMultiplier", {9.5, 9.5}); },
+         [](const DataManager& d) {
+             const auto c = d.bmDataCurrent->bmUpgradeData.All(), k = d.bmDataDefault->bmUpgradeData.All();
+             for (size_t i = 0; i < c.size(); ++i)
+                 if (c[i]->valueMultiplier != k[i]->valueMultiplier) return false;
+             return true;
+         }},
+        {"black-market icons", "bmData", [&](engine::Json& j) { SetEverywhere(j, "icon", stale); },
+         [](const DataManager& d) {
+             return SameIcons(d.bmDataCurrent->bmUpgradeData.All(), d.bmDataDefault->bmUpgradeData.All()) &&
+                    d.bmDataCurrent->bmLevelData.icon == d.bmDataDefault->bmLevelData.icon;
+         }},
+        {"black-market level caps", "bmData", [](engine::Json& j) { j["maxLvl"] = {1}; },
+         [](const DataManager& d) { return d.bmDataCurrent->maxLvl == d.bmDataDefault->maxLvl; }},
+        {"mini-robot market step values", "mrData",
+         [](engine::Json& j) { SetEverywhere(j["mrUpgradeData"], "valueMultiplier", {9.5, 9.5}); },
+         [](const DataManager& d) {
+             const auto c = d.mrDataCurrent->mrUpgradeData.All(), k = d.mrDataDefault->mrUpgradeData.All();
+             for (size_t i = 0; i < c.size(); ++i)
+                 if (c[i]->valueMultiplier != k[i]->valueMultiplier) return false;
+             return true;
+         }},
+        {"mini-robot market icons", "mrData", [&](engine::Json& j) { SetEverywhere(j, "icon", stale); },
+         [](const DataManager& d) {
+             return SameIcons(d.mrDataCurrent->mrUpgradeData.All(), d.mrDataDefault->mrUpgradeData.All()) &&
+                    d.mrDataCurrent->mrLevelData.icon == d.mrDataDefault->mrLevelData.icon;
+         }},
+        {"mini-robot market level caps", "mrData", [](engine::Json& j) { j["maxLvl"] = {1}; },
+         [](const DataManager& d) { return d.mrDataCurrent->maxLvl == d.mrDataDefault->maxLvl; }},
+        {"resource icons", "ressourcesData", [&](engine::Json& j) { SetEverywhere(j, "icon", stale); },
+         [](const DataManager& d) {
+             for (int i = 0; i < ResourceTypeCount; ++i) {
+                 const auto t = static_cast<ResourceType>(i);
+                 if (d.RessourcesDataCurrent->Slot(t)->icon != d.RessourcesDataDefault->Slot(t)->icon) return false;
+             }
+             return true;
+         }},
+        {"upgrade icons", "playerData", [&](engine::Json& j) { SetEverywhere(j, "icon", stale); },
+         [](const DataManager& d) {
+             std::vector<std::string> icons;
+             d.playerDataDefault->playerData.ForEach([&](const UpgradeProperty& p) { icons.push_back(p.icon); });
+             size_t i = 0;
+             bool same = true;
+             d.playerDataCurrent->playerData.ForEach([&](const UpgradeProperty& p) { same &= p.icon == icons[i++]; });
+             return same && i == 9;
+         }},
+        {"main farm icons", "farmData", [&](engine::Json& j) { SetEverywhere(j, "icon", stale); },
+         [](const DataManager& d) {
+             const FarmData &c = *d.farmDataCurrent, &k = *d.farmDataDefault;
+             return c.farmUpgradeData.income.icon == k.farmUpgradeData.income.icon &&
+                    c.farmUpgradeData.capacity.icon == k.farmUpgradeData.capacity.icon &&
+                    c.farmLevelData.icon == k.farmLevelData.icon;
+         }},
+        {"other farm icons", "otherFarmData1", [&](engine::Json& j) { SetEverywhere(j, "icon", stale); },
+         [](const DataManager& d) {
+             const FarmData &c = *d.otherFarmDataCurrent[1], &k = *d.otherFarmDataDefault[1];
+             return c.farmUpgradeData.income.icon == k.farmUpgradeData.income.icon &&
+                    c.farmUpgradeData.capacity.icon == k.farmUpgradeData.capacity.icon &&
+                    c.farmLevelData.icon == k.farmLevelData.icon;
+         }},
+        {"areas and sub-areas added to the design", "gameData",
+         [](engine::Json& j) {
+             j["subareas"] = {{{"locked", false}}};
+             j["areas"].erase(j["areas"].size() - 1);
+         },
+         [](const DataManager& d) {
+             const GameData &c = *d.gameDataCurrent, &k = *d.gameDataDefault;
+             if (c.subareas.size() != k.subareas.size() || c.subareas.size() < 2 || c.subareas[0].locked) return false;
+             for (size_t i = 1; i < c.subareas.size(); ++i)
+                 if (c.subareas[i].locked != k.subareas[i].locked) return false;
+             return c.areas.size() == k.areas.size() && c.areas.back().lvlRequired == k.areas.back().lvlRequired;
+         }},
+        {"experience table", "gameData", [](engine::Json& j) { j["levels"] = {{{"xpRequired", 1}}}; },
+         [](const DataManager& d) {
+             return engine::ToJson(d.gameDataCurrent->levels) == engine::ToJson(d.gameDataDefault->levels);
+         }},
+        {"weapon icons", "weaponData3",
+         [&](engine::Json& j) {
+             SetEverywhere(j, "weaponIcon", stale);
+             SetEverywhere(j, "icon", stale);
+         },
+         [](const DataManager& d) {
+             const WeaponData &c = d.weaponDataCurrent[3]->weaponData, &k = d.weaponDataDefault[3]->weaponData;
+             return c.weaponIcon == k.weaponIcon && !c.unlock.requiredResources.empty() &&
+                    c.unlock.requiredResources[0].icon == k.unlock.requiredResources[0].icon;
+         }},
+    };
+    for (const Case& c : cases) {
+        engine::AssetDatabase db;  // fresh Current copies, as at a start
+        ASSERT_TRUE(db.Load(SCRAPBOT_CONTENT));
+        engine::AssetDatabase::SetMain(&db);
+        auto store = std::make_unique<engine::PreferenceStore>();
+        ASSERT_TRUE(store->Open(file));
+        auto json = engine::Json::parse(store->GetString(c.key));
+        c.age(json);
+        store->SetString(c.key, json.dump(4));
+        engine::PreferenceStore::SetInstance(std::move(store));  // the aged text is not committed
+        {
+            engine::Runtime runtime;
+            auto* dm = runtime.CreateGameObject("DataManager")->AddComponent<DataManager>();
+            runtime.Step(0.02f);
+            EXPECT_TRUE(c.repaired(*dm)) << c.name;
+        }
+        engine::AssetDatabase::SetMain(nullptr);
+    }
 }
 
 }  // namespace
