@@ -1,5 +1,6 @@
 #include "hoplark/HLCore.h"
 
+#include "engine/content/SceneBuilder.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
 #include "hoplark/DateUtils.h"
@@ -12,9 +13,27 @@ namespace hoplark {
 
 void HLCore::InitializeCallbacks() {
     InitWithoutTimer();
-    // This program carries no debug console, no-internet pop-up or update pop-up templates.
-    LogWarning("No DebugConsoleBuilder found.");
+    InitializeConsole();
+    InitializeNoInternetPopup();
+    InitializeUpdatePopup();
     Bind(Callbacks().OnInitialized, this, [](HLCore& c, bool success) { c.SendAnalytics(success); });
+}
+
+void HLCore::InitializeConsole() {
+    if (DebugConsoleBuilder.empty())
+        LogWarning("No DebugConsoleBuilder found.");
+    else
+        engine::Instantiate(DebugConsoleBuilder, transform());
+}
+
+void HLCore::InitializeNoInternetPopup() {
+    if (NoInternetPopup.empty()) return;
+    if (engine::GameObject* go = engine::Instantiate(NoInternetPopup, transform()))
+        _noInternetPopup = go->GetComponent<HLNoInternetPopup>();
+}
+
+void HLCore::InitializeUpdatePopup() {
+    if (!UpdateVersionPopup.empty()) engine::Instantiate(UpdateVersionPopup, transform());
 }
 
 void HLCore::OnModuleAwake() {
@@ -103,8 +122,11 @@ void HLCore::SendAnalytics(bool) {
 HLCoreCallbacks& HoplarkSDK::Callbacks() { return HLCore::Instance()->Callbacks(); }
 bool HoplarkSDK::IsInitialized() { return HLCore::Instance()->IsInitialized(); }
 bool HoplarkSDK::IsFirstConnection() { return HLCore::Instance()->IsFirstConnection(); }
-// No connectivity pop-up ships with this program: the web client's reachability stands in for it.
-bool HoplarkSDK::IsConnectedToInternet() { return engine::HttpClient::IsReachable(); }
+// Without its pop-up the web client's own view of the connection answers.
+bool HoplarkSDK::IsConnectedToInternet() {
+    const HLNoInternetPopup* popup = HLCore::Instance()->NoInternetPopupInstance();
+    return popup ? popup->isConnectedToInternet : engine::HttpClient::IsReachable();
+}
 int HoplarkSDK::DaysSinceFirstCo() { return HLCore::Instance()->DaysSinceFirstConnection(); }
 int HoplarkSDK::DaysSinceLastCo() { return HLCore::Instance()->DaysSinceLastConnection(); }
 int HoplarkSDK::CurrentSessionNumber() { return HLCore::Instance()->CurrentSessionNumber(); }

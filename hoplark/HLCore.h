@@ -5,6 +5,7 @@
 #include "hoplark/HLMainSettings.h"
 #include "hoplark/DateUtils.h"
 #include "hoplark/HLModuleAbstract.h"
+#include "hoplark/HLSdkPanels.h"
 
 namespace hoplark {
 
@@ -26,6 +27,12 @@ public:
     std::string RemoteConfigKey() const override { return "HLCore"; }
 
     engine::Handle<HLModule> parentModule;  // normally empty: the root has no parent
+    // Prefab ids of the SDK's panels, instantiated under the root at its creation; empty: none.
+    std::string DebugConsoleBuilder;
+    std::string NoInternetPopup;
+    std::string UpdateVersionPopup;
+    // The live no-internet pop-up, whose flag IsConnectedToInternet reads.
+    HLNoInternetPopup* NoInternetPopupInstance() const { return _noInternetPopup.Get(); }
 
     bool IsFirstConnection() const { return _isFirstConnection; }
     int DaysSinceFirstConnection() const { return _daysSinceFirstConnection; }
@@ -42,6 +49,9 @@ protected:
     void InitializeModule() override;
 
 private:
+    void InitializeConsole();
+    void InitializeNoInternetPopup();
+    void InitializeUpdatePopup();
     void SendAnalytics(bool success);
     void TrackDeviceInfo();
     HLDateTime ReadStoredDate(const char* key, bool& valid);
@@ -50,6 +60,7 @@ private:
     int _daysSinceFirstConnection = 0;
     int _daysSinceLastConnection = 0;
     int _currentSessionNumber = 0;
+    engine::Handle<HLNoInternetPopup> _noInternetPopup;
 };
 
 // The game's way to the SDK root.

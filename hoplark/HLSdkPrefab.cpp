@@ -1,11 +1,13 @@
 #include "hoplark/HLSdkPrefab.h"
 
+#include "engine/content/Registry.h"
 #include "hoplark/HLAnalytics.h"
 #include "hoplark/HLAttributionPurchaseTracker.h"
 #include "hoplark/HLCore.h"
 #include "hoplark/HLMMP.h"
 #include "hoplark/HLMediation.h"
 #include "hoplark/HLRemoteConfig.h"
+#include "hoplark/HLSdkPanels.h"
 #include "hoplark/HLStoreIAP.h"
 #include "hoplark/HLUserConsent.h"
 #include "hoplark/services/HLLocalAnalytics.h"
@@ -24,8 +26,19 @@ engine::GameObject* Node(engine::Runtime& rt, const char* name, engine::GameObje
 
 }  // namespace
 
-HLCore* HLSdkPrefab::Instantiate(engine::Runtime& rt) {
+void HLSdkPrefab::RegisterComponents() {
+    engine::ComponentRegistry& r = engine::ComponentRegistry::Instance();
+    r.Register<HLNoInternetPopup>("HLNoInternetPopup");
+    r.Register<HLUpdatePopup>("HLUpdatePopup");
+    r.Register<HLDebugConsole>("HLDebugConsole");
+}
+
+HLCore* HLSdkPrefab::Instantiate(engine::Runtime& rt, const Templates& templates) {
     engine::GameObject* root = Node<HLCore>(rt, "HoplarkSDK", nullptr);
+    HLCore* core = root->GetComponent<HLCore>();
+    core->DebugConsoleBuilder = templates.DebugConsoleBuilder;
+    core->NoInternetPopup = templates.NoInternetPopup;
+    core->UpdateVersionPopup = templates.UpdateVersionPopup;
     Node<HLWQRemoteConfig>(rt, "WQRemoteConfig", Node<HLRemoteConfigManager>(rt, "RemoteConfig", root));
     Node<HLLocalMediation>(rt, "LocalMediation", Node<HLMediationManager>(rt, "Mediation", root));
     engine::GameObject* consent = Node<HLUserConsentManager>(rt, "UserConsent", root);
@@ -40,7 +53,7 @@ HLCore* HLSdkPrefab::Instantiate(engine::Runtime& rt) {
     Node<HLLocalMMP>(rt, "LocalMMP", Node<HLMMPManager>(rt, "MMP", root));
     rt.DontDestroyOnLoad(root);
     root->EndBuild();
-    return root->GetComponent<HLCore>();
+    return core;
 }
 
 }  // namespace hoplark

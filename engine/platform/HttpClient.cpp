@@ -91,6 +91,7 @@ struct HttpClient::Request {
     HttpResponse response;
     std::size_t maxBody = 0;
     bool bodyTooLarge = false;
+    std::optional<bool> reachedHost;  // what the transfer says of the connection, when anything
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Request() { Detach(); }
@@ -225,6 +226,11 @@ void HttpClient::Finish(Request& request, int result) const {
     HttpResponse& response = request.response;
     curl_easy_getinfo(request.easy.get(), CURLINFO_RESPONSE_CODE, &response.statusCode);
     const auto code = static_cast<CURLcode>(result);
+    if (response.statusCode > 0)
+        request.reachedHost = true;
+    else if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_CONNECT ||
+             code == CURLE_OPERATION_TIMEDOUT)
+        request.reachedHost = false;
     if (code == CURLE_OK) {
         response.ok = response.statusCode >= 200 && response.statusCode < 300;
         if (!response.ok) response.error = "HTTP " + std::to_string(response.statusCode);
@@ -266,6 +272,7 @@ void HttpClient::Deliver() {
         if (it == requests.end()) continue;  // cancelled by an earlier callback
         const std::unique_ptr<Request> request = std::move(it->second);
         requests.erase(it);
+        if (request->reachedHost) lastReachable = request->reachedHost;
         if (!request->callback) continue;
         try {
             request->callback(request->response);
@@ -277,7 +284,11 @@ void HttpClient::Deliver() {
     }
 }
 
-bool HttpClient::IsReachable() { return ReachabilityOverride().value_or(true); }
+bool HttpClient::IsReachable() {
+    if (ReachabilityOverride()) return *ReachabilityOverride();
+    const auto& shared = InstanceSlot();
+    return !shared || shared->LastReachability().value_or(true);
+}
 
 void HttpClient::SetReachabilityOverride(std::optional<bool> reachable) { ReachabilityOverride() = reachable; }
 

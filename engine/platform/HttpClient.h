@@ -73,10 +73,14 @@ public:
     void Poll();
     std::size_t PendingCount() const { return requests.size(); }
 
+    // What this client's latest delivered transfer said of the connection; empty before any.
+    std::optional<bool> LastReachability() const { return lastReachable; }
+
     // Answers larger than this fail instead of filling memory.
     void SetMaxBodyBytes(std::size_t bytes) { maxBodyBytes = bytes; }
 
-    // A desktop cannot cheaply know whether the internet is reachable: it is, unless overridden.
+    // The override when set; else what the latest transfer of the process-wide client said (an answer
+    // of any status: reachable; no host, no connection or a time-out: not); reachable before any.
     static bool IsReachable();
     static void SetReachabilityOverride(std::optional<bool> reachable);
 
@@ -111,6 +115,7 @@ private:
     std::vector<HttpRequestId> finished;  // in completion order, waiting for delivery
     HttpRequestId nextId = 1;
     std::size_t maxBodyBytes = defaultMaxBodyBytes;
+    std::optional<bool> lastReachable;
 };
 
 }  // namespace engine

@@ -113,6 +113,11 @@ void HLLocalStore::SaveLedger() const {
     if (ec) engine::Log::Error("[HL LocalStore] Could not write the store ledger " + path.string() + ": " + ec.message());
 }
 
+std::string HLLocalStore::ReportedVersion() {
+    const HLLocalStoreSettings* s = HLLocalStoreSettings::settings();
+    return s ? s->latestVersion : std::string();
+}
+
 void HLLocalStore::Initialize(store::ConfigurationBuilder builder, std::weak_ptr<store::IStoreListener> l) {
     settings = HLLocalStoreSettings::settings();
     config = std::move(builder);

@@ -44,6 +44,7 @@ public:
     std::vector<std::string> script;  // headless; a window asks the player in a dialog
     std::string defaultOutcome = "success";
     std::string ledgerFile = "local_store.json";  // inside the data folder
+    std::string latestVersion;  // the game's version the store offers; empty: the one running
 
     template <class V>
     void Reflect(V& v) {
@@ -56,6 +57,7 @@ public:
         v("script", script);
         v("defaultOutcome", defaultOutcome);
         v("ledgerFile", ledgerFile);
+        v("latestVersion", latestVersion);
     }
 };
 
@@ -70,6 +72,9 @@ public:
     std::vector<store::StoreProduct> Products() const override;
     std::optional<store::StoreProduct> WithID(const std::string& id) const override;
     void InitiatePurchase(const std::string& productId) override;
+
+    // The version of the game the store offers; empty when it reports none.
+    static std::string ReportedVersion();
 
     // Scripted outcomes added at run time (tests, tools); taken before the settings' script.
     void QueueOutcome(std::string outcome) { extraScript.push_back(std::move(outcome)); }

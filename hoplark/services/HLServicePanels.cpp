@@ -226,14 +226,18 @@ namespace {
 // Runs the answer once, whichever button is pressed first, and takes the panel away.
 template <class... A>
 std::function<void(A...)> Once(GameObject* root, std::function<void(A...)> answer) {
-    auto once = std::make_shared<std::function<void(A...)>>(std::move(answer));
+    struct State {
+        std::function<void(A...)> fn;
+        bool answered = false;
+    };
+    auto state = std::make_shared<State>(State{std::move(answer)});
     engine::Handle<GameObject> h(root);
-    return [once, h](A... value) {
-        if (!*once) return;
-        auto fn = std::move(*once);
-        *once = nullptr;
+    return [state, h](A... value) {
+        if (state->answered) return;
+        state->answered = true;
+        auto fn = std::move(state->fn);
         if (h) engine::Destroy(h.Get());
-        fn(value...);
+        if (fn) fn(value...);
     };
 }
 
@@ -278,6 +282,27 @@ GameObject* HLServicePanels::ShowNotice(engine::Runtime& rt, const std::string& 
     panel->Label(Label(rt, "Body", card, "", 36, {820, 300}, {0, 40}), bodyKey, bodyArg);
     const auto press = Once(panel->gameObject(), std::move(onClose));
     MakeButton(rt, *panel, "Ok", card, "HL_OK", {0, -280}, {0.15f, 0.6f, 0.3f, 1})->onClick.AddListener([press] {
+        press();
+    });
+    return panel->gameObject();
+}
+
+GameObject* HLServicePanels::ShowList(engine::Runtime& rt, const std::string& name, const std::string& title, int rows,
+                                      std::vector<engine::Text*>& rowTexts, std::function<void()> onClose) {
+    GameObject* card = nullptr;
+    auto* panel = Backdrop<HLServicePanel>(rt, name, card);
+    Label(rt, "Title", card, title, 44, {860, 80}, {0, 395});
+    // Rows share the space between the title and the button.
+    const float rowHeight = std::min(32.f, 660.f / static_cast<float>(std::max(rows, 1)));
+    rowTexts.clear();
+    for (int i = 0; i < rows; ++i) {
+        engine::Text* row = Label(rt, "Row" + std::to_string(i), card, "", rowHeight * 0.75f, {840, rowHeight},
+                                  {0, 340 - rowHeight * (static_cast<float>(i) + 0.5f)});
+        row->alignment = engine::TextAnchor::MiddleLeft;
+        rowTexts.push_back(row);
+    }
+    const auto press = Once(panel->gameObject(), std::move(onClose));
+    MakeButton(rt, *panel, "Close", card, "HL_AD_CLOSE", {0, -390}, {0.35f, 0.35f, 0.4f, 1})->onClick.AddListener([press] {
         press();
     });
     return panel->gameObject();

@@ -66,6 +66,9 @@ public:
     static engine::GameObject* ShowNotice(engine::Runtime& rt, const std::string& name, const std::string& titleKey,
                                           const std::string& bodyKey, const std::string& bodyArg,
                                           std::function<void()> onClose);
+    // A title (not translated), rows of small left-aligned text for the caller to fill, and a close button.
+    static engine::GameObject* ShowList(engine::Runtime& rt, const std::string& name, const std::string& title, int rows,
+                                        std::vector<engine::Text*>& rowTexts, std::function<void()> onClose);
 };
 
 // Counts the ad down and opens its close button's reward.

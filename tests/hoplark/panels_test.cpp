@@ -1,8 +1,16 @@
+#include <chrono>
+#include <thread>
+
 #include "SdkFixture.h"
+#include "engine/content/JsonFiles.h"
+#include "engine/content/SceneBuilder.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/servers/input/InputServer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTestDriver.h"
 #include "hoplark/services/HLServicePanels.h"
+#include "tests/support/ClosedPort.h"
 
 namespace hoplark::test {
 namespace {
@@ -14,13 +22,13 @@ protected:
         SdkTest::SetUp();
         HLServicesConfig::SetHeadless(false);
     }
-    HLCore* Start() {
+    HLCore* Start(const HLSdkPrefab::Templates& templates = {}) {
         rt.reset();
         rt = std::make_unique<engine::Runtime>();
         ui = rt->AddSystem(std::make_unique<engine::UiSystem>(*rt));
         ui->SetScreenSize({1080, 1920});
         driver = std::make_unique<engine::UiTestDriver>(*rt, *ui);
-        HLCore* core = HLSdkPrefab::Instantiate(*rt);
+        HLCore* core = HLSdkPrefab::Instantiate(*rt, templates);
         Step();
         return core;
     }
@@ -145,6 +153,137 @@ TEST_F(PanelsTest, ConsentTextsFollowTheGamesLanguage) {
     // Without the game's tables the panel reads in English and offers no settings that do not exist.
     EXPECT_EQ(HLPanelTexts::Get("HL_CONSENT_TITLE"), "Your privacy");
     EXPECT_EQ(HLPanelTexts::Get("HL_CONSENT_BODY").find("setting"), std::string::npos);
+}
+
+// The root with the game's panel templates from content.
+class SdkPanelsTest : public PanelsTest {
+protected:
+    void SetUp() override {
+        PanelsTest::SetUp();
+        HLSdkPrefab::RegisterComponents();
+        engine::Json doc;
+        std::string error;
+        ASSERT_TRUE(engine::ReadJsonFile(std::filesystem::path(SCRAPBOT_CONTENT) / "prefabs/hoplark/sdk_panels.json", doc, error))
+            << error;
+        ASSERT_TRUE(prefabs.LoadDocument(doc, "sdk_panels.json"));
+        engine::PrefabLibrary::SetMain(&prefabs);
+        engine::HttpClient::SetInstance(std::make_unique<engine::HttpClient>());
+    }
+    void TearDown() override {
+        PanelsTest::TearDown();
+        engine::PrefabLibrary::SetMain(nullptr);
+        engine::HttpClient::SetReachabilityOverride(std::nullopt);
+        engine::HttpClient::SetInstance(std::make_unique<engine::HttpClient>());
+    }
+    HLCore* StartWithPanels() { return Start({"hlDebugConsole", "hlNoInternetPopup", "hlUpdatePopup"}); }
+
+    engine::PrefabLibrary prefabs;
+};
+
+using test_support::ClosedPort;
+
+TEST_F(SdkPanelsTest, NoInternetPopupFollowsTheWebClientsLatestTransfer) {
+    StartWithPanels();
+    ASSERT_TRUE(Click("HLConsentScreen/Panel/Yes"));
+    EXPECT_TRUE(HoplarkSDK::IsConnectedToInternet());
+    EXPECT_EQ(driver->Find("HLNoInternetNotice"), nullptr);
+
+    bool answered = false;
+    engine::HttpClient& http = engine::HttpClient::Instance();
+    http.Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", {}, 5.0, [&](const engine::HttpResponse&) {
+        answered = true;
+    });
+    for (int i = 0; i < 5000 && !answered; ++i) {
+        http.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(answered);
+    Step();
+    EXPECT_FALSE(HoplarkSDK::IsConnectedToInternet());
+    EXPECT_TRUE(driver->IsVisible("HLNoInternetNotice/Panel"));
+    EXPECT_EQ(driver->TextOf("HLNoInternetNotice/Panel/Title"), "No internet connection");
+
+    engine::HttpClient::SetReachabilityOverride(true);  // the connection is back
+    Step(2);
+    EXPECT_TRUE(HoplarkSDK::IsConnectedToInternet());
+    EXPECT_EQ(driver->Find("HLNoInternetNotice"), nullptr);
+
+    // Dismissed by the player, it stays away until the next loss.
+    engine::HttpClient::SetReachabilityOverride(false);
+    Step();
+    EXPECT_TRUE(Click("HLNoInternetNotice/Panel/Ok"));
+    Step(3);
+    EXPECT_EQ(driver->Find("HLNoInternetNotice"), nullptr);
+    EXPECT_FALSE(HoplarkSDK::IsConnectedToInternet());
+}
+
+TEST_F(SdkPanelsTest, WithoutItsTemplatesTheRootSaysSoAndTheWebClientAnswers) {
+    engine::LogCapture log;
+    Start();
+    EXPECT_TRUE(log.Contains("No DebugConsoleBuilder found."));
+    engine::HttpClient::SetReachabilityOverride(false);
+    EXPECT_FALSE(HoplarkSDK::IsConnectedToInternet());
+}
+
+TEST_F(SdkPanelsTest, UpdatePopupShowsWhenTheStoreOffersANewerVersion) {
+    const std::string running = HLUpdatePopup::RunningVersion();
+    for (const auto& [offered, shown] : {std::pair<std::string, bool>{"", false}, {running, false}, {"999.0", true}}) {
+        SCOPED_TRACE(offered);
+        EditSettings<HLLocalStoreSettings>().latestVersion = offered;
+        StartWithPanels();
+        ASSERT_EQ(driver->Find("HLUpdateNotice") != nullptr, shown);
+        if (!shown) continue;
+        EXPECT_EQ(driver->TextOf("HLUpdateNotice/Panel/Body"), "Version 999.0 of the game is available in the store.");
+        ASSERT_TRUE(Click("HLConsentScreen/Panel/Yes"));  // asked after the notice came up, so it lies on top
+        EXPECT_TRUE(Click("HLUpdateNotice/Panel/Ok"));
+        Step(2);
+        EXPECT_EQ(driver->Find("HLUpdateNotice"), nullptr);
+    }
+}
+
+TEST(UpdateVersions, NewerIsComparedPartByPart) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"0.2.0", "0.1.0", true},  {"0.1.0", "0.1.0", false}, {"0.1.1", "0.1", true},   {"0.10.0", "0.9.9", true},
+        {"1.0", "1.0.0", false},   {"0.0.9", "0.1.0", false}, {"abc", "0.1.0", false},  {"1..0", "0.1.0", false},
+        {"", "0.1.0", false},      {"2.0-beta", "1.0", false}, {"2", "1.9.9", true},
+    };
+    for (const auto& [offered, running, newer] : cases)
+        EXPECT_EQ(HLUpdatePopup::IsNewer(offered, running), newer) << offered << " over " << running;
+}
+
+TEST_F(SdkPanelsTest, DebugConsoleListsTheModuleTreeAndFollowsIt) {
+    StartWithPanels();
+    engine::InputServer input;
+    const auto pressF12 = [&] {
+        input.KeyDown(SDL_SCANCODE_F12);
+        input.Sample();
+        Step();
+        input.KeyUp(SDL_SCANCODE_F12);
+        input.Sample();
+    };
+    pressF12();
+    const auto* console = driver->Get<HLDebugConsole>("HoplarkSDK/HLDebugConsole");
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(console->IsOpen());
+    const auto row = [&](const std::string& module) -> std::string {
+        for (const DebugElement& e : console->Elements())
+            if (e.moduleName == module) return e.debugPanel->text;
+        return "no row for " + module;
+    };
+    EXPECT_EQ(console->Elements().front().debugPanel->text, "SDK: IN_PROGRESS");
+    EXPECT_EQ(row("WQ CUSTOM GDPR"), "      WQ CUSTOM GDPR: IN_PROGRESS");  // root > consent > GDPR > screen
+    EXPECT_EQ(row("IAP"), "  IAP: NOT_INITIALIZED");
+    EXPECT_EQ(row("RemoteConfig").rfind("  RemoteConfig: COMPLETED, initialized, ", 0), 0u) << row("RemoteConfig");
+
+    HLCustomGDPR::Instance()->Answer(true, true, true);  // the console lies over the consent screen
+    Step();
+    EXPECT_EQ(row("IAP").rfind("  IAP: COMPLETED, initialized", 0), 0u) << row("IAP");
+    EXPECT_EQ(console->Elements().front().debugPanel->text.rfind("SDK: COMPLETED, initialized", 0), 0u);
+    EXPECT_TRUE(OnScreen("HLDebugConsole/Panel/Close"));
+    pressF12();
+    EXPECT_FALSE(console->IsOpen());
+    Step();
+    EXPECT_EQ(driver->Find("HLDebugConsole"), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/state/services/TMPFontReplacer.h"
 #include "game/state/services/TimeManager.h"
 #include "game/state/services/TolvaneAnalytics.h"
+#include "hoplark/HLSdkPrefab.h"
 #include "game/state/services/TranslationManager.h"
 
 void RegisterServiceComponents() {
@@ -19,6 +20,7 @@ void RegisterServiceComponents() {
     engine::RegisterUiComponents();
     engine::RegisterMediaComponents();
     auto& r = engine::ComponentRegistry::Instance();
+    hoplark::HLSdkPrefab::RegisterComponents();
     r.Register<SdkBootstrap>("SdkBootstrap");
     r.Register<TolvaneAnalytics>("TolvaneAnalytics");
     r.Register<AnalyticsDemo>("AnalyticsDemo");

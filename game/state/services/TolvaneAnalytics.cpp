@@ -139,5 +139,5 @@ void SdkBootstrap::Awake() {
     // The SDK's panels speak the game's language and follow it when it changes.
     hoplark::HLPanelTexts::SetSource({[](const std::string& key) { return Localization::GetText(key); },
                                       [] { return LocalizationService::Instance().SelectedLocale().code; }});
-    hoplark::HLSdkPrefab::Instantiate(runtime());
+    hoplark::HLSdkPrefab::Instantiate(runtime(), {DebugConsoleBuilder, NoInternetPopup, UpdateVersionPopup});
 }

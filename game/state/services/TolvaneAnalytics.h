@@ -89,5 +89,17 @@ public:
 // Puts the publisher SDK's object tree into the boot scene when none is running yet.
 class SdkBootstrap : public engine::MonoBehaviour {
 public:
+    // Prefab ids of the SDK root's panel templates.
+    std::string DebugConsoleBuilder;
+    std::string NoInternetPopup;
+    std::string UpdateVersionPopup;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("DebugConsoleBuilder", DebugConsoleBuilder);
+        v("NoInternetPopup", NoInternetPopup);
+        v("UpdateVersionPopup", UpdateVersionPopup);
+    }
+
     void Awake() override;
 };

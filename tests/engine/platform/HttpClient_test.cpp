@@ -1,10 +1,6 @@
 #include "engine/platform/HttpClient.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/engine/platform/TempDir.h"
+#include "tests/support/ClosedPort.h"
 
 namespace engine {
 namespace {
@@ -83,18 +80,7 @@ private:
     std::thread thread;
 };
 
-// A port nothing listens on (bound once, then released).
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using test_support::ClosedPort;
 
 // Polls like the frame loop until done() holds or the wait gives up.
 bool PollUntil(HttpClient& client, const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
@@ -358,6 +344,37 @@ TEST(HttpClientReachability, ReachableUnlessOverridden) {
     HttpClient::SetReachabilityOverride(true);
     EXPECT_TRUE(HttpClient::IsReachable());
     HttpClient::SetReachabilityOverride(std::nullopt);
+    EXPECT_TRUE(HttpClient::IsReachable());
+}
+
+TEST(HttpClientReachability, FollowsTheSharedClientsLatestTransfer) {
+    LocalServer server;
+    HttpClient::SetInstance(std::make_unique<HttpClient>());
+    HttpClient& client = HttpClient::Instance();
+    const auto fetch = [&](const std::string& url) {
+        Recorder rec;
+        client.Get(url, {}, 5.0, rec.Callback());
+        ASSERT_TRUE(PollUntil(client, [&] { return rec.calls == 1; })) << url;
+    };
+    const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+    const struct {
+        std::string url;
+        bool reachable;
+    } steps[] = {
+        {refused, false},
+        {"bad://x", false},  // a request that never left says nothing of the connection
+        {server.Url("/missing"), true},  // an error status is still an answer
+        {refused, false},
+        {server.Url("/ok"), true},
+    };
+    for (const auto& step : steps) {
+        fetch(step.url);
+        EXPECT_EQ(HttpClient::IsReachable(), step.reachable) << step.url;
+    }
+    HttpClient::SetReachabilityOverride(false);
+    EXPECT_FALSE(HttpClient::IsReachable());
+    HttpClient::SetReachabilityOverride(std::nullopt);
+    HttpClient::SetInstance(std::make_unique<HttpClient>());
     EXPECT_TRUE(HttpClient::IsReachable());
 }
 

@@ -9,6 +9,7 @@
 #include "hoplark/HLCore.h"
 #include "hoplark/HLIAP.h"
 #include "hoplark/HLMMP.h"
+#include "hoplark/HLSdkPanels.h"
 #include "hoplark/HLUserConsent.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -239,6 +240,11 @@ TEST_F(AppBoot, TheAppBootsThroughTheLoaderIntoTheMainScene) {
     EXPECT_LT(TolvaneAnalytics::Instance()->m_WaitingTime, 1.0f);
     EXPECT_LT(frames, 20);
     EXPECT_TRUE(hoplark::HoplarkSDK::IsInitialized());
+    // The boot scene hands the SDK root its panel templates.
+    engine::UiTestDriver driver(app->runtime(), *engine::UiSystem::Of(app->runtime()));
+    EXPECT_NE(driver.Get<hoplark::HLNoInternetPopup>("HoplarkSDK/HLNoInternetPopup"), nullptr);
+    EXPECT_NE(driver.Get<hoplark::HLUpdatePopup>("HoplarkSDK/HLUpdatePopup"), nullptr);
+    EXPECT_NE(driver.Get<hoplark::HLDebugConsole>("HoplarkSDK/HLDebugConsole"), nullptr);
 }
 
 // Nothing answers for the player: the question stays over the main scene, in the game's language,
