@@ -12,10 +12,26 @@ if(SCRAPBOT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The heavy headers nearly every file includes (JSON, the engine's glm setup), parsed once per
+# target instead of once per file; targets add their own (Bullet, GoogleTest, Google Benchmark).
+# CI turns it on for its cold builds; incremental builds with ccache gain little from it.
+option(SCRAPBOT_PCH "Precompile the heavy library headers" OFF)
+if(SCRAPBOT_PCH)
+  # Inlined through the precompiled std::string, GCC 12 reports more false over-reads.
+  list(APPEND SCRAPBOT_WARNINGS -Wno-stringop-overread)
+endif()
+set(SCRAPBOT_PCH_HEADERS <nlohmann/json.hpp> ${PROJECT_SOURCE_DIR}/engine/core/Math.h
+    <functional> <map> <memory> <optional> <string> <string_view> <unordered_map> <vector>)
+function(scrapbot_precompile target)
+  if(SCRAPBOT_PCH)
+    target_precompile_headers(${target} PRIVATE ${SCRAPBOT_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # A module is the static library of one source folder, named after its path
 # (engine/servers/physics -> engine_servers_physics). Tests under tests/<path>/ link it.
 function(scrapbot_module path)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
   string(REPLACE "/" "_" name "${path}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${path}/*.cpp)
   if(sources)
@@ -23,6 +39,7 @@ function(scrapbot_module path)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${SCRAPBOT_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    scrapbot_precompile(${name} ${ARG_PCH})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
