@@ -46,12 +46,16 @@ int ReadLayer(const Json& j) {
     return -1;
 }
 
-void RemapReferences(const FieldRef& f, const std::map<const Object*, Object*>& remap) {
+// Originals and their copies, sorted by original once the copy is built.
+using Remap = std::vector<std::pair<const Object*, Object*>>;
+
+void RemapReferences(const FieldRef& f, const Remap& remap) {
     switch (f.Kind()) {
         case FieldKind::Reference:
             if (Object* t = f.Target()) {
-                auto it = remap.find(t);
-                if (it != remap.end()) f.SetTarget(it->second);
+                const auto it = std::lower_bound(remap.begin(), remap.end(), t,
+                                                 [](const auto& e, const Object* o) { return e.first < o; });
+                if (it != remap.end() && it->first == t) f.SetTarget(it->second);
             }
             break;
         case FieldKind::Record: f.ForEachField([&](std::string_view, FieldRef sub) { RemapReferences(sub, remap); }); break;
@@ -66,6 +70,36 @@ void RemapReferences(const FieldRef& f, const std::map<const Object*, Object*>& 
 }  // namespace
 
 // ---- prefabs
+
+PrefabLibrary::PrefabLibrary() = default;
+
+PrefabLibrary::~PrefabLibrary() {
+    if (mainPrefabs == this) mainPrefabs = nullptr;
+}
+
+GameObject* PrefabLibrary::TemplateOf(const std::string& id, AssetDatabase* assets) const {
+    // Templates hold references into one asset database: another one starts them afresh.
+    if (templateAssets != assets) {
+        templates.clear();
+        templateAssets = assets;
+    }
+    if (auto it = templates.find(id); it != templates.end()) return it->second.root;
+    const Json* root = Find(id);
+    if (!root) return nullptr;
+    Template& t = templates[id];
+    t.world = std::make_unique<Runtime>(Runtime::Detached{});
+    Runtime::CurrentScope scope(*t.world);
+    SceneBuilder b(*t.world, assets, this);
+    b.SetLogErrors(false);  // a prefab that needs the scene it joins is built from its text instead
+    Json node = *root;
+    node.erase("id");  // an instance shares no id with its template
+    GameObject* built = b.BuildOne(node, nullptr, "prefab " + id);
+    if (built && b.Ok())
+        t.root = built;
+    else
+        t.world.reset();
+    return t.root;
+}
 
 PrefabLibrary* PrefabLibrary::Main() { return mainPrefabs; }
 void PrefabLibrary::SetMain(PrefabLibrary* p) { mainPrefabs = p; }
@@ -326,7 +360,8 @@ std::vector<GameObject*> SceneBuilder::Build(const Json& nodes, Transform* paren
         if (!entry->record.read(*p.component, p.fields, ctx)) errors.push_back(p.where + ": " + ctx.Error());
     }
     pending.clear();
-    for (const auto& e : errors) Log::Error("Content: " + e);
+    if (logErrors)
+        for (const auto& e : errors) Log::Error("Content: " + e);
     return roots;
 }
 
@@ -354,37 +389,28 @@ void ActivateRoots(const std::vector<GameObject*>& roots) {
     for (GameObject* g : roots) g->EndBuild();
 }
 
-GameObject* BuildPrefab(const std::string& prefabId, Transform* parent, const Vector3* position,
-                        const Quaternion* rotation) {
-    Runtime& rt = Runtime::Get();
-    const PrefabLibrary* lib = PrefabLibrary::Main();
-    const Json* root = lib ? lib->Find(prefabId) : nullptr;
-    if (!root) {
-        Log::Error("Instantiate: unknown prefab \"" + prefabId + "\"");
-        return nullptr;
-    }
-    SceneBuilder b(rt, AssetDatabase::Main(), lib);
-    Json node = *root;
-    node.erase("id");  // an instance shares no id with its template
-    GameObject* go = b.BuildOne(node, parent, "prefab " + prefabId);
-    if (!go) return nullptr;
-    if (position) go->transform()->SetPosition(*position);
-    if (rotation) go->transform()->SetRotation(*rotation);
-    ActivateRoots({go});
-    return go;
-}
+// Live copies are named "<name>(Clone)"; prefab instances keep their template's names and content ids.
+struct CloneOptions {
+    bool fromTemplate = false;
+};
 
-GameObject* CloneTree(Runtime& rt, GameObject* src, Transform* parent, bool root,
-                      std::map<const Object*, Object*>& remap, std::vector<Component*>& made) {
-    GameObject* go = rt.CreateGameObjectForBuild(root ? src->name() + "(Clone)" : src->name(), parent);
+GameObject* CloneTree(Runtime& rt, GameObject* src, Transform* parent, bool root, const CloneOptions& options,
+                      Remap& remap, std::vector<Component*>& made) {
+    GameObject* go =
+        rt.CreateGameObjectForBuild(root && !options.fromTemplate ? src->name() + "(Clone)" : src->name(), parent);
+    if (options.fromTemplate) {
+        go->SetContentId(src->ContentId());
+        go->hideInHierarchy = src->hideInHierarchy;
+        if (root && !parent) go->dontDestroyOnLoad = src->dontDestroyOnLoad;
+    }
     go->SetTag(src->tag());
     go->SetLayer(src->layer());
     const Transform* st = src->transform();
     go->transform()->SetLocalPosition(st->localPosition());
     go->transform()->SetLocalRotation(st->localRotation());
     go->transform()->SetLocalScale(st->localScale());
-    remap[src] = go;
-    remap[src->transform()] = go->transform();
+    remap.emplace_back(src, go);
+    remap.emplace_back(src->transform(), go->transform());
     for (const auto& c : src->Components()) {
         if (dynamic_cast<Transform*>(c.get())) continue;
         const ComponentRegistry::Entry* entry = ComponentRegistry::Instance().FindFor(*c);
@@ -398,23 +424,27 @@ GameObject* CloneTree(Runtime& rt, GameObject* src, Transform* parent, bool root
         entry->record.copy(*c, *copy);
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) static_cast<Behaviour*>(copy.get())->SetEnabled(b->enabled());
         Component* raw = go->Attach(std::move(copy));
-        remap[c.get()] = raw;
+        if (options.fromTemplate) raw->SetContentId(c->ContentId());
+        remap.emplace_back(c.get(), raw);
         made.push_back(raw);
     }
-    for (Transform* child : st->Children()) CloneTree(rt, child->gameObject(), go->transform(), false, remap, made);
+    for (Transform* child : st->Children())
+        CloneTree(rt, child->gameObject(), go->transform(), false, options, remap, made);
     if (!src->activeSelf()) go->SetActive(false);
     return go;
 }
 
-GameObject* Clone(GameObject* original, Transform* parent, const Vector3* position, const Quaternion* rotation) {
+GameObject* Clone(GameObject* original, Transform* parent, const Vector3* position, const Quaternion* rotation,
+                  const CloneOptions& options = {}) {
     if (!original) {
         Log::Error("Instantiate: the object to copy is null");
         return nullptr;
     }
     Runtime& rt = Runtime::Get();
-    std::map<const Object*, Object*> remap;
+    Remap remap;
     std::vector<Component*> made;
-    GameObject* go = CloneTree(rt, original, parent, true, remap, made);
+    GameObject* go = CloneTree(rt, original, parent, true, options, remap, made);
+    std::sort(remap.begin(), remap.end());
     for (Component* c : made) {
         const ComponentRegistry::Entry* entry = ComponentRegistry::Instance().FindFor(*c);
         entry->record.forEachField(*c, [&](std::string_view, FieldRef f) { RemapReferences(f, remap); });
@@ -422,6 +452,29 @@ GameObject* Clone(GameObject* original, Transform* parent, const Vector3* positi
     if (position) go->transform()->SetPosition(*position);
     if (rotation) go->transform()->SetRotation(*rotation);
     go->EndBuild();
+    return go;
+}
+
+// Spawns clone the prefab's parsed template; only a prefab that cannot have one is built from its text.
+GameObject* BuildPrefab(const std::string& prefabId, Transform* parent, const Vector3* position,
+                        const Quaternion* rotation) {
+    Runtime& rt = Runtime::Get();
+    const PrefabLibrary* lib = PrefabLibrary::Main();
+    const Json* root = lib ? lib->Find(prefabId) : nullptr;
+    if (!root) {
+        Log::Error("Instantiate: unknown prefab \"" + prefabId + "\"");
+        return nullptr;
+    }
+    if (GameObject* model = lib->TemplateOf(prefabId, AssetDatabase::Main()))
+        return Clone(model, parent, position, rotation, CloneOptions{true});
+    SceneBuilder b(rt, AssetDatabase::Main(), lib);
+    Json node = *root;
+    node.erase("id");  // an instance shares no id with its template
+    GameObject* go = b.BuildOne(node, parent, "prefab " + prefabId);
+    if (!go) return nullptr;
+    if (position) go->transform()->SetPosition(*position);
+    if (rotation) go->transform()->SetRotation(*rotation);
+    ActivateRoots({go});
     return go;
 }
 

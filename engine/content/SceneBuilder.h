@@ -23,9 +23,23 @@ public:
     static PrefabLibrary* Main();
     static void SetMain(PrefabLibrary* p);
 
+    // The prefab built once, in a world of its own, for spawns to clone; null when it cannot be (it
+    // refers to objects of the scene it joins), and spawns build it from its text.
+    GameObject* TemplateOf(const std::string& id, AssetDatabase* assets) const;
+
+    PrefabLibrary();
+    ~PrefabLibrary();
+
 private:
     std::map<std::string, Json> prefabs;
     std::vector<std::string> errors;
+    // Each template in a world of its own, so its references can only resolve into itself.
+    struct Template {
+        std::unique_ptr<Runtime> world;
+        GameObject* root = nullptr;  // null: not clonable
+    };
+    mutable const AssetDatabase* templateAssets = nullptr;
+    mutable std::map<std::string, Template, std::less<>> templates;
 };
 
 // Builds objects from content nodes:
@@ -41,6 +55,7 @@ public:
     std::vector<GameObject*> Build(const Json& nodes, Transform* parent, const std::string& where);
     GameObject* BuildOne(const Json& node, Transform* parent, const std::string& where);
     bool Ok() const { return errors.empty(); }
+    void SetLogErrors(bool on) { logErrors = on; }
     const std::vector<std::string>& Errors() const { return errors; }
 
     // Checks a node list without building: component types, ids, field types, references.
@@ -64,6 +79,7 @@ private:
     std::map<std::string, Object*, std::less<>> ids;
     std::vector<PendingFields> pending;
     std::vector<std::string> errors;
+    bool logErrors = true;
 };
 
 // Prefab instances and clones of live objects, with callbacks run at once.

@@ -37,6 +37,11 @@ Runtime::Runtime() : sceneManager(std::make_unique<SceneManager>(*this)) {
     current = this;
 }
 
+Runtime::Runtime(Detached) : sceneManager(std::make_unique<SceneManager>(*this)), detached(true) {}
+
+Runtime::CurrentScope::CurrentScope(Runtime& runtime) : previous(current) { current = &runtime; }
+Runtime::CurrentScope::~CurrentScope() { current = previous; }
+
 Runtime::~Runtime() {
     // Tear the world down with its callbacks, then the servers.
     for (auto& o : objects)
@@ -51,6 +56,10 @@ Runtime::~Runtime() {
     for (auto& o : objects) o->transform()->SetParent(nullptr, false);
     objects.clear();
     systems.clear();
+    if (detached) {
+        if (current == this) current = LiveRuntimes().empty() ? nullptr : LiveRuntimes().back();
+        return;
+    }
     std::erase(LiveRuntimes(), this);
     current = LiveRuntimes().empty() ? nullptr : LiveRuntimes().back();
 }

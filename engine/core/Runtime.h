@@ -39,12 +39,27 @@ public:
 class Runtime {
 public:
     Runtime();
+    // A world that never becomes current by itself (prefab templates); CurrentScope enters it.
+    struct Detached {};
+    explicit Runtime(Detached);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
     static Runtime* Current();
     static Runtime& Get();  // throws when there is none
+
+    // Makes a runtime current for a scope, then puts back the one before.
+    class CurrentScope {
+    public:
+        explicit CurrentScope(Runtime& runtime);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        Runtime* previous;
+    };
 
     // Objects
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -158,6 +173,7 @@ private:
     bool pendingFocus = false, pendingFocusValue = true;
     bool quitPending = false;
     bool quitDelivered = false;
+    bool detached = false;
 };
 
 // The usual free functions of game code.

@@ -182,6 +182,61 @@ TEST_F(ContentTest, PrefabInstancesAndClonesRemapInnerReferences) {
     EXPECT_FLOAT_EQ(b->transform()->position().x, 2);
 }
 
+// Spawns clone a parsed template: each instance must match what its text builds and share nothing.
+TEST_F(ContentTest, PrefabSpawnsMatchTheirTextAndShareNothing) {
+    ASSERT_TRUE(prefabs.LoadDocument(Json::parse(R"({"prefabs": [
+        {"id": "guard", "root": {"name": "Guard", "tag": "Enemy", "layer": 3, "dontDestroyOnLoad": true,
+          "components": [{"type": "Turret", "enabled": false, "fields": {"rate": 4, "muzzle": "eye", "stats": "turretStats"}}],
+          "children": [{"id": "eye", "name": "Eye", "active": false, "hidden": true, "position": {"x": 0, "y": 2, "z": 0}},
+                       {"prefab": "turret", "name": "Gun"}]}},
+        {"id": "watcher", "root": {"name": "Watcher", "components": [{"type": "Turret", "fields": {"target": "boss"}}]}}]})"),
+                                     "more.json"));
+    SceneBuilder text(rt, &db, &prefabs);
+    Json node = *prefabs.Find("guard");
+    GameObject* expected = text.BuildOne(node, nullptr, "text");
+    ASSERT_TRUE(text.Ok());
+    expected->EndBuild();
+
+    GameObject* a = Instantiate("guard", Vector3(5, 0, 0), Math::Identity());
+    ASSERT_NE(a, nullptr);
+    for (GameObject* g : {expected, a}) {
+        SCOPED_TRACE(g == a ? "spawned" : "from text");
+        EXPECT_EQ(g->name(), "Guard");
+        EXPECT_EQ(g->tag(), "Enemy");
+        EXPECT_EQ(g->layer(), 3);
+        EXPECT_TRUE(g->dontDestroyOnLoad);
+        auto* t = g->GetComponent<Turret>();
+        EXPECT_FALSE(t->enabled());
+        EXPECT_EQ(t->awakeSawRate, 4);  // fields set before the creation callback
+        EXPECT_EQ(t->stats.Get(), db.Get<Stats>("turretStats"));
+        Transform* eye = g->transform()->Find("Eye");
+        ASSERT_NE(eye, nullptr);
+        EXPECT_EQ(t->muzzle.Get(), eye);  // its own child
+        EXPECT_EQ(eye->gameObject()->ContentId(), "eye");
+        EXPECT_FALSE(eye->gameObject()->activeSelf());
+        EXPECT_TRUE(eye->gameObject()->hideInHierarchy);
+        Transform* gun = g->transform()->Find("Gun");
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->GetComponent<Turret>()->muzzle.Get(), gun->Find("Muzzle"));
+    }
+    EXPECT_FLOAT_EQ(a->transform()->position().x, 5);
+    EXPECT_FLOAT_EQ(a->transform()->Find("Eye")->position().y, 2);
+
+    a->GetComponent<Turret>()->rate = 99;
+    GameObject* b = Instantiate("guard", a->transform());
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->GetComponent<Turret>()->rate, 4) << "an instance's changes never reach the template";
+    EXPECT_FALSE(b->dontDestroyOnLoad) << "only a root survives scene loads";
+    EXPECT_NE(b->GetComponent<Turret>()->muzzle.Get(), a->GetComponent<Turret>()->muzzle.Get());
+
+    // A prefab that names an object of the scene it joins finds it.
+    GameObject* boss = rt.CreateGameObject("Boss");
+    boss->SetContentId("boss");
+    GameObject* w = Instantiate("watcher");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetComponent<Turret>()->target.Get(), boss);
+}
+
 }  // namespace
 
 #include "engine/content/EventList.h"
