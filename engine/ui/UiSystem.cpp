@@ -147,9 +147,13 @@ void UiSystem::SortCanvases() {
         const Canvas* c = s->canvas;
         if (c->isActiveAndEnabled() && !c->gameObject()->IsDestroyPending() && c->IsRoot()) sorted.push_back(s.get());
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const CanvasState* a, const CanvasState* b) {
-        return a->canvas->sortingOrder < b->canvas->sortingOrder;
-    });
+    // Stable insertion sort: no buffer to allocate, and linear for the usual almost-sorted list.
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        CanvasState* s = sorted[i];
+        size_t j = i;
+        for (; j > 0 && sorted[j - 1]->canvas->sortingOrder > s->canvas->sortingOrder; --j) sorted[j] = sorted[j - 1];
+        sorted[j] = s;
+    }
 }
 
 // ---- layout and drawing
@@ -208,7 +212,9 @@ void UiSystem::CheckNode(GameObject& go, RectTransform* r, uint32_t depth, Group
         state.blocksRaycasts = groups.blocksRaycasts;
         state.visible = true;
         state.pass = pass;
-        if (cv.late) {
+        if (cv.late && r->widgets().size() == 1) {
+            LateUpdateOf(*r->widgets().front(), cv.dt);
+        } else if (cv.late && !r->widgets().empty()) {
             scratch.assign(r->widgets().begin(), r->widgets().end());
             for (UiBehaviour* w : scratch)  // one may switch others on or off
                 if (std::find(r->widgets().begin(), r->widgets().end(), w) != r->widgets().end()) LateUpdateOf(*w, cv.dt);

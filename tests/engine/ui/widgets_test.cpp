@@ -115,6 +115,30 @@ TEST_F(Widgets, FilledImagesCarryTheirFillAndHiddenOnesDrawNothing) {
     EXPECT_FALSE(driver.IsVisible("Canvas/Bar"));
 }
 
+TEST_F(Widgets, ATextHandsItsFontAndGradientToTheRendererAndAFontChangeRelaysIt) {
+    Text* t = Widget("Crit")->AddComponent<Text>();
+    t->text = "CRIT!";
+    t->enableVertexGradient = true;
+    t->colorGradient = {{1, 1, 0, 1}, {1, 1, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+    UiDrawCommand cmd = ui->BuildDrawLists()[0].commands.at(0);
+    EXPECT_EQ(cmd.font, "");
+    EXPECT_TRUE(cmd.gradient);
+    EXPECT_EQ(cmd.gradientCorners[0], (Color{1, 1, 0, 1}));
+    EXPECT_EQ(cmd.gradientCorners[3], (Color{1, 0, 0, 1}));
+
+    ui->RunLayout();  // a first layout is checked by a second one
+    const uint64_t layouts = ui->layoutCount();
+    t->colorGradient.topLeft = {0, 1, 0, 1};  // drawing only
+    t->enableVertexGradient = false;
+    cmd = ui->BuildDrawLists()[0].commands.at(0);
+    EXPECT_FALSE(cmd.gradient);
+    EXPECT_EQ(ui->layoutCount(), layouts);
+    t->font = "font:nonlatin";  // another face measures differently
+    cmd = ui->BuildDrawLists()[0].commands.at(0);
+    EXPECT_EQ(cmd.font, "font:nonlatin");
+    EXPECT_GT(ui->layoutCount(), layouts);
+}
+
 TEST_F(Widgets, AWidgetOnAPlainObjectGetsARectangle) {
     GameObject* go = rt.CreateGameObject("Loose", canvasObject->transform());
     go->AddComponent<Image>();
