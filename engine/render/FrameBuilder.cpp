@@ -106,6 +106,7 @@ void FrameBuilder::BuildView(const SceneInput& scene, const CameraItem& camera, 
     view.clearColor = camera.backgroundColor;
     view.clear = camera.clear;
     view.targetTexture = camera.targetTexture;
+    view.cullingMask = camera.cullingMask;
     view.postProcessing = camera.postProcessing && camera.targetTexture == 0;
     view.nearClip = camera.nearClipPlane;
     view.farClip = camera.farClipPlane;

@@ -142,6 +142,7 @@ struct ViewPacket {
     int width = 0, height = 0;
     bool postProcessing = true;
     float nearClip = 0.3f, farClip = 1000;
+    uint32_t cullingMask = 0xFFFFFFFFu;         // layers drawn, world-space canvases included
     std::vector<MeshInstance> instances;
     std::vector<MeshBatch> batches;             // opaque batches first, then transparent ones back to front
     std::vector<ColorVertex> lineVertices;      // triangles

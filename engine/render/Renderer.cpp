@@ -419,6 +419,14 @@ void Renderer::Draw(const FramePacket& frame, std::span<const UiDrawList> uiList
         glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
         glViewport(0, 0, t->width, t->height);
         DrawView(view, frame);
+        // World-space canvases its mask sees (minimap icons) go into its picture too.
+        ui->Build(uiLists, Vector2(static_cast<float>(t->width), static_cast<float>(t->height)), &view.viewProjection,
+                  view.cullingMask, true);
+        if (ui->ListCount() > 0) {
+            ImGui::SetCurrentContext(imgui);
+            ImGui_ImplOpenGL3_RenderDrawData(ui->DrawData());
+            glDisable(GL_SCISSOR_TEST);
+        }
     }
     // Window cameras stack in depth order into one picture (later ones may clear only depth or
     // nothing); the post pass then grades that picture once.
@@ -442,7 +450,7 @@ void Renderer::Draw(const FramePacket& frame, std::span<const UiDrawList> uiList
 
     drawing = &frame;
     ui->Build(uiLists, Vector2(static_cast<float>(width), static_cast<float>(height)),
-              mainView ? &mainView->viewProjection : nullptr);
+              mainView ? &mainView->viewProjection : nullptr, mainView ? mainView->cullingMask : 0xFFFFFFFFu);
     ImGui::SetCurrentContext(imgui);
     ImGui_ImplOpenGL3_RenderDrawData(ui->DrawData());
     glDisable(GL_SCISSOR_TEST);

@@ -85,6 +85,7 @@ struct UiDrawList {
     int sortingOrder = 0;           // lists are drawn by ascending order, then in given order
     Vector2 canvasSize{0, 0};       // overlay: stretched over the whole window (0: window size)
     glm::mat4 worldFromCanvas{1};   // world space: canvas units -> world units
+    uint32_t layer = 0;             // world space: the canvas object's layer, for cameras' culling masks
     std::vector<UiDrawCommand> commands;
 };
 

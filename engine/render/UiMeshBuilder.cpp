@@ -81,7 +81,8 @@ ImDrawList& UiMeshBuilder::NextList() {
     return *dl;
 }
 
-void UiMeshBuilder::Build(std::span<const UiDrawList> lists, Vector2 framebuffer, const glm::mat4* viewProjection) {
+void UiMeshBuilder::Build(std::span<const UiDrawList> lists, Vector2 framebuffer, const glm::mat4* viewProjection,
+                          uint32_t cullingMask, bool worldOnly) {
     ImFontAtlas& atlas = fonts.Atlas();
     atlas.TexID = textures.font;
     shared->Font = fonts.Font();
@@ -96,7 +97,10 @@ void UiMeshBuilder::Build(std::span<const UiDrawList> lists, Vector2 framebuffer
     // World-space canvases sit in the scene, under every overlay; far ones first.
     order.clear();
     for (const UiDrawList& list : lists) {
-        if (list.mode == UiCanvasMode::ScreenOverlay || viewProjection != nullptr) order.push_back(&list);
+        if (list.mode == UiCanvasMode::ScreenOverlay ? !worldOnly
+                                                     : viewProjection != nullptr && list.layer < 32 &&
+                                                           ((cullingMask >> list.layer) & 1u) != 0)
+            order.push_back(&list);
     }
     auto depthOf = [&](const UiDrawList* l) {
         return (*viewProjection * l->worldFromCanvas * glm::vec4(0, 0, 0, 1)).w;

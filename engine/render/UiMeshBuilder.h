@@ -37,9 +37,11 @@ public:
 
     void SetTextures(UiTextures textures) { this->textures = std::move(textures); }
 
-    // framebuffer: output size in pixels. viewProjection: the main camera's, for world-space canvases
-    // (nullptr: world-space canvases are skipped).
-    void Build(std::span<const UiDrawList> lists, Vector2 framebuffer, const glm::mat4* viewProjection);
+    // framebuffer: output size in pixels. viewProjection: the camera's, for world-space canvases
+    // (nullptr: world-space canvases are skipped); only canvases on a layer of `cullingMask` are drawn.
+    // `worldOnly` leaves the overlays out (a render-texture camera's picture).
+    void Build(std::span<const UiDrawList> lists, Vector2 framebuffer, const glm::mat4* viewProjection,
+               uint32_t cullingMask = 0xFFFFFFFFu, bool worldOnly = false);
 
     ImDrawData* DrawData() { return &drawData; }
     int ListCount() const { return drawData.CmdListsCount; }

@@ -181,7 +181,10 @@ void UiSystem::Pass(bool draw, bool late, float dt) {
         list.mode = c.renderMode == CanvasRenderMode::WorldSpace ? UiCanvasMode::WorldSpace : UiCanvasMode::ScreenOverlay;
         list.sortingOrder = c.sortingOrder;
         list.canvasSize = size;
-        if (list.mode == UiCanvasMode::WorldSpace) list.worldFromCanvas = c.WorldFromCanvas();
+        if (list.mode == UiCanvasMode::WorldSpace) {
+            list.worldFromCanvas = c.WorldFromCanvas();
+            list.layer = static_cast<uint32_t>(c.gameObject()->layer());
+        }
         Replay(s, list);
     }
 }

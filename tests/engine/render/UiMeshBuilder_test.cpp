@@ -417,6 +417,16 @@ TEST_F(UiMeshBuilderTest, WorldCanvasesProjectUnderOverlaysAndSkipWhatIsBehind) 
 
     builder->Build(std::vector<UiDrawList>{ahead, overlayLow}, {800, 600}, nullptr);
     EXPECT_EQ(builder->ListCount(), 1);  // no camera: world canvases are not drawn
+
+    // A camera draws the world canvases of its layers only; a render-texture picture has no overlays.
+    UiDrawList icon = ahead;
+    icon.layer = 9;
+    const std::vector<UiDrawList> both{ahead, icon, overlayLow};
+    builder->Build(both, {800, 600}, &viewProjection, ~(1u << 9));
+    EXPECT_EQ(builder->ListCount(), 2);
+    builder->Build(both, {128, 128}, &viewProjection, 1u << 9, true);
+    ASSERT_EQ(builder->ListCount(), 1);
+    EXPECT_EQ(builder->DrawData()->CmdLists[0]->VtxBuffer.Size, 4);
 }
 
 TEST_F(UiMeshBuilderTest, TransparentCommandsAddNothing) {

@@ -391,6 +391,53 @@ TEST_F(WindowTest, GradientTextShadesItsGlyphsAndDrawsInItsOwnFont) {
     EXPECT_GT(differing, 200);
 }
 
+TEST_F(WindowTest, MinimapIconsAreWorldCanvasesOnALayerOnlyTheMinimapSees) {
+    constexpr uint32_t kIcons = 12;
+    SceneInput scene = FixtureScene();
+    scene.cameras[0].cullingMask = ~(1u << kIcons);
+    CameraItem minimap;
+    minimap.position = {0, 30, 0};
+    minimap.rotation = Math::Euler(90, 0, 0);  // looking down
+    minimap.orthographic = true;
+    minimap.orthographicSize = 3;
+    minimap.backgroundColor = {0, 0, 0, 1};
+    minimap.targetTexture = 1;
+    minimap.targetWidth = minimap.targetHeight = 128;
+    scene.cameras.push_back(minimap);
+    scene.renderTextures = {{1, "minimap", 128, 128}};
+    // A 1 m magenta icon lying flat over (2, 2, 2): canvas x along world x, canvas y (down) along -z.
+    UiDrawList icon;
+    icon.mode = UiCanvasMode::WorldSpace;
+    icon.layer = kIcons;
+    icon.canvasSize = {100, 100};
+    icon.worldFromCanvas = glm::translate(glm::mat4(1), Vector3(1.5f, 2, 2.5f)) *
+                           glm::mat4_cast(Math::Euler(90, 0, 0)) * glm::scale(glm::mat4(1), Vector3(0.01f, -0.01f, 1));
+    UiDrawCommand square;
+    square.kind = UiDrawKind::Rect;
+    square.rect = {0, -100, 100, 100};
+    square.color = {1, 0, 1, 1};
+    icon.commands = {square};
+    UiDrawList hud;
+    UiDrawCommand map;
+    map.kind = UiDrawKind::Image;
+    map.sprite = "rt:minimap";
+    map.rect = {500, 20, 120, 120};
+    hud.commands = {map};
+    RenderToPng(scene, {icon, hud}, "icons0.png");
+    const Image img = RenderToPng(scene, {icon, hud}, "icons.png");
+    // On the map, (2, 2) of the 6 m view is right of and above the middle; the main view has no icon.
+    int magentaOnMap = 0, magentaElsewhere = 0;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const Color c = img.At(x, y);
+            if (!(c.r > 0.8f && c.b > 0.8f && c.g < 0.2f)) continue;
+            (x >= 500 && x < 620 && y >= 20 && y < 140 ? magentaOnMap : magentaElsewhere)++;
+        }
+    }
+    EXPECT_GT(magentaOnMap, 100);
+    EXPECT_EQ(magentaElsewhere, 0);
+}
+
 TEST_F(WindowTest, ReportsDisplayFactsAndWindowEvents) {
     EXPECT_GT(window->RefreshRate(), 0);
     EXPECT_EQ(window->Orientation(), ScreenOrientation::Landscape);
