@@ -70,12 +70,9 @@ void MonoBehaviour::Invoke(const std::string& method, float delay) {
 
 void MonoBehaviour::Invoke(const std::string& method, float delay, std::function<void()> fn) {
     Runtime& rt = runtime();
-    if (!fn) {
-        if (!HasMethod(method)) {
-            Log::Error("Trying to Invoke method: " + TypeName() + "." + method + " couldn't be called.");
-            return;
-        }
-        fn = [this, method] { CallMethod(method); };
+    if (!fn && !HasMethod(method)) {
+        Log::Error("Trying to Invoke method: " + TypeName() + "." + method + " couldn't be called.");
+        return;
     }
     rt.invoker().Schedule(*this, method, rt.time().Now() + static_cast<double>(delay), 0, false, std::move(fn));
 }
@@ -87,12 +84,9 @@ void MonoBehaviour::InvokeRepeating(const std::string& method, float delay, floa
 void MonoBehaviour::InvokeRepeating(const std::string& method, float delay, float interval,
                                     std::function<void()> fn) {
     Runtime& rt = runtime();
-    if (!fn) {
-        if (!HasMethod(method)) {
-            Log::Error("Trying to Invoke method: " + TypeName() + "." + method + " couldn't be called.");
-            return;
-        }
-        fn = [this, method] { CallMethod(method); };
+    if (!fn && !HasMethod(method)) {
+        Log::Error("Trying to Invoke method: " + TypeName() + "." + method + " couldn't be called.");
+        return;
     }
     if (interval <= 0) {
         Log::Error("InvokeRepeating: the repeat interval of '" + method + "' must be above 0; called once.");

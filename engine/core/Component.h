@@ -90,7 +90,7 @@ public:
 
     // Delayed and repeating calls by name. A later call never cancels an earlier one; they keep running
     // while the object is inactive and die with the component.
-    void Invoke(const std::string& method, float delay);
+    void Invoke(const std::string& method, float delay);  // calls the exposed method of that name
     void Invoke(const std::string& method, float delay, std::function<void()> fn);
     void InvokeRepeating(const std::string& method, float delay, float interval);
     void InvokeRepeating(const std::string& method, float delay, float interval, std::function<void()> fn);
@@ -108,6 +108,7 @@ public:
     bool started = false;       // engine book-keeping
     bool startQueued = false;
     size_t updateSlot = 0;
+    int invokeCount = 0;  // delayed calls waiting
     std::vector<std::weak_ptr<RoutineState>> routineStates;
     size_t routineStatesPruneAt = 16;
 

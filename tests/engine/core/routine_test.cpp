@@ -174,6 +174,62 @@ TEST(InvokeTest, DelayedCallsByNameRunWhileInactiveAndDieWithComponent) {
     EXPECT_EQ(calls.size(), 5u) << "destroyed before its call";
 }
 
+// Calls that fall due in one frame run by due time, then in the order they were made, whatever the
+// order of making; what a call starts or stops takes effect as it would between frames.
+TEST(InvokeTest, DueCallsRunInTimeThenMakingOrderAndCallbacksMayScheduleAndCancel) {
+    Runtime rt;
+    struct Caller : MonoBehaviour {
+        std::vector<std::string> log;
+        Caller() {
+            ExposeMethod("Late", [this] { log.push_back("late"); });
+            ExposeMethod("Early", [this] { log.push_back("early"); });
+            ExposeMethod("Second", [this] { log.push_back("second"); });
+            ExposeMethod("Victim", [this] { log.push_back("victim"); });
+            ExposeMethod("Killer", [this] {
+                log.push_back("killer " + std::to_string(IsInvoking("Killer")));
+                CancelInvoke("Victim");
+                Invoke("Early", 0);  // made now: next frame
+            });
+            ExposeMethod("Tick", [this] {
+                log.push_back("tick " + std::to_string(IsInvoking("Tick")));
+                if (++ticks == 3) CancelInvoke("Tick");
+            });
+        }
+        int ticks = 0;
+    };
+    auto* c = rt.CreateGameObject("c")->AddComponent<Caller>();
+    c->Invoke("Late", 0.05f);
+    c->Invoke("Early", 0.01f);
+    c->Invoke("Second", 0.01f);
+    c->Invoke("Killer", 0.02f);
+    c->Invoke("Victim", 0.03f);
+    rt.Step(0.1f);
+    EXPECT_EQ(c->log, (std::vector<std::string>{"early", "second", "killer 0", "late"}));
+    c->log.clear();
+    c->InvokeRepeating("Tick", 0, 0.01f);  // faster than the frames: once a frame
+    rt.Run(5, 0.1f);
+    EXPECT_EQ(c->log, (std::vector<std::string>{"early", "tick 1", "tick 1", "tick 1"}));
+    EXPECT_FALSE(c->IsInvoking());
+}
+
+TEST(InvokeTest, CallsOfDestroyedOwnersNeverRunAndLeaveNothingQueued) {
+    Runtime rt;
+    std::vector<int> calls;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Invokee*> owners;
+        for (int i = 0; i < 50; ++i) {
+            auto* c = rt.CreateGameObject("i")->AddComponent<Invokee>(calls);
+            c->Invoke("Ping", 0.05f);
+            c->InvokeRepeating("Ping", 0.05f, 0.05f, [&calls] { calls.push_back(-1); });
+            owners.push_back(c);
+        }
+        for (Invokee* c : owners) Destroy(c->gameObject());
+        rt.Run(5, 0.02f);
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(rt.invoker().Count(), 0u);
+}
+
 
 // Five fixed steps per frame of 0.1 s: the first runs at fixed time 0.02 while frame time is already 0.1.
 TEST(FixedStepTimingTest, WaitsAndDelayedCallsStartedInFixedUpdateCountFromFixedTime) {
