@@ -34,7 +34,7 @@ void RegisterUiAnimationBindings() {
                                       {"ui.sizeDelta", &RectTransform::sizeDelta},
                                       {"ui.anchorMin", &RectTransform::anchorMin},
                                       {"ui.anchorMax", &RectTransform::anchorMax}}) {
-        AnimationBindings::Register(name, [field](GameObject& o, const Vector3& v) {
+        AnimationBindings::Register(name, [field = field](GameObject& o, const Vector3& v) {
             if (auto* r = o.GetComponent<RectTransform>()) r->*field = Vector2(v.x, v.y);
         });
     }

@@ -448,6 +448,18 @@ TEST_F(SaveStoreTest, SavesCommitOnlyChangedSnapshots) {
     EXPECT_TRUE(reopened.HasKey("farmData"));
 }
 
+TEST_F(SaveStoreTest, ASnapshotNestedPastTheCapIsUnreadableNotACrash) {
+    {
+        Session s(file);
+        prefs().SetString("gameData", "{\"areas\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+    }
+    Session s(file);
+    engine::LogCapture log;
+    s.Start();
+    EXPECT_TRUE(s.build.gameCurrent.areas[0].locked);
+    EXPECT_TRUE(log.Contains("nested deeper than 256 levels"));
+}
+
 TEST_F(SaveStoreTest, ResetsCopyDesignContentAndLeaveCounters) {
     Session s(file);
     s.Start();
