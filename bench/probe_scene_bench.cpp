@@ -5,15 +5,13 @@
 // step (0.02 s). Heap allocations are counted by the global operator new of this program.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/GameApp.h"
+#include "bench/AllocationCount.h"
 #include "engine/content/Registry.h"
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/GameObject.h"
@@ -29,39 +27,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// The replacements below pair malloc with free themselves; the compiler only sees new paired with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -338,11 +303,11 @@ void Enemy::Update() {
 
 void BM_ProbeSceneFrame(benchmark::State& state) {
     Probe probe(static_cast<int>(state.range(0)));
-    const long long before = allocations.load();
+    const long long before = bench::HeapAllocations();
     const int respawnsBefore = probe.respawns;
     for (auto _ : state) probe.Frame();
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::HeapAllocations() - before) / frames;
     state.counters["respawns_per_frame"] = static_cast<double>(probe.respawns - respawnsBefore) / frames;
     state.counters["enemies"] = static_cast<double>(probe.enemies.size());
 }
