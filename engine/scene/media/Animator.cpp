@@ -189,6 +189,10 @@ bool Animator::HasState(int layer, const std::string& stateName) const {
 }
 
 bool Animator::Locate(const std::string& stateName, int layer, int& foundLayer, int& foundState) {
+    if (!Bind()) {
+        Log::Warning("Animator on " + Who() + ": cannot play \"" + stateName + "\" without a controller");
+        return false;
+    }
     for (int l = 0; l < static_cast<int>(layers.size()) && l < static_cast<int>(bound->layers.size()); ++l) {
         if (layer >= 0 && l != layer) continue;
         const std::string& layerName = bound->layers[static_cast<size_t>(l)].name;
@@ -210,10 +214,6 @@ bool Animator::Locate(const std::string& stateName, int layer, int& foundLayer, 
 }
 
 void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
-    if (!Bind()) {
-        Log::Warning("Animator on " + Who() + ": cannot play \"" + stateName + "\" without a controller");
-        return;
-    }
     int l = -1, s = -1;
     if (!Locate(stateName, layer, l, s)) return;
     Layer& data = layers[static_cast<size_t>(l)];
@@ -225,20 +225,12 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
 }
 
 void Animator::CrossFadeInFixedTime(const std::string& stateName, float seconds, int layer, float normalizedTime) {
-    if (!Bind()) {
-        Log::Warning("Animator on " + Who() + ": cannot play \"" + stateName + "\" without a controller");
-        return;
-    }
     int l = -1, s = -1;
     if (!Locate(stateName, layer, l, s)) return;
     StartFade(layers[static_cast<size_t>(l)], s, seconds, std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
 }
 
 void Animator::CrossFade(const std::string& stateName, float normalizedDuration, int layer, float normalizedTime) {
-    if (!Bind()) {
-        Log::Warning("Animator on " + Who() + ": cannot play \"" + stateName + "\" without a controller");
-        return;
-    }
     int l = -1, s = -1;
     if (!Locate(stateName, layer, l, s)) return;
     Layer& data = layers[static_cast<size_t>(l)];
