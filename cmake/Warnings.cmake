@@ -14,7 +14,7 @@ endif()
 
 # The heavy headers nearly every file includes (JSON, the engine's glm setup), parsed once per
 # target instead of once per file; targets add their own (Bullet, GoogleTest, Google Benchmark).
-# CI turns it on for its cold builds; incremental builds with ccache gain little from it.
+# Off by default: each target writes its own ~120 MB header image, and builds with ccache gain little.
 option(SCRAPBOT_PCH "Precompile the heavy library headers" OFF)
 if(SCRAPBOT_PCH)
   # Inlined through the precompiled std::string, GCC 12 reports more false over-reads.
