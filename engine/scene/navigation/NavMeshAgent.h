@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/SlotList.h"
 #include "engine/servers/navigation/NavMeshTypes.h"
 
 namespace engine {
@@ -74,6 +75,7 @@ public:
     // Frame work of the navigation system.
     void PullTransform();
     void PushTransform(float dt);
+    ListSlot systemSlot;  // engine book-keeping
 
 private:
     NavCrowd* Crowd() const;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/SlotList.h"
 #include "engine/servers/navigation/NavMeshTypes.h"
 
 namespace engine {
@@ -45,6 +46,7 @@ public:
 
     // Frame work of the navigation system.
     void FollowTransform();
+    ListSlot systemSlot;  // engine book-keeping
 
 private:
     void Place();

@@ -6,8 +6,6 @@
 
 #include "engine/content/Settings.h"
 #include "engine/core/Log.h"
-#include "engine/scene/navigation/NavMeshAgent.h"
-#include "engine/scene/navigation/NavMeshObstacle.h"
 #include "engine/scene/navigation/NavMeshSurface.h"
 
 namespace engine {
@@ -58,26 +56,17 @@ NavigationSystem* NavigationSystem::Current() {
     return rt ? rt->GetSystem<NavigationSystem>() : nullptr;
 }
 
-template <class T>
-void NavigationSystem::Remove(std::vector<Handle<T>>& list, T& item) {
-    std::erase_if(list, [&](const Handle<T>& h) { return !h || h.Get() == &item; });
-}
-
-void NavigationSystem::Register(NavMeshAgent& agent) {
-    Remove(agents, agent);
-    agents.emplace_back(&agent);
-}
-void NavigationSystem::Unregister(NavMeshAgent& agent) { Remove(agents, agent); }
-void NavigationSystem::Register(NavMeshObstacle& obstacle) {
-    Remove(obstacles, obstacle);
-    obstacles.emplace_back(&obstacle);
-}
-void NavigationSystem::Unregister(NavMeshObstacle& obstacle) { Remove(obstacles, obstacle); }
+void NavigationSystem::Register(NavMeshAgent& agent) { agents.Add(agent); }
+void NavigationSystem::Unregister(NavMeshAgent& agent) { agents.Remove(agent); }
+void NavigationSystem::Register(NavMeshObstacle& obstacle) { obstacles.Add(obstacle); }
+void NavigationSystem::Unregister(NavMeshObstacle& obstacle) { obstacles.Remove(obstacle); }
 void NavigationSystem::Register(NavMeshSurface& surface) {
-    Remove(surfaces, surface);
-    surfaces.emplace_back(&surface);
+    if (std::none_of(surfaces.begin(), surfaces.end(), [&](const auto& h) { return h.Get() == &surface; }))
+        surfaces.emplace_back(&surface);
 }
-void NavigationSystem::Unregister(NavMeshSurface& surface) { Remove(surfaces, surface); }
+void NavigationSystem::Unregister(NavMeshSurface& surface) {
+    std::erase_if(surfaces, [&](const auto& h) { return !h || h.Get() == &surface; });
+}
 
 NavMeshGeometry NavigationSystem::CollectSurfaces() const {
     NavMeshGeometry geometry;
@@ -92,12 +81,10 @@ bool NavigationSystem::BuildFromSurfaces() { return world.Build(CollectSurfaces(
 void NavigationSystem::BuildFromSurfacesLater() { world.BuildLater(CollectSurfaces()); }
 
 void NavigationSystem::OnUpdate(float dt) {
-    std::erase_if(agents, [](const auto& h) { return !h; });
-    std::erase_if(obstacles, [](const auto& h) { return !h; });
-    for (const auto& o : obstacles) o->FollowTransform();
-    for (const auto& a : agents) a->PullTransform();
+    obstacles.ForEach([](NavMeshObstacle& o) { o.FollowTransform(); });
+    agents.ForEach([](NavMeshAgent& a) { a.PullTransform(); });
     world.Update(dt);
-    for (const auto& a : agents) a->PushTransform(dt);
+    agents.ForEach([dt](NavMeshAgent& a) { a.PushTransform(dt); });
 }
 
 }  // namespace engine

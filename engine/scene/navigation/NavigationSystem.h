@@ -2,12 +2,13 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/SlotList.h"
+#include "engine/scene/navigation/NavMeshAgent.h"
+#include "engine/scene/navigation/NavMeshObstacle.h"
 #include "engine/servers/navigation/NavMeshWorld.h"
 
 namespace engine {
 
-class NavMeshAgent;
-class NavMeshObstacle;
 class NavMeshSurface;
 
 // The runtime's navigation server: owns the walkable surface and its crowd, steps the crowd each frame
@@ -45,14 +46,14 @@ public:
     void Unregister(NavMeshSurface& surface);
 
 private:
-    template <class T>
-    static void Remove(std::vector<Handle<T>>& list, T& item);
     NavMeshGeometry CollectSurfaces() const;
 
     NavMeshWorld world;
-    std::vector<Handle<NavMeshAgent>> agents;
-    std::vector<Handle<NavMeshObstacle>> obstacles;
-    std::vector<Handle<NavMeshSurface>> surfaces;
+    // Agents and obstacles come and go with distance activation: O(1) in and out. They leave in
+    // their disable callback, which destruction runs too.
+    SlotList<NavMeshAgent, &NavMeshAgent::systemSlot> agents;
+    SlotList<NavMeshObstacle, &NavMeshObstacle::systemSlot> obstacles;
+    std::vector<Handle<NavMeshSurface>> surfaces;  // few, and in scene order: the build depends on it
 };
 
 }  // namespace engine

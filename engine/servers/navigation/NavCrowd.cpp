@@ -113,7 +113,39 @@ bool NavCrowd::MakeCrowd(int capacity) {
     for (size_t i = 0; i < filterMasks.size(); ++i) {
         *crowd->getEditableFilter(static_cast<int>(i)) = MakeQueryFilter(filterMasks[i]);
     }
+    freeCrowdSlots.resize(static_cast<size_t>(capacity));
+    for (int i = 0; i < capacity; ++i) freeCrowdSlots[static_cast<size_t>(i)] = capacity - 1 - i;
     return true;
+}
+
+// What dtCrowd::addAgent does, in a slot taken from our free list: its own search for a free slot
+// walks the crowd from the first agent on, which made activation cost grow with the crowd.
+int NavCrowd::AddToCrowd(dtPolyRef ref, const float* position, const dtCrowdAgentParams& params) {
+    if (freeCrowdSlots.empty()) return -1;
+    const int index = freeCrowdSlots.back();
+    freeCrowdSlots.pop_back();
+    crowd->updateAgentParameters(index, &params);
+    dtCrowdAgent& ag = *crowd->getEditableAgent(index);
+    ag.corridor.reset(ref, position);
+    ag.boundary.reset();
+    ag.partial = false;
+    ag.topologyOptTime = 0;
+    ag.targetReplanTime = 0;
+    ag.nneis = 0;
+    dtVset(ag.dvel, 0, 0, 0);
+    dtVset(ag.nvel, 0, 0, 0);
+    dtVset(ag.vel, 0, 0, 0);
+    dtVcopy(ag.npos, position);
+    ag.desiredSpeed = 0;
+    ag.state = DT_CROWDAGENT_STATE_WALKING;
+    ag.targetState = DT_CROWDAGENT_TARGET_NONE;
+    ag.active = true;
+    return index;
+}
+
+void NavCrowd::RemoveFromCrowd(int index) {
+    crowd->removeAgent(index);
+    freeCrowdSlots.push_back(index);
 }
 
 // A full crowd moves to one twice its size; each agent keeps its place, motion, path and request.
@@ -130,7 +162,7 @@ void NavCrowd::Grow() {
     for (Agent* a : bySlot) {
         if (!a) continue;
         const dtCrowdAgent& from = *old->getAgent(a->index);
-        a->index = crowd->addAgent(from.npos, &from.params);
+        a->index = AddToCrowd(from.corridor.getFirstPoly(), from.npos, from.params);
         dtCrowdAgent& to = *crowd->getEditableAgent(a->index);
         to.state = from.state;
         to.partial = from.partial;
@@ -182,9 +214,15 @@ dtCrowdAgent* NavCrowd::CrowdAgent(Agent& a) {
 }
 
 NavAgentId NavCrowd::AddAgent(const Vector3& position, const NavAgentParams& params) {
-    auto it = std::find_if(agents.begin(), agents.end(), [](const auto& a) { return !a->used; });
-    if (it == agents.end()) it = agents.insert(agents.end(), std::make_unique<Agent>());
-    Agent& a = **it;
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        agents.push_back(std::make_unique<Agent>());
+        slot = static_cast<uint32_t>(agents.size());
+    }
+    Agent& a = *agents[slot - 1];
     uint32_t generation = (a.generation + 1) & ((1u << (32 - kSlotBits)) - 1);
     if (generation == 0) generation = 1;
     a = Agent{};
@@ -194,7 +232,6 @@ NavAgentId NavCrowd::AddAgent(const Vector3& position, const NavAgentParams& par
     a.position = Finite(position) ? position : Vector3(0, 0, 0);
     ++liveAgents;
     Place(a);
-    const uint32_t slot = static_cast<uint32_t>(it - agents.begin()) + 1;
     return NavAgentId{(generation << kSlotBits) | slot};
 }
 
@@ -204,6 +241,7 @@ void NavCrowd::RemoveAgent(NavAgentId id) {
     Unplace(*a);
     a->used = false;
     --liveAgents;
+    freeSlots.push_back(id.value & kSlotMask);
 }
 
 bool NavCrowd::IsValid(NavAgentId id) const { return Find(id) != nullptr; }
@@ -252,7 +290,7 @@ void NavCrowd::Place(Agent& a) {
     p.height = std::max(0.01f, a.params.height);
     if (!crowd && !MakeCrowd(std::min(maxAgents, kFirstCrowdSize))) return;
     if (placedAgents == crowd->getAgentCount() && placedAgents < maxAgents) Grow();
-    a.index = crowd->addAgent(nearest, &p);
+    a.index = AddToCrowd(ref, nearest, p);
     if (a.index < 0) {
         Log::Warning("NavCrowd: the crowd is full; agent left off the surface");
         return;
@@ -265,7 +303,7 @@ void NavCrowd::Place(Agent& a) {
 void NavCrowd::Unplace(Agent& a) {
     if (crowd && a.index >= 0) {
         a.position = ToVec(crowd->getAgent(a.index)->npos);
-        crowd->removeAgent(a.index);
+        RemoveFromCrowd(a.index);
         --placedAgents;
     }
     a.index = -1;

@@ -1,13 +1,16 @@
 #pragma once
+#include <DetourNavMesh.h>
+
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/servers/navigation/NavMeshTypes.h"
 
 class dtCrowd;
-class dtNavMesh;
 class dtNavMeshQuery;
 struct dtCrowdAgent;
+struct dtCrowdAgentParams;
 
 namespace engine {
 
@@ -75,6 +78,8 @@ private:
     float CornerDistance(const dtCrowdAgent& ca, bool* reachesEnd) const;
     unsigned char FilterFor(int areaMask);
     bool MakeCrowd(int capacity);
+    int AddToCrowd(dtPolyRef ref, const float* position, const dtCrowdAgentParams& params);
+    void RemoveFromCrowd(int index);
     void Grow();
 
     int maxAgents;
@@ -84,6 +89,8 @@ private:
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query;
     std::vector<std::unique_ptr<Agent>> agents;  // slot = id low bits
+    std::vector<uint32_t> freeSlots;             // of agents, reused last-freed first
+    std::vector<int> freeCrowdSlots;             // of the crowd as made now
     std::vector<int> filterMasks;                // the crowd's query filters, by area mask
     int liveAgents = 0;
     int placedAgents = 0;

@@ -617,16 +617,22 @@ bool NavMeshWorld::PlaceObstacle(Obstacle& o) {
 }
 
 NavObstacleId NavMeshWorld::Insert(const Obstacle& obstacle) {
-    auto it = std::find_if(obstacles.begin(), obstacles.end(), [](const Obstacle& x) { return !x.used; });
-    if (it == obstacles.end()) it = obstacles.insert(obstacles.end(), Obstacle{});
-    uint32_t generation = (it->generation + 1) & ((1u << (32 - kSlotBits)) - 1);
+    uint32_t slot;
+    if (!freeObstacles.empty()) {
+        slot = freeObstacles.back();
+        freeObstacles.pop_back();
+    } else {
+        obstacles.emplace_back();
+        slot = static_cast<uint32_t>(obstacles.size());
+    }
+    Obstacle& o = obstacles[slot - 1];
+    uint32_t generation = (o.generation + 1) & ((1u << (32 - kSlotBits)) - 1);
     if (generation == 0) generation = 1;
-    *it = obstacle;
-    it->used = true;
-    it->generation = generation;
-    it->ref = 0;
-    PlaceObstacle(*it);
-    const uint32_t slot = static_cast<uint32_t>(it - obstacles.begin()) + 1;
+    o = obstacle;
+    o.used = true;
+    o.generation = generation;
+    o.ref = 0;
+    PlaceObstacle(o);
     return NavObstacleId{(generation << kSlotBits) | slot};
 }
 
@@ -674,6 +680,7 @@ void NavMeshWorld::RemoveObstacle(NavObstacleId id) {
     if (o == nullptr) return;
     LiftObstacle(*o);
     o->used = false;
+    freeObstacles.push_back(id.value & kSlotMask);
 }
 
 bool NavMeshWorld::HasObstacle(NavObstacleId id) const { return FindObstacle(id) != nullptr; }

@@ -108,6 +108,7 @@ private:
     DetourPtr<dtNavMesh> navMesh;
     DetourPtr<dtNavMeshQuery> query;
     std::vector<Obstacle> obstacles;
+    std::vector<uint32_t> freeObstacles;  // slots of removed obstacles: carving switches often
     bool obstacleWork = false;  // requests or tile rebuilds outstanding
     NavCrowd crowd;
     NavSearchCache searches;

@@ -90,6 +90,36 @@ void BM_Frame300EnemiesChasing(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame300EnemiesChasing)->Unit(benchmark::kMicrosecond);
 
+// One agent switched off and on again among n on the surface (distance activation): leaving and
+// rejoining the crowd must not cost more in a bigger crowd.
+void BM_AgentDeactivateActivate(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Runtime rt;
+    BuildWorld(rt);
+    rt.Step(0.02f);
+    std::vector<GameObject*> walkers;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-95.0f, 95.0f);
+    while (walkers.size() < static_cast<size_t>(state.range(0))) {
+        NavMeshHit hit;
+        if (!NavMesh::SamplePosition({u(rng), 0, u(rng)}, hit, 2.0f, NavMesh::AllAreas)) continue;
+        GameObject* go = rt.CreateGameObject("Walker");
+        go->transform()->SetPosition(hit.position);
+        go->AddComponent<NavMeshAgent>();
+        walkers.push_back(go);
+    }
+    rt.Step(0.02f);
+    size_t next = 0;
+    for (auto _ : state) {
+        GameObject* w = walkers[next];
+        next = (next * 7 + 13) % walkers.size();
+        w->SetActive(false);
+        w->SetActive(true);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_AgentDeactivateActivate)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

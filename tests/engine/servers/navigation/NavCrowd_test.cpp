@@ -259,6 +259,38 @@ TEST_F(NavCrowdTest, CrowdIsMadeAtTheFirstAgentAndGrowsKeepingEveryAgentsMotion)
     EXPECT_LT(t, 60.0f);
 }
 
+// Distance activation switches agents off and on all the time: a freed place is taken again, never
+// one still in use, and nobody else moves.
+TEST_F(NavCrowdTest, AgentsLeavingAndJoiningAFullCrowdReuseTheirPlaces) {
+    std::vector<NavAgentId> ids{crowd().AddAgent({-25, 0, -8}, {})};
+    const int capacity = crowd().Capacity();
+    const auto spot = [](size_t k) {
+        return Vector3(-25.0f + 2.0f * static_cast<float>(k % 8), 0, -8.0f + 3.0f * static_cast<float>(k / 8));
+    };
+    while (static_cast<int>(ids.size()) < capacity) ids.push_back(crowd().AddAgent(spot(ids.size()), {}));
+    for (int round = 0; round < 50; ++round) {
+        const size_t k = static_cast<size_t>(round * 7 + 3) % ids.size();
+        const Vector3 at = crowd().Position(ids[k]);
+        crowd().RemoveAgent(ids[k]);
+        ids[k] = crowd().AddAgent(at, {});
+        ASSERT_TRUE(crowd().IsOnNavMesh(ids[k]));
+    }
+    EXPECT_EQ(crowd().Capacity(), capacity);
+    EXPECT_EQ(crowd().AgentCount(), capacity);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(Flat(crowd().Position(ids[i]), spot(i)), 0.01f);
+        ASSERT_TRUE(crowd().SetDestination(ids[i], spot(i) + Vector3(40, 0, 0)));
+    }
+    const float t = RunUntil([&] {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (Flat(crowd().Position(ids[i]), spot(i) + Vector3(40, 0, 0)) > 0.5f) return false;
+        }
+        return true;
+    }, 60.0f);
+    EXPECT_LT(t, 60.0f);
+}
+
 TEST(NavCrowdNoSurface, AgentWaitsForTheSurface) {
     NavMeshWorld world;
     const NavAgentId id = world.Crowd().AddAgent(kWest, {});
