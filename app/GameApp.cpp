@@ -2,6 +2,8 @@
 
 #include "app/ContentCheck.h"
 #include "app/Environment.h"
+#include "app/InputScript.h"
+#include "app/RunReport.h"
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
 
@@ -69,6 +71,13 @@ engine::LogLevel TerminalLevel(Verbosity v) {
 
 bool GameApp::Boot(std::string& error) {
     Log::SetTerminalLevel(TerminalLevel(options.verbosity));
+    std::vector<ScriptEvent> script;
+    if (!options.inputScript.empty()) {
+        bootExit = kExitUsage;  // part of the command line: checked before anything starts
+        auto loaded = LoadInputScript(options.inputScript, error);
+        if (!loaded) return false;
+        script = std::move(*loaded);
+    }
     Paths& paths = Paths::Current();
     bootExit = kExitContent;
     paths.content = ResolveContent(options, error);
@@ -113,6 +122,8 @@ bool GameApp::Boot(std::string& error) {
 
     rt = std::make_unique<Runtime>();
     if (options.seed) rt->random().Seed(*options.seed);
+    // First of the systems: its events reach the joystick and the interface before they read input.
+    if (!script.empty()) rt->AddSystem(std::make_unique<ScriptedInput>(*rt, std::move(script)));
     AddCoreSystems(*rt);
     rt->scenes().SetSource(scenes);
     if (scenes->SceneCount() == 0 || !rt->scenes().LoadScene(0)) {
@@ -264,18 +275,29 @@ void GameApp::Shutdown() {
     PreferenceStore::Instance().Save();
 }
 
-int GameApp::Run() {
+int GameApp::Play() {
     std::string error;
     if (!Boot(error)) {
         std::fprintf(stderr, "scrapbot: %s\n", error.c_str());
-        Log::Flush();
         return bootExit;
     }
-    int code = kExitFatal;
     try {
-        code = options.headless ? RunHeadless(options.frames, options.seconds) : RunWindow();
+        return options.headless ? RunHeadless(options.frames, options.seconds) : RunWindow();
     } catch (const std::exception& e) {
         Log::Error(std::string("Fatal: ") + e.what());
+    }
+    return kExitFatal;
+}
+
+int GameApp::Run() {
+    int code = Play();
+    if (!options.report.empty()) {
+        std::string error;
+        if (!WriteReport(options.report, BuildReport(rt.get(), code), error)) {
+            Log::Error(error);
+            std::fprintf(stderr, "scrapbot: %s\n", error.c_str());
+            if (code == kExitOk) code = kExitFatal;  // a check waiting for the report must not read success
+        }
     }
     Log::Flush();
     return code;

@@ -25,6 +25,7 @@ public:
     std::string Summary() const;
 
 private:
+    int Play();  // Boot and the loop; the exit code
     int RunHeadless(std::optional<int> frames, std::optional<double> seconds);
     int RunWindow();
     void Shutdown();

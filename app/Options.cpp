@@ -97,6 +97,22 @@ Usage: scrapbot [options]
   --windowed WxH          window size (default: the largest portrait 9:16 window that fits the
                           display's usable area)
   --fullscreen            fullscreen window
+  --input-script FILE     play timed input from FILE (JSON Lines, one object a line, each with
+                          "t", game time in seconds, and one action):
+                            {"t": 1.0, "joystick": [h, v]}   hold the joystick (each -1..1, length
+                                                             at most 1) until the next one; [0, 0]
+                                                             lets go; it replaces the devices' input
+                            {"t": 4.0, "tap": "Name"}        press and release the first active
+                                                             widget of that name or canvas path
+                                                             ("Canvas/Panel/Button"), top canvas first
+                            {"t": 4.5, "tap": [x, y]}        the same at a point of the 540x960
+                                                             screen (top left origin, y down)
+                            {"t": 5.0, "key": "Escape"}      an SDL key name, released a frame later
+                          an event applies at the start of the first frame whose game time is >= t;
+                          blank and '#' lines are skipped; a bad line stops the start (exit 2);
+                          the script never ends the run; window mode too
+  --report FILE           write a JSON summary at every exit, also a failing one: exitCode, frames,
+                          gameTime, scene, balances, level, xp, areasUnlocked, subAreasUnlocked
   --verbose               every log line on the terminal (default: warnings and errors)
   --quiet                 no log lines on the terminal (the log file keeps every line)
   --help                  this text
@@ -108,6 +124,13 @@ Exit codes: 0 done, 1 fatal error while running or no usable data folder or save
             2 bad command line, 3 broken or missing content,
             4 no display and no --headless-fallback.
 )";
+}
+
+std::string ReportPathIn(int argc, char** argv) {
+    std::string path;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "--report") path = argv[++i];
+    return path;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -161,10 +184,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             unsigned long long s = 0;
             if (!number(a, s)) return std::nullopt;
             o.seed = s;
-        } else if (a == "--data-dir" || a == "--content" || a == "--screenshot") {
+        } else if (a == "--data-dir" || a == "--content" || a == "--screenshot" || a == "--input-script" ||
+                   a == "--report") {
             auto v = value(a);
             if (!v) return std::nullopt;
-            (a == "--data-dir" ? o.dataDir : a == "--content" ? o.contentDir : o.screenshot) = *v;
+            (a == "--data-dir"       ? o.dataDir
+             : a == "--content"      ? o.contentDir
+             : a == "--screenshot"   ? o.screenshot
+             : a == "--input-script" ? o.inputScript
+                                     : o.report) = *v;
         } else if (a == "--windowed") {
             auto v = value(a);
             if (!v) return std::nullopt;

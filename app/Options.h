@@ -19,6 +19,8 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     std::string screenshot;
+    std::string inputScript;  // JSON Lines of timed joystick, taps and keys
+    std::string report;       // JSON summary written at every exit
     int windowWidth = 0;  // 0: the largest portrait window the display fits
     int windowHeight = 0;
     bool fullscreen = false;
@@ -38,6 +40,8 @@ enum ExitCode : int {
 // Parses argv; on a bad option returns nullopt and puts the reason in `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 std::string HelpText();
+// The value of --report in a command line ParseOptions refused, so even that exit leaves its report.
+std::string ReportPathIn(int argc, char** argv);
 
 // Whole fixed frames in `seconds` at `dt`: the decimal quotient, so 2000 s at 0.02 s is exactly
 // 100,000 frames; a fraction of a frame left over counts as one more frame. nullopt when the

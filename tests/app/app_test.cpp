@@ -365,6 +365,86 @@ TEST(AppTest, TerminalShowsWarningsByDefaultEverythingVerboseNothingQuiet) {
     EXPECT_EQ(quiet.out.find("[info]"), std::string::npos) << quiet.out;
 }
 
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// Consent waits for the player headless unless the configuration answers it: a tap on its panel is the
+// script's first real work, and the scene the report names shows whether it landed.
+TEST(AppTest, ScriptedTapsDriveARunAndTheReportRecordsIt) {
+    const auto dir = TempDir("scripted");
+    const auto config = dir / "config";  // no consent answer here
+    std::filesystem::create_directories(config);
+    const std::string env = "env XDG_CONFIG_HOME=" + config.string() + " ";
+    struct Case {
+        const char* script;
+        const char* scene;
+    };
+    for (const Case& c : {Case{"", "boot"}, Case{R"({"t": 0.5, "tap": "HLConsentScreen/Panel/Yes"})", "main"},
+                          Case{"# by name\n{\"t\": 0.5, \"tap\": \"Yes\"}", "main"}}) {
+        std::filesystem::remove_all(dir / "data");
+        std::ofstream(dir / "script.jsonl") << c.script << "\n";
+        const RunResult r = RunGame("--headless --frames 300 --quiet --data-dir " + (dir / "data").string() +
+                                        " --input-script " + (dir / "script.jsonl").string() + " --report " +
+                                        (dir / "report.json").string(),
+                                    env);
+        ASSERT_EQ(r.code, 0) << c.script << "\n" << r.out;
+        const nlohmann::json report = ReadJson(dir / "report.json");
+        ASSERT_TRUE(report.is_object()) << c.script;
+        EXPECT_EQ(report["exitCode"], 0);
+        EXPECT_EQ(report["frames"], 300);
+        EXPECT_EQ(report["gameTime"], 6.0);
+        EXPECT_EQ(report["scene"], c.scene) << c.script;
+        EXPECT_EQ(report["level"], 1);
+        EXPECT_EQ(report["xp"], 0);
+        EXPECT_EQ(report["balances"]["money"], 0.0);
+        EXPECT_EQ(report["balances"]["brokenClaws"], 0.0);
+        EXPECT_EQ(report["balances"].size(), 26u) << "every resource kind but experience";
+        EXPECT_FALSE(report["balances"].contains("xp"));
+    }
+    const nlohmann::json main = ReadJson(dir / "report.json");
+    EXPECT_EQ(main["areasUnlocked"], nlohmann::json::array({0})) << main.dump();
+    EXPECT_EQ(main["subAreasUnlocked"], nlohmann::json::array()) << main.dump();
+}
+
+TEST(AppTest, FailingExitsLeaveAReportToo) {
+    const auto dir = TempDir("failreport");
+    const ContentCopy content("failreport-content");
+    content.Write("scenes/main.json", "{");
+    std::ofstream(dir / "bad.jsonl") << "{\"t\": 1, \"joystick\": [0, 1]}\n\n{\"t\": 2, \"tap\": \"A\", \"key\": \"B\"}\n";
+    const std::string report = " --report " + (dir / "report.json").string();
+    struct Case {
+        std::string args;
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"--headless --frames 5 --input-script " + (dir / "bad.jsonl").string(), scrapbot::kExitUsage,
+         "bad.jsonl:3: a second action"},
+        {"--headless --frames 5 --input-script " + (dir / "none.jsonl").string(), scrapbot::kExitUsage,
+         "none.jsonl: cannot read the input script"},
+        {"--headless --frames 5 --content " + content.root.string(), scrapbot::kExitContent, "main.json"},
+        {"--headless --frobnicate", scrapbot::kExitUsage, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "report.json");
+        const RunResult r = RunGame(c.args + " --data-dir " + (dir / "data").string() + report);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << "\n" << r.out;
+        const nlohmann::json j = ReadJson(dir / "report.json");
+        EXPECT_EQ(j["exitCode"], c.code) << c.args << "\n" << j.dump();
+        EXPECT_EQ(j["frames"], 0) << c.args;
+        EXPECT_TRUE(j["scene"].is_null()) << "no world, nothing claimed\n" << j.dump();
+        EXPECT_TRUE(j["balances"].is_null()) << j.dump();
+    }
+    // A report that cannot be written is no success.
+    const RunResult r = RunGame("--headless --frames 5 --quiet --data-dir " + (dir / "data").string() + " --report " +
+                                (dir / "missing" / "report.json").string());
+    EXPECT_EQ(r.code, scrapbot::kExitFatal) << r.out;
+    EXPECT_NE(r.out.find("cannot write the report"), std::string::npos) << r.out;
+}
+
 TEST(AppTest, OptionsParseValues) {
     const char* argv[] = {"scrapbot", "--headless", "--seconds", "2.5", "--seed", "42", "--windowed", "800x600"};
     std::string error;

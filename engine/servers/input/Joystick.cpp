@@ -58,8 +58,22 @@ void Joystick::Release() {
     Recompute();
 }
 
+void Joystick::Hold(Vector2 axes) {
+    hold = ClampLength1(glm::clamp(axes, Vector2{-1}, Vector2{1}));
+    held = true;
+    Recompute();
+}
+
+void Joystick::LetGo() {
+    held = false;
+    hold = Vector2{0};
+    Recompute();
+}
+
 void Joystick::Recompute() {
-    if (dragging) {
+    if (held) {
+        value = hold;
+    } else if (dragging) {
         const float range = handleRange > 1 ? handleRange : 1;
         const Vector2 d = current - origin;
         value = ClampLength1(Vector2{d.x, -d.y} / range);

@@ -25,6 +25,11 @@ public:
     void SetStickAxes(Vector2 axes);  // raw stick, y up; the dead zone is applied here
     void Release();                   // focus lost: nothing held any more
 
+    // A scripted hold replaces every device until it is let go; the vector is shortened to length 1.
+    void Hold(Vector2 axes);
+    void LetGo();
+    bool IsHeld() const { return held; }
+
     float handleRange = 80;   // pixels
     float deadZone = 0.15f;   // of the stick's travel
 
@@ -34,7 +39,9 @@ private:
     Vector2 value{0};
     Vector2 origin{0}, current{0};
     Vector2 keys{0}, stick{0};
+    Vector2 hold{0};
     bool dragging = false;
+    bool held = false;
 };
 
 }  // namespace engine

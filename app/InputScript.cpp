@@ -1,0 +1,245 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/media/InputSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiInput.h"
+#include "engine/ui/UiSdlInput.h"
+#include "engine/ui/UiSystem.h"
+
+namespace scrapbot {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kActions[] = {"joystick", "tap", "key"};
+// Above the mouse (0) and below every touch (1 and up), so a scripted tap never takes over a real pointer.
+constexpr int kScriptPointer = -1;
+
+bool IsAction(const std::string& key) {
+    return std::find_if(std::begin(kActions), std::end(kActions), [&](const char* a) { return key == a; }) !=
+           std::end(kActions);
+}
+
+std::optional<engine::Vector2> Pair(const Json& j) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
+    return engine::Vector2{j[0].get<float>(), j[1].get<float>()};
+}
+
+// One line into `e`; the reason without the line prefix on failure.
+std::string ParseLine(const std::string& text, ScriptEvent& e) {
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const Json::out_of_range&) {
+        // JSON has no NaN or infinity: a number too large for a double is the only way to write one.
+        return "a number is not finite";
+    } catch (const Json::exception& e) {
+        const std::string what = e.what();
+        return "not valid JSON (" + what.substr(what.find(']') + 2) + ")";
+    }
+    if (!j.is_object()) return "expected an object with \"t\" and one action";
+    const std::string* action = nullptr;
+    for (const auto& [key, value] : j.items()) {
+        if (key == "t") continue;
+        if (!IsAction(key)) return "unknown member \"" + key + "\"";
+        if (action) return "a second action \"" + key + "\" (after \"" + *action + "\"); one action per line";
+        action = &key;
+    }
+    if (!j.contains("t")) return "no \"t\"";
+    if (!j["t"].is_number()) return "\"t\" must be a number (seconds of game time)";
+    e.t = j["t"].get<double>();
+    if (!action) return "no action: expected \"joystick\", \"tap\" or \"key\"";
+    const Json& v = j[*action];
+    if (*action == "joystick") {
+        const auto axes = Pair(v);
+        if (!axes) return "\"joystick\" must be [horizontal, vertical]";
+        e.kind = ScriptEvent::Kind::Joystick;
+        e.axes = glm::clamp(*axes, engine::Vector2{-1}, engine::Vector2{1});
+        if (const float len = glm::length(e.axes); len > 1) e.axes /= len;
+    } else if (*action == "tap") {
+        if (v.is_string()) {
+            e.kind = ScriptEvent::Kind::TapWidget;
+            e.name = v.get<std::string>();
+            if (e.name.empty()) return "\"tap\" names no widget";
+        } else if (const auto p = Pair(v)) {
+            e.kind = ScriptEvent::Kind::TapPoint;
+            e.axes = *p;
+        } else {
+            return "\"tap\" must be a widget name or path, or [x, y] on the 540x960 screen";
+        }
+    } else {
+        if (!v.is_string()) return "\"key\" must be an SDL key name";
+        e.kind = ScriptEvent::Kind::Key;
+        e.name = v.get<std::string>();
+        e.scancode = SDL_GetScancodeFromName(e.name.c_str());
+        e.keycode = SDL_GetKeyFromName(e.name.c_str());
+        if (e.scancode == SDL_SCANCODE_UNKNOWN) return "unknown key name \"" + e.name + "\"";
+    }
+    return {};
+}
+
+// Root canvases in the order a press meets them: overlays before world-space ones, higher sorting
+// order first, and among equals the later one (drawn on top).
+std::vector<engine::Canvas*> CanvasesTopFirst(const engine::Runtime& rt) {
+    std::vector<engine::Canvas*> out;
+    for (engine::Canvas* c : rt.FindObjectsOfType<engine::Canvas>(true))
+        if (c->IsRoot()) out.push_back(c);
+    std::reverse(out.begin(), out.end());
+    std::stable_sort(out.begin(), out.end(), [](const engine::Canvas* a, const engine::Canvas* b) {
+        const bool aWorld = a->renderMode == engine::CanvasRenderMode::WorldSpace;
+        const bool bWorld = b->renderMode == engine::CanvasRenderMode::WorldSpace;
+        if (aWorld != bWorld) return bWorld;
+        return a->sortingOrder > b->sortingOrder;
+    });
+    return out;
+}
+
+// Depth first in sibling order: the widget named `name` under `t`, the first active one when any.
+void FindNamed(engine::Transform* t, std::string_view name, engine::GameObject*& active, engine::GameObject*& any) {
+    for (engine::Transform* c : t->Children()) {
+        if (active) return;
+        engine::GameObject* go = c->gameObject();
+        if (go->name() == name && !go->IsDestroyPending()) {
+            if (!any) any = go;
+            if (go->activeInHierarchy() && engine::RectOf(go)) active = go;
+        }
+        FindNamed(c, name, active, any);
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptEvent>> ParseInputScript(std::istream& in, const std::string& source,
+                                                         std::string& error) {
+    std::vector<ScriptEvent> events;
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        const size_t first = text.find_first_not_of(" \t");
+        if (first == std::string::npos || text[first] == '#') continue;
+        ScriptEvent e;
+        e.line = line;
+        std::string reason = ParseLine(text, e);
+        if (reason.empty() && !events.empty() && e.t < events.back().t)
+            reason = "\"t\" " + Json(e.t).dump() + " is earlier than the line before (" + Json(events.back().t).dump() +
+                     ")";
+        if (!reason.empty()) {
+            error = source + ":" + std::to_string(line) + ": " + reason;
+            return std::nullopt;
+        }
+        events.push_back(std::move(e));
+    }
+    return events;
+}
+
+std::optional<std::vector<ScriptEvent>> LoadInputScript(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file.string() + ": cannot read the input script";
+        return std::nullopt;
+    }
+    return ParseInputScript(in, file.string(), error);
+}
+
+ScriptedInput::ScriptedInput(engine::Runtime& runtime, std::vector<ScriptEvent> list)
+    : rt(runtime), events(std::move(list)) {}
+
+void ScriptedInput::OnInput() {
+    for (const ScriptEvent* e : keysDown) Key(*e, false);
+    keysDown.clear();
+    const engine::TimeState& time = rt.time();
+    while (next < events.size()) {
+        const ScriptEvent& e = events[next];
+        // The frame's time is a sum of single-precision steps: 50 frames of 0.02 fall short of 1.0 by
+        // rounding dust, never by a meaningful part of a frame.
+        const double dust = std::min(1e-7 * std::max(1.0, std::abs(e.t)), 0.25 * time.deltaTime);
+        if (time.time + dust < e.t) break;
+        Apply(e);
+        ++next;
+    }
+}
+
+void ScriptedInput::Apply(const ScriptEvent& e) {
+    switch (e.kind) {
+        case ScriptEvent::Kind::Joystick:
+        {
+            engine::Joystick& stick = engine::InputSystem::Of(rt).server().joystick();
+            if (e.axes == engine::Vector2{0}) stick.LetGo();
+            else stick.Hold(e.axes);
+            break;
+        }
+        case ScriptEvent::Kind::TapWidget: TapWidget(e); break;
+        case ScriptEvent::Kind::TapPoint:
+            if (const engine::UiSystem* ui = engine::UiSystem::Of(rt))
+                Tap(e.axes * ui->screenSize() / kScriptReferenceScreen);
+            break;
+        case ScriptEvent::Kind::Key:
+            Key(e, true);
+            keysDown.push_back(&e);
+            break;
+    }
+}
+
+void ScriptedInput::Tap(engine::Vector2 p) {
+    engine::UiSystem* ui = engine::UiSystem::Of(rt);
+    if (!ui) return;
+    ui->QueuePointer({kScriptPointer, engine::UiPointerPhase::Down, p});
+    ui->QueuePointer({kScriptPointer, engine::UiPointerPhase::Up, p});
+}
+
+void ScriptedInput::TapWidget(const ScriptEvent& e) {
+    const std::string_view name = e.name;
+    const size_t slash = name.find('/');
+    engine::GameObject* active = nullptr;
+    engine::GameObject* any = nullptr;
+    for (engine::Canvas* canvas : CanvasesTopFirst(rt)) {
+        engine::Transform* root = canvas->transform();
+        if (slash != std::string_view::npos) {
+            if (root->gameObject()->name() != name.substr(0, slash)) continue;
+            if (engine::Transform* t = root->Find(name.substr(slash + 1))) {
+                if (!any) any = t->gameObject();
+                if (t->gameObject()->activeInHierarchy() && engine::RectOf(t->gameObject())) active = t->gameObject();
+            }
+        } else {
+            FindNamed(root, name, active, any);
+        }
+        if (active) break;
+    }
+    const std::string where = "input script line " + std::to_string(e.line) + ": tap \"" + e.name + "\"";
+    if (!active) {
+        engine::Log::Warning(where + (any ? ": the widget is inactive; skipped" : ": no such widget; skipped"));
+        return;
+    }
+    engine::UiSystem* ui = engine::UiSystem::Of(rt);
+    const engine::RectTransform* r = engine::RectOf(active);
+    if (!ui) return;
+    ui->RunLayout();  // layout groups place their children in the pass
+    engine::Vector2 up;
+    if (!engine::LocalPointToScreenPoint(*r, r->rect().center(), up)) {
+        engine::Log::Warning(where + ": the widget is not on the screen; skipped");
+        return;
+    }
+    Tap({up.x, ui->screenSize().y - up.y});
+}
+
+void ScriptedInput::Key(const ScriptEvent& e, bool down) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.scancode = e.scancode;
+    ev.key.keysym.sym = e.keycode;
+    engine::InputSystem::Of(rt).server().HandleEvent(ev);
+    if (engine::UiSystem* ui = engine::UiSystem::Of(rt)) engine::FeedSdlEvent(*ui, ev);
+}
+
+}  // namespace scrapbot

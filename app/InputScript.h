@@ -1,0 +1,55 @@
+#pragma once
+#include <SDL.h>
+
+#include <filesystem>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+
+namespace scrapbot {
+
+// One timed line of an input script.
+struct ScriptEvent {
+    enum class Kind { Joystick, TapWidget, TapPoint, Key };
+    double t = 0;
+    int line = 0;
+    Kind kind = Kind::Joystick;
+    engine::Vector2 axes{0};   // Joystick: clamped and shortened; TapPoint: reference-screen point
+    std::string name;          // TapWidget: name or canvas path; Key: the key's name
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    SDL_Keycode keycode = SDLK_UNKNOWN;
+};
+
+// The reference screen of tap points: portrait, origin top left, y down.
+inline constexpr engine::Vector2 kScriptReferenceScreen{540, 960};
+
+// JSON Lines; `source` names the file in errors ("FILE:LINE: ..."). nullopt with the first error.
+std::optional<std::vector<ScriptEvent>> ParseInputScript(std::istream& in, const std::string& source,
+                                                         std::string& error);
+std::optional<std::vector<ScriptEvent>> LoadInputScript(const std::filesystem::path& file, std::string& error);
+
+// Plays a script into the frame: due events go to the joystick, the input server and the interface
+// at the start of each frame, before either reads its input. Add it before the input systems.
+class ScriptedInput final : public engine::System {
+public:
+    ScriptedInput(engine::Runtime& runtime, std::vector<ScriptEvent> events);
+
+    void OnInput() override;
+    size_t applied() const { return next; }
+
+private:
+    void Apply(const ScriptEvent& e);
+    void Tap(engine::Vector2 windowPixel);
+    void TapWidget(const ScriptEvent& e);
+    void Key(const ScriptEvent& e, bool down);
+
+    engine::Runtime& rt;
+    std::vector<ScriptEvent> events;
+    size_t next = 0;
+    std::vector<const ScriptEvent*> keysDown;  // pressed last frame, released this one
+};
+
+}  // namespace scrapbot

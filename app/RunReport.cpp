@@ -1,0 +1,81 @@
+#include "app/RunReport.h"
+
+#include <fstream>
+
+#include "engine/core/SceneManager.h"
+#include "game/state/DataManager.h"
+#include "game/state/GameData.h"
+#include "game/state/RessourcesData.h"
+
+namespace scrapbot {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+template <class List>
+Json UnlockedIndices(const List& list) {
+    Json out = Json::array();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i].locked) out.push_back(i);
+    return out;
+}
+
+}  // namespace
+
+Json BuildReport(engine::Runtime* rt, int exitCode) {
+    Json r;
+    r["exitCode"] = exitCode;
+    r["frames"] = rt ? rt->time().frameCount : 0;
+    r["gameTime"] = rt ? static_cast<float>(rt->time().time) : 0.0f;  // as the game reads it
+    r["scene"] = nullptr;
+    r["balances"] = nullptr;
+    r["level"] = nullptr;
+    r["xp"] = nullptr;
+    r["areasUnlocked"] = nullptr;
+    r["subAreasUnlocked"] = nullptr;
+    // A world exists only once the save is open, so the stored values below are the save's.
+    if (!rt) return r;
+    r["scene"] = rt->scenes().activeSceneName();
+    Json balances = Json::object();
+    for (int i = 0; i < ResourceTypeCount; ++i) {
+        RessourcesType kind;
+        kind.type = static_cast<ResourceType>(i);
+        if (kind.type == ResourceType::xp) continue;  // experience is reported as `xp`, not a balance
+        balances[std::string(ToString(kind.type))] = kind.currentAmount();
+    }
+    r["balances"] = std::move(balances);
+    const GameData stored;
+    r["level"] = stored.CurrentLevel();
+    r["xp"] = stored.CurrentXPAmount();
+    if (const DataManager* data = DataManager::Instance(); data && data->gameDataCurrent) {
+        r["areasUnlocked"] = UnlockedIndices(data->gameDataCurrent->areas);
+        r["subAreasUnlocked"] = UnlockedIndices(data->gameDataCurrent->subareas);
+    }
+    return r;
+}
+
+bool WriteReport(const std::filesystem::path& file, const Json& report, std::string& error) {
+    // Written beside and renamed, so a reader never sees half a report.
+    std::filesystem::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        // nlohmann writes NaN and infinities as null.
+        if (out) out << report.dump(2) << "\n";
+        out.flush();
+        if (!out) {
+            error = "cannot write the report " + file.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        error = "cannot write the report " + file.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace scrapbot

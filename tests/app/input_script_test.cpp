@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/media/InputSystem.h"
+#include "engine/servers/input/Joystick.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
+
+namespace {
+
+using namespace engine;
+using scrapbot::ScriptEvent;
+
+std::optional<std::vector<ScriptEvent>> Parse(const std::string& text, std::string& error) {
+    std::istringstream in(text);
+    return scrapbot::ParseInputScript(in, "walk.jsonl", error);
+}
+
+TEST(InputScriptTest, FormatErrorsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"t": 1, "joystick": [0, 1], "jump": true})", "walk.jsonl:1: unknown member \"jump\""},
+        {R"({"t": 1, "joystick": [0, 1], "key": "A"})", "walk.jsonl:1: a second action \"key\""},
+        {"# header\n\n{\"t\": 1, \"tap\": \"Play\"}\n{\"t\": 0.5, \"key\": \"A\"}",
+         "walk.jsonl:4: \"t\" 0.5 is earlier than the line before (1.0)"},
+        {R"({"t": 1e999, "key": "A"})", "walk.jsonl:1: a number is not finite"},
+        {R"({"t": 1, "joystick": [0, -1e400]})", "walk.jsonl:1: a number is not finite"},
+        {R"({"t": NaN, "key": "A"})", "walk.jsonl:1: not valid JSON"},
+        {R"({"t": 1, "joystick": [0, 1])", "walk.jsonl:1: not valid JSON"},
+        {R"([1, "tap", "Play"])", "walk.jsonl:1: expected an object"},
+        {R"({"joystick": [0, 1]})", "walk.jsonl:1: no \"t\""},
+        {R"({"t": "soon", "key": "A"})", "walk.jsonl:1: \"t\" must be a number"},
+        {R"({"t": 1})", "walk.jsonl:1: no action"},
+        {R"({"t": 1, "joystick": [0, 1, 2]})", "walk.jsonl:1: \"joystick\" must be [horizontal, vertical]"},
+        {R"({"t": 1, "joystick": "up"})", "walk.jsonl:1: \"joystick\" must be"},
+        {R"({"t": 1, "tap": 3})", "walk.jsonl:1: \"tap\" must be a widget name or path, or [x, y]"},
+        {R"({"t": 1, "tap": ""})", "walk.jsonl:1: \"tap\" names no widget"},
+        {R"({"t": 1, "key": "Squiggle"})", "walk.jsonl:1: unknown key name \"Squiggle\""},
+        {R"({"t": 1, "key": 27})", "walk.jsonl:1: \"key\" must be an SDL key name"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << "\n" << error;
+    }
+}
+
+TEST(InputScriptTest, ValuesAreClampedAndLinesKeepTheirNumbers) {
+    std::string error;
+    const auto events = Parse(
+        "# a walk\n"
+        "{\"t\": 0, \"joystick\": [3, 0]}\n"
+        "   \n"
+        "{\"t\": 0, \"joystick\": [1, -1]}\r\n"
+        "  # indented comment\n"
+        "{\"t\": 2.5, \"tap\": [540, 0]}\n"
+        "{\"t\": 3, \"key\": \"Escape\"}\n",
+        error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_EQ(events->size(), 4u);
+    EXPECT_EQ((*events)[0].line, 2);
+    EXPECT_EQ((*events)[0].axes, (Vector2{1, 0})) << "each axis clamped to -1..1";
+    EXPECT_NEAR((*events)[1].axes.x, 0.7071068f, 1e-6f) << "shortened to length 1";
+    EXPECT_NEAR((*events)[1].axes.y, -0.7071068f, 1e-6f);
+    EXPECT_EQ((*events)[1].line, 4);
+    EXPECT_EQ((*events)[2].kind, ScriptEvent::Kind::TapPoint);
+    EXPECT_EQ((*events)[3].scancode, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ((*events)[3].keycode, SDLK_ESCAPE);
+}
+
+// What game code sees in its frame callback: the joystick and the keys.
+class InputRecorder : public MonoBehaviour {
+public:
+    struct Seen {
+        Vector2 stick;
+        bool escapePressed, escapeHeld;
+    };
+    std::vector<Seen> frames;
+    void Update() override {
+        const InputServer* s = InputServer::Current();
+        frames.push_back({Joystick::Instance()->Direction(), s->WasKeyPressed(SDL_SCANCODE_ESCAPE),
+                          s->IsKeyHeld(SDL_SCANCODE_ESCAPE)});
+    }
+};
+
+// A world with the script first, then the interface and the input server, as the game adds them, and
+// two canvases of buttons: "Top" drawn over "Bottom".
+class ScriptedInputTest : public ::testing::Test {
+protected:
+    void Play(const std::string& text) {
+        std::string error;
+        auto events = Parse(text, error);
+        ASSERT_TRUE(events) << error;
+        rt.AddSystem(std::make_unique<scrapbot::ScriptedInput>(rt, std::move(*events)));
+        ui = &UiSystem::Ensure(rt);
+        ui->SetScreenSize({1080, 1920});
+        input = &InputSystem::Of(rt).server();
+        recorder = rt.CreateGameObject("recorder")->AddComponent<InputRecorder>();
+        bottom = MakeCanvas("Bottom", 0);
+        top = MakeCanvas("Top", 5);
+    }
+
+    GameObject* MakeCanvas(const std::string& name, int order) {
+        GameObject* c = rt.CreateGameObject(name);
+        c->AddComponent<RectTransform>();
+        c->AddComponent<Canvas>()->sortingOrder = order;
+        GameObject* panel = Widget("Panel", c, {1080, 1920});
+        Button(name + "Only", panel, {200, 100}, {0, order == 0 ? 400.0f : 700.0f});
+        Button("Play", panel, {200, 100}, {order == 0 ? -300.0f : 300.0f, 0});
+        GameObject* hidden = Button("Hidden", panel, {200, 100}, {0, -400});
+        hidden->SetActive(false);
+        return c;
+    }
+    GameObject* Widget(const std::string& name, GameObject* parent, Vector2 size, Vector2 position = {0, 0}) {
+        GameObject* go = rt.CreateGameObject(name, parent->transform());
+        RectTransform* r = go->AddComponent<RectTransform>();
+        r->sizeDelta = size;
+        r->anchoredPosition = position;
+        return go;
+    }
+    GameObject* Button(const std::string& name, GameObject* parent, Vector2 size, Vector2 position) {
+        GameObject* go = Widget(name, parent, size, position);
+        go->AddComponent<Image>();
+        go->AddComponent<engine::Button>()->onClick.AddListener([this, go] {
+            clicks.push_back(go->transform()->parent()->parent()->gameObject()->name() + "/" + go->name());
+        });
+        return go;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) rt.Step(0.02f);
+    }
+
+    Runtime rt;
+    UiSystem* ui = nullptr;
+    InputServer* input = nullptr;
+    InputRecorder* recorder = nullptr;
+    GameObject* bottom = nullptr;
+    GameObject* top = nullptr;
+    std::vector<std::string> clicks;
+};
+
+TEST_F(ScriptedInputTest, EventsApplyAtTheFirstFrameReachingTheirTimeBeforeInputIsRead) {
+    Play(R"({"t": 0.1, "joystick": [0, 1]}
+{"t": 1.0, "joystick": [1, 0]}
+{"t": 1.0, "joystick": [-1, 0]}
+{"t": 1.5, "key": "Escape"}
+{"t": 2.0, "joystick": [0, 0]})");
+    input->KeyDown(SDL_SCANCODE_D);  // a device pushing right all along
+    Frames(110);
+    const auto& f = recorder->frames;
+    ASSERT_EQ(f.size(), 110u);
+    EXPECT_EQ(f[3].stick, (Vector2{1, 0})) << "frame 4 (0.08 s): the device";
+    EXPECT_EQ(f[4].stick, (Vector2{0, 1})) << "frame 5 (0.1 s): the hold replaces the device, in this frame";
+    EXPECT_EQ(f[48].stick, (Vector2{0, 1}));
+    EXPECT_EQ(f[49].stick, (Vector2{-1, 0})) << "frame 50 is 1.0 s despite single-precision steps; equal t in order";
+    EXPECT_FALSE(f[73].escapePressed);
+    EXPECT_TRUE(f[74].escapePressed && f[74].escapeHeld) << "frame 75 is 1.5 s";
+    EXPECT_FALSE(f[75].escapePressed || f[75].escapeHeld) << "released on the next frame";
+    EXPECT_EQ(f[98].stick, (Vector2{-1, 0}));
+    EXPECT_EQ(f[99].stick, (Vector2{1, 0})) << "[0, 0] lets go: the device again";
+}
+
+TEST_F(ScriptedInputTest, TapsPressWidgetsByNameOrPathTopCanvasFirstAndNeverTheJoystick) {
+    Play(R"({"t": 0.02, "tap": "Play"}
+{"t": 0.04, "tap": "Bottom/Panel/Play"}
+{"t": 0.06, "tap": "BottomOnly"}
+{"t": 0.08, "tap": "Hidden"}
+{"t": 0.08, "tap": "Nowhere"}
+{"t": 0.08, "tap": "Top/Panel/Nowhere"}
+{"t": 0.10, "tap": [390, 480]})");
+    LogCapture log;
+    Frames(6);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Top/Play", "Bottom/Play", "Bottom/BottomOnly", "Top/Play"}));
+    EXPECT_TRUE(log.Contains("input script line 4: tap \"Hidden\": the widget is inactive; skipped"));
+    EXPECT_TRUE(log.Contains("input script line 5: tap \"Nowhere\": no such widget; skipped"));
+    EXPECT_TRUE(log.Contains("input script line 6: tap \"Top/Panel/Nowhere\": no such widget; skipped"));
+    for (const auto& f : recorder->frames) EXPECT_EQ(f.stick, Vector2{0});
+    EXPECT_FALSE(input->joystick().IsDragging());
+}
+
+}  // namespace
