@@ -8,6 +8,7 @@
 #include "engine/scene/media/RegisterMedia.h"
 #include "engine/scene/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/play/PlayRegistration.h"
 #include "game/state/StateRegistration.h"
 #include "game/state/services/RegisterServices.h"
 #include "library/RegisterLibrary.h"
@@ -47,6 +48,7 @@ void RegisterAllTypes() {
     TolvaneLibrary::RegisterLibraryComponents();
     RegisterStateAssets();
     RegisterServiceComponents();
+    RegisterPlayComponents();
 }
 
 void AddCoreSystems(engine::Runtime& runtime) {

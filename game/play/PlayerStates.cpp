@@ -1,0 +1,310 @@
+#include "game/play/PlayerStates.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/content/SceneBuilder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/media/Animator.h"
+#include "engine/scene/media/ChainIK.h"
+#include "engine/scene/render/MeshRenderer.h"
+#include "engine/scene/render/ParticleSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "game/state/DataManager.h"
+#include "game/state/NumberFormat.h"
+#include "game/state/Prefs.h"
+#include "game/state/services/HapticManager.h"
+#include "library/core/BehaviourExtensions.h"
+#include "library/core/RoutineHost.h"
+#include "library/core/TolvaneTools.h"
+
+using TolvaneLibrary::Core::BehaviourExtensions;
+using TolvaneLibrary::Core::RoutineHost;
+using TolvaneLibrary::Core::TolvaneTools;
+
+namespace {
+
+constexpr float kShieldFlashSeconds = 0.2f;
+constexpr float kShieldShownSeconds = 1.0f;
+
+Robot* EquippedRobot(const GameData* data) { return data ? data->currentRobot.Get() : nullptr; }
+
+// Player upgrade value plus item stat, plus the black-market boost when it is above 0, rounded half to even.
+float ComposeStat(float upgradeValue, float itemValue, float blackMarketValue) {
+    float a = upgradeValue + itemValue;
+    if (blackMarketValue > 0) a += blackMarketValue;
+    return static_cast<float>(engine::Math::RoundToInt(a));
+}
+
+bool Has(const std::string& key) { return Prefs().HasKey(key); }
+
+}  // namespace
+
+void PlayerStates::Awake() {
+    if (PlayerStates* other = instance.Get(); other && other != this) {
+        engine::Log::Warning("PlayerStates: a second instance on \"" + name() + "\" removes itself");
+        runtime().Destroy(this);
+        return;
+    }
+    instance = engine::Handle<PlayerStates>(this);
+    ExposeMethod("Respawn", [this] { Respawn(); });
+    ExposeMethod("PlaySmoke", [this] { PlaySmoke(); });
+}
+
+void PlayerStates::OnDestroy() {
+    if (instance.Get() == this) instance = nullptr;
+}
+
+GameData* PlayerStates::gameData() const {
+    DataManager* data = DataManager::Instance();
+    return data ? data->gameDataCurrent.Get() : nullptr;
+}
+
+void PlayerStates::Start() {
+    packTimer = packTimerMaxValue;  // the first unforced offer may show at once
+    if (const GameData* data = gameData()) {
+        const engine::Vector3 spawn = data->respawnZoneGet();
+        engine::Log::Warning("Spawn Pos:" + FloatText(spawn.x) + ", " + FloatText(spawn.y) + ", " +
+                             FloatText(spawn.z));
+    }
+    MoveToRespawnPoint(false);
+    LoadStatesData();
+}
+
+void PlayerStates::Update() { packTimer += engine::Time::deltaTime(); }
+
+float PlayerStates::LoadHealth() const {
+    const DataManager* data = DataManager::Instance();
+    if (!data) return maxHealth;
+    const PlayerData* player = data->playerDataCurrent.Get();
+    const Robot* robot = EquippedRobot(gameData());
+    const BMData* bm = data->bmDataCurrent.Get();
+    return ComposeStat(player ? player->playerData.maxHealth.currentValue() : 0,
+                       robot ? robot->robotData.health.property.CurrentValue() : 0,
+                       bm ? bm->bmUpgradeData.health.CurrentValue() : 0);
+}
+
+float PlayerStates::LoadShield() const {
+    const DataManager* data = DataManager::Instance();
+    if (!data) return maxShield;
+    const PlayerData* player = data->playerDataCurrent.Get();
+    const Robot* robot = EquippedRobot(gameData());
+    const BMData* bm = data->bmDataCurrent.Get();
+    return ComposeStat(player ? player->playerData.shield.currentValue() : 0,
+                       robot ? robot->robotData.shield.property.CurrentValue() : 0,
+                       bm ? bm->bmUpgradeData.shield.CurrentValue() : 0);
+}
+
+bool PlayerStates::UseShield() const {
+    const Robot* robot = EquippedRobot(gameData());
+    return robot && robot->robotData.canUpgradeShield;
+}
+
+void PlayerStates::LoadStatesData() {
+    maxHealth = LoadHealth();
+    maxShield = LoadShield();
+    currentHealth = maxHealth;
+    currentShield = maxShield;
+    if (engine::Slider* bar = shieldSlider.Get()) bar->gameObject()->SetActive(UseShield());
+    RefreshHealthBar();
+    RefreshShieldBar();
+}
+
+void PlayerStates::RefreshHealthBar() {
+    if (engine::Slider* bar = healthSlider.Get()) {
+        bar->maxValue = maxHealth;
+        bar->SetValueWithoutNotify(currentHealth);
+    }
+    if (engine::Text* label = currentHealthText.Get()) {
+        label->text = std::to_string(engine::Math::TruncToInt(currentHealth)) + "/" +
+                      std::to_string(engine::Math::TruncToInt(maxHealth));
+    }
+}
+
+void PlayerStates::RefreshShieldBar() {
+    if (engine::Slider* bar = shieldSlider.Get()) {
+        bar->maxValue = maxShield;
+        bar->SetValueWithoutNotify(currentShield);
+    }
+}
+
+void PlayerStates::TakeDamage(float damage) {
+    if (dead || !canTakeDamage) {
+        RefreshHealthBar();
+        return;
+    }
+    if (engine::Animator* vignette = damageVignetteAnim.Get()) vignette->Play("Hit", -1, 0);
+    const float d = static_cast<float>(engine::Math::RoundToInt(damage));
+    if (UseShield() && currentShield > 0) {
+        currentShield -= d;  // may go below 0: nothing passes on to health
+        RefreshShieldBar();
+        FlashShield();
+    } else {
+        currentHealth -= d;
+        if (engine::Animator* bar = healthBarAnim.Get()) bar->Play("Hit", -1, 0);
+        if (engine::Animator* vignette = damageVignetteAnim.Get()) vignette->Play("Hit", -1, 0);
+    }
+    if (!Has("TutoHP") && currentHealth < 0.5f * maxHealth) LowHealthDialogue();
+    if (currentHealth <= 0) {
+        dead = true;
+        currentHealth = 0;
+        Death();
+    }
+    RefreshHealthBar();
+}
+
+void PlayerStates::FlashShield() {
+    engine::GameObject* bubble = shield.Get();
+    if (!bubble) return;
+    bubble->SetActive(true);
+    engine::MeshRenderer* renderer = bubble->GetComponent<engine::MeshRenderer>();
+    if (!renderer) return;
+    // The colour to come back to is the bubble's own, taken once: a hit during a flash would
+    // otherwise return to the half-tinted colour and keep it.
+    if (!shieldRestColor) shieldRestColor = renderer->DrawColor();
+    RoutineHost::StopOne(shieldFlash);
+    const engine::Color rest = *shieldRestColor;
+    const engine::Handle<engine::GameObject> target(bubble);
+    const engine::Handle<engine::MeshRenderer> flashed(renderer);
+    shieldFlash = TolvaneTools::ColorMaterial(renderer, shieldHitColor, kShieldFlashSeconds, 0, {}, [this, rest, target,
+                                                                                                flashed] {
+        if (!flashed.Get()) return;
+        shieldFlash = TolvaneTools::ColorMaterial(flashed.Get(), rest, kShieldFlashSeconds, 0, {}, [this, target] {
+            BehaviourExtensions::Invoke(
+                this, [target] {
+                    if (engine::GameObject* g = target.Get()) g->SetActive(false);
+                },
+                kShieldShownSeconds);
+        });
+    });
+}
+
+void PlayerStates::Dialogue(std::string_view key, const std::function<void()>& next) {
+    static_cast<void>(key);
+    next();
+}
+
+void PlayerStates::LowHealthDialogue() {
+    // On the robot, then on the closest safe zone.
+    Dialogue("DIALOGBOX_2", [] { Dialogue("DIALOGBOX_3", [] { Prefs().SetInt("TutoHP", 1); }); });
+}
+
+void PlayerStates::ApplyPassiveDamage(float duration, float interval, int amount) {
+    if (passiveDamage.IsRunning()) StopCoroutine(passiveDamage);
+    isApplyingPassiveDamage = true;
+    passiveDamage = StartCoroutine(PassiveDamage(duration, interval, amount));
+}
+
+engine::Routine PlayerStates::PassiveDamage(float duration, float interval, int amount) {
+    float timer = 0;
+    while (true) {
+        if (timer >= duration) {
+            isApplyingPassiveDamage = false;
+            co_return;
+        }
+        timer += interval;
+        TakeDamage(static_cast<float>(amount));
+        co_await engine::WaitForSeconds(interval);
+    }
+}
+
+void PlayerStates::Heal(float amount) {
+    if (engine::Animator* bar = healthBarAnim.Get()) bar->Play("Heal", -1, 0);
+    currentHealth = std::min(currentHealth + amount, maxHealth);
+    RefreshHealthBar();
+}
+
+void PlayerStates::HeaShield(float amount) {
+    engine::Log::Info("HelShield " + FloatText(currentShield));
+    currentShield = std::min(currentShield + amount, maxShield);
+    RefreshShieldBar();
+}
+
+void PlayerStates::PlaySmoke() {
+    if (engine::ParticleSystem* smoke = damageSmoke.Get()) smoke->Play();
+}
+
+void PlayerStates::Death() {
+    ++deathCount;
+    HapticManager::Haptic(HapticTypes::Failure);
+    const engine::Vector3 at = transform()->position();
+    if (!deathEffect.empty()) engine::Instantiate(deathEffect, at, engine::Math::Identity());
+    if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 0;
+    if (Has("TutoDeath")) {
+        Invoke("Respawn", respawnDelay);
+    } else {
+        // The first ordinary death: on the robot, then on the closest safe zone.
+        Dialogue("DIALOGBOX_6", [this] {
+            Invoke("Respawn", respawnDelay);
+            Dialogue("DIALOGBOX_7", [] { Prefs().SetInt("TutoDeath", 1); });
+        });
+    }
+    for (const auto& object : objectToDisableonDeath)
+        if (engine::GameObject* o = object.Get()) o->SetActive(false);
+}
+
+void PlayerStates::MoveToRespawnPoint(bool reactivate) {
+    const GameData* data = gameData();
+    if (!data) return;
+    engine::GameObject* robot = gameObject();
+    if (!reactivate) {
+        transform()->SetPosition(data->respawnZoneGet());
+        return;
+    }
+    robot->SetActive(false);
+    transform()->SetPosition(data->respawnZoneGet());
+    robot->SetActive(true);
+}
+
+void PlayerStates::Respawn() {
+    dead = false;
+    MoveToRespawnPoint(true);
+    if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 1;
+    currentHealth = maxHealth;
+    currentShield = maxShield;
+    RefreshHealthBar();
+    RefreshShieldBar();
+    for (const auto& object : objectToDisableonDeath)
+        if (engine::GameObject* o = object.Get()) o->SetActive(true);
+    BehaviourExtensions::Invoke(this, [this] { AfterDeathActions(); }, afterDeathDelay);
+}
+
+void PlayerStates::AfterDeathActions() {
+    if (!Has("firstDeath")) {
+        Prefs().SetInt("firstDeath", 1);
+        Prefs().SetInt("deathNumber", 1);
+        BehaviourExtensions::Invoke(this, [this] { AfterDeathActions(); }, afterDeathDelay);
+        return;
+    }
+    const int n = Prefs().GetInt("deathNumber", 0);
+    const GameData* data = gameData();
+    const int divisor = (data ? data->CurrentLevel() : 1) + 1;
+    if (divisor != 0 && n % divisor == 0) ShowIAPPack(true);
+    Prefs().SetInt("deathNumber", n + 1);
+}
+
+void PlayerStates::ShowIAPPack(bool forceShow) {
+    if (!forceShow && packTimer < packTimerMaxValue) return;
+    packTimer = 0;
+    ChoosePackOffer();
+}
+
+std::optional<std::string> PlayerStates::ChoosePackOffer() {
+    for (std::string_view pack : packNames) {
+        const std::string shown = PrefKey("Pack_Show", pack);
+        if (Has(shown)) continue;
+        Prefs().SetInt(shown, 1);
+        if (Has(PrefKey("IAP_BOUGHT", pack))) continue;  // marked now, so the next one is picked
+        return std::string(pack);
+    }
+    std::vector<std::string_view> open;
+    for (std::string_view pack : packNames)
+        if (!Has(PrefKey("IAP_BOUGHT", pack))) open.push_back(pack);
+    if (open.empty()) return std::nullopt;
+    return std::string(open[static_cast<size_t>(runtime().random().Range(0, static_cast<int>(open.size())))]);
+}
