@@ -112,7 +112,8 @@ Usage: scrapbot [options]
                           blank and '#' lines are skipped; a bad line stops the start (exit 2);
                           the script never ends the run; window mode too
   --report FILE           write a JSON summary at every exit, also a failing one: exitCode, frames,
-                          gameTime, scene, balances, level, xp, areasUnlocked, subAreasUnlocked
+                          gameTime, scene, balances, level, xp, areasUnlocked, subAreasUnlocked,
+                          robot (position)
   --verbose               every log line on the terminal (default: warnings and errors)
   --quiet                 no log lines on the terminal (the log file keeps every line)
   --help                  this text

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
@@ -33,6 +34,7 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["xp"] = nullptr;
     r["areasUnlocked"] = nullptr;
     r["subAreasUnlocked"] = nullptr;
+    r["robot"] = {{"position", nullptr}};
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -50,6 +52,10 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     if (const DataManager* data = DataManager::Instance(); data && data->gameDataCurrent) {
         r["areasUnlocked"] = UnlockedIndices(data->gameDataCurrent->areas);
         r["subAreasUnlocked"] = UnlockedIndices(data->gameDataCurrent->subareas);
+    }
+    if (const engine::GameObject* player = rt->FindWithTag("Player")) {
+        const engine::Vector3 p = player->transform()->position();
+        r["robot"]["position"] = {p.x, p.y, p.z};
     }
     return r;
 }

@@ -445,6 +445,26 @@ TEST(AppTest, FailingExitsLeaveAReportToo) {
     EXPECT_NE(r.out.find("cannot write the report"), std::string::npos) << r.out;
 }
 
+// The window build plays a script the same way: the consent tap lands and the report follows.
+TEST(AppTest, ScriptedPlayWorksInAWindow) {
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
+    const auto dir = TempDir("window");
+    std::filesystem::create_directories(dir / "config");
+    std::ofstream(dir / "script.jsonl") << R"({"t": 0.3, "tap": "HLConsentScreen/Panel/Yes"})" << "\n";
+    // SDL's D-Bus connection keeps an allocation to exit, which is not ours (see the no-display runs).
+    const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
+                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1280x1024x24' ";
+    const RunResult r = RunGame("--windowed 540x960 --frames 90 --quiet --data-dir " + (dir / "data").string() +
+                                    " --input-script " + (dir / "script.jsonl").string() + " --report " +
+                                    (dir / "report.json").string() + " --screenshot " + (dir / "shot.png").string(),
+                                env);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const nlohmann::json report = ReadJson(dir / "report.json");
+    EXPECT_EQ(report["frames"], 90) << report.dump();
+    EXPECT_EQ(report["scene"], "main") << report.dump();
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+}
+
 TEST(AppTest, OptionsParseValues) {
     const char* argv[] = {"scrapbot", "--headless", "--seconds", "2.5", "--seed", "42", "--windowed", "800x600"};
     std::string error;

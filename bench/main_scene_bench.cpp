@@ -1,0 +1,81 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "AllocationCount.h"
+#include "MainSceneBoot.h"
+#include "engine/core/Log.h"
+#include "engine/scene/media/InputSystem.h"
+#include "hoplark/services/HLServicesConfig.h"
+
+namespace {
+
+// A headless frame of the main scene while someone plays: the joystick held and turning slowly, so the
+// robot walks a wide circle in the start area with its legs stepping and the camera following.
+void BM_MainSceneFrameWalking(benchmark::State& state) {
+    engine::Log::SetQuiet(true);
+    hoplark::HLServicesConfig::SetHeadless(true);
+    const bench::OneCore pin(true);
+    std::optional<scrapbot::GameApp> app;
+    int frames = 0;
+    std::string error;
+    if (!bench::BootToMainScene(app, frames, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::Joystick& stick = engine::InputSystem::Of(app->runtime()).server().joystick();
+    long long frame = 0;
+    const auto walk = [&](int n) {
+        for (int i = 0; i < n; ++i, ++frame) {
+            const double a = static_cast<double>(frame) * 0.004;  // a turn every 31 s of game time
+            stick.Hold({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
+            app->StepFrames(1);
+        }
+    };
+    walk(300);  // past the start-up work and the first steps
+    const long long before = bench::HeapAllocations();
+    long long measured = 0;
+    for (auto _ : state) {
+        walk(1);
+        ++measured;
+    }
+    state.counters["allocs_per_frame"] =
+        measured ? static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(measured) : 0;
+    state.counters["objects"] = static_cast<double>(app->runtime().Objects().size());
+    app.reset();
+    std::filesystem::remove_all(bench::kData);
+}
+BENCHMARK(BM_MainSceneFrameWalking)->Unit(benchmark::kMicrosecond);
+
+// What `--seconds 600` costs headless from a cold start, walking all along: wall seconds (under 5).
+void BM_HeadlessTenMinutesWalking(benchmark::State& state) {
+    engine::Log::SetQuiet(true);
+    hoplark::HLServicesConfig::SetHeadless(true);
+    const bench::OneCore pin(true);
+    constexpr int kFrames = 30000;  // 600 s at 0.02
+    for (auto _ : state) {
+        std::optional<scrapbot::GameApp> app;
+        int frames = 0;
+        std::string error;
+        if (!bench::BootToMainScene(app, frames, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        engine::Joystick& stick = engine::InputSystem::Of(app->runtime()).server().joystick();
+        for (int f = frames; f < kFrames; ++f) {
+            const double a = static_cast<double>(f) * 0.004;
+            stick.Hold({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
+            app->StepFrames(1);
+        }
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(bench::kData);
+}
+BENCHMARK(BM_HeadlessTenMinutesWalking)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "app/RunReport.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/state/GameData.h"
+#include "game/state/RessourcesData.h"
+
+namespace {
+
+// The stored state in a fresh in-memory store and a world with the player in it.
+class RunReportTest : public ::testing::Test {
+protected:
+    RunReportTest() {
+        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
+        player = rt.CreateGameObject("Robot");
+        player->SetTag("Player");
+    }
+    ~RunReportTest() override { engine::PreferenceStore::SetInstance(nullptr); }
+
+    static void SetBalance(ResourceType type, float amount) {
+        RessourcesType kind;
+        kind.type = type;
+        kind.SetCurrentAmount(amount);
+    }
+
+    engine::Runtime rt;
+    engine::GameObject* player = nullptr;
+};
+
+TEST_F(RunReportTest, StoredValuesByKindNameAndNonFiniteNumbersAsNull) {
+    SetBalance(ResourceType::gems, 12.5f);
+    SetBalance(ResourceType::key2, 3);
+    GameData stored;
+    stored.SetCurrentLevel(4);
+    stored.SetCurrentXPAmount(77);
+    player->transform()->SetPosition({1.5f, 5, NAN});
+    rt.Step(0.02f);
+
+    const auto dir = std::filesystem::temp_directory_path() / ("scrapbot-report-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(scrapbot::WriteReport(dir / "report.json", scrapbot::BuildReport(&rt, 3), error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir / "report.json.part"));
+    std::ifstream in(dir / "report.json");
+    const nlohmann::json r = nlohmann::json::parse(in);
+    EXPECT_EQ(r["exitCode"], 3);
+    EXPECT_EQ(r["frames"], 1);
+    EXPECT_EQ(r["balances"]["gems"], 12.5);
+    EXPECT_EQ(r["balances"]["key2"], 3.0);
+    EXPECT_EQ(r["balances"]["money"], 0.0);
+    EXPECT_EQ(r["level"], 4);
+    EXPECT_EQ(r["xp"], 77);
+    EXPECT_EQ(r["robot"]["position"], nlohmann::json::parse("[1.5, 5.0, null]")) << r.dump();
+    EXPECT_TRUE(r["areasUnlocked"].is_null()) << "no progression in this world";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
