@@ -113,7 +113,7 @@ Usage: scrapbot [options]
                           the script never ends the run; window mode too
   --report FILE           write a JSON summary at every exit, also a failing one: exitCode, frames,
                           gameTime, scene, balances, level, xp, areasUnlocked, subAreasUnlocked,
-                          robot (position)
+                          robot (position, health, shield, deaths)
   --verbose               every log line on the terminal (default: warnings and errors)
   --quiet                 no log lines on the terminal (the log file keeps every line)
   --help                  this text

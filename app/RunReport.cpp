@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "game/play/PlayerStates.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
@@ -34,7 +35,7 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["xp"] = nullptr;
     r["areasUnlocked"] = nullptr;
     r["subAreasUnlocked"] = nullptr;
-    r["robot"] = {{"position", nullptr}};
+    r["robot"] = {{"position", nullptr}, {"health", nullptr}, {"shield", nullptr}, {"deaths", nullptr}};
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -56,6 +57,11 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     if (const engine::GameObject* player = rt->FindWithTag("Player")) {
         const engine::Vector3 p = player->transform()->position();
         r["robot"]["position"] = {p.x, p.y, p.z};
+    }
+    if (const PlayerStates* vitals = PlayerStates::Instance()) {
+        r["robot"]["health"] = vitals->currentHealth;
+        r["robot"]["shield"] = vitals->currentShield;
+        r["robot"]["deaths"] = vitals->deaths();
     }
     return r;
 }

@@ -9,6 +9,7 @@
 #include "app/RunReport.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/play/PlayerStates.h"
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
 
@@ -41,7 +42,10 @@ TEST_F(RunReportTest, StoredValuesByKindNameAndNonFiniteNumbersAsNull) {
     stored.SetCurrentLevel(4);
     stored.SetCurrentXPAmount(77);
     player->transform()->SetPosition({1.5f, 5, NAN});
+    PlayerStates* vitals = player->AddComponent<PlayerStates>();
     rt.Step(0.02f);
+    vitals->currentHealth = 42;
+    vitals->currentShield = INFINITY;
 
     const auto dir = std::filesystem::temp_directory_path() / ("scrapbot-report-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -58,6 +62,9 @@ TEST_F(RunReportTest, StoredValuesByKindNameAndNonFiniteNumbersAsNull) {
     EXPECT_EQ(r["level"], 4);
     EXPECT_EQ(r["xp"], 77);
     EXPECT_EQ(r["robot"]["position"], nlohmann::json::parse("[1.5, 5.0, null]")) << r.dump();
+    EXPECT_EQ(r["robot"]["health"], 42.0);
+    EXPECT_TRUE(r["robot"]["shield"].is_null()) << r.dump();
+    EXPECT_EQ(r["robot"]["deaths"], 0);
     EXPECT_TRUE(r["areasUnlocked"].is_null()) << "no progression in this world";
     std::filesystem::remove_all(dir);
 }
