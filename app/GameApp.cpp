@@ -228,6 +228,7 @@ int GameApp::RunWindow() {
         return kExitNoWindow;
     }
     AddMediaSystems(*rt, false);  // the sound card, now that there is a window
+    rt->screenRefreshRate = window->RefreshRate();
     UiSystem& ui = UiSystem::Ensure(*rt);
     ui.SetDrawing(true);  // headless runs lay the interface out but never draw it
     InputSystem& input = InputSystem::Of(*rt);

@@ -98,6 +98,7 @@ public:
     TimeState& time() { return timeState; }
     const TimeState& time() const { return timeState; }
     int targetFrameRate = -1;
+    int screenRefreshRate = 60;  // whole Hz of the display; the window sets it
 
     // Application state, delivered at the start of the next frame.
     void SetApplicationPaused(bool paused);

@@ -7,6 +7,11 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Registry.h"
 #include "game/state/DataManager.h"
+#include "game/state/DisplayQuality.h"
+#include "game/state/ErrorsManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/LevelManager.h"
+#include "game/state/ResourcesManager.h"
 #include "game/state/services/TranslationManager.h"
 
 void RegisterStateAssets() {
@@ -25,6 +30,14 @@ void RegisterStateAssets() {
     auto& components = engine::ComponentRegistry::Instance();
     components.Register<DataManager>("DataManager");
     components.Register<StorageManager>("StorageManager");
+    components.Register<GameManager>("GameManager");
+    components.Register<ResourcesManager>("ResourcesManager");
+    components.Register<ErrorsManager>("ErrorsManager");
+    components.Register<LevelManager>("LevelManager");
+    components.Register<TerrainQuality>("TerrainQuality");
+    components.Register<PostPcontroller>("PostPcontroller");
+    components.Register<SafeArea>("SafeArea");
+    components.Register<FramerateController>("FramerateController");
 }
 
 std::vector<std::string> CheckItemCatalogue(const engine::AssetDatabase& db) {

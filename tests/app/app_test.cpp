@@ -49,8 +49,9 @@ TEST(AppTest, HeadlessRunBootsIntoTheMainSceneAndPrintsItsSummary) {
     EXPECT_NE(r.out.find("frames: 600"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("scene: 1 (main)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("game time: 12 s\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("level: 1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("balances: money 0, screws 0,"), std::string::npos) << r.out;
+    // A fresh install starts from the design values the seeding writes: stored level 0, the starting money.
+    EXPECT_NE(r.out.find("level: 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("balances: money 20, screws 0,"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("xp "), std::string::npos) << "experience is not a balance\n" << r.out;
     EXPECT_TRUE(std::filesystem::exists(data / "save.sqlite"));
 }

@@ -21,7 +21,7 @@ namespace {
 
 class StateContentTest : public PrefsTest {
 protected:
-    static void SetUpTestSuite() { RegisterStateAssets(); }
+    static void SetUpTestSuite() { RegisterContentTypes(); }
     void SetUp() override {
         PrefsTest::SetUp();
         ok = db.Load(SCRAPBOT_CONTENT);

@@ -13,6 +13,7 @@
 #include "engine/serialization/JsonReader.h"
 #include "engine/serialization/JsonWriter.h"
 #include "game/state/DataManager.h"
+#include "StateTestSupport.h"
 
 namespace {
 
@@ -513,7 +514,7 @@ namespace {
 
 // The game's own wiring: a save store with empty slots takes its assets from the content.
 TEST_F(SaveStoreTest, WiresItselfFromTheContentAndSurvivesSceneLoads) {
-    RegisterStateAssets();
+    RegisterContentTypes();
     engine::AssetDatabase db;
     ASSERT_TRUE(db.Load(SCRAPBOT_CONTENT));
     engine::AssetDatabase::SetMain(&db);
@@ -574,7 +575,7 @@ bool SameIcons(const A& currents, const B& designs) {
 // An older save holds stale design values; loading takes them from the build. Each case stales one
 // kind in a real save of the real content and fails when its repair is left out.
 TEST_F(SaveStoreTest, LoadRepairsDesignValuesOfARealSave) {
-    RegisterStateAssets();
+    RegisterContentTypes();
     {
         engine::AssetDatabase db;
         ASSERT_TRUE(db.Load(SCRAPBOT_CONTENT));

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "engine/platform/PreferenceStore.h"
+#include "engine/scene/media/RegisterMedia.h"
+#include "game/state/StateRegistration.h"
 
 // Every test gets a fresh in-memory preference store as the game's store.
 class PrefsTest : public ::testing::Test {
@@ -16,3 +18,9 @@ protected:
     }
     engine::PreferenceStore& prefs() { return engine::PreferenceStore::Instance(); }
 };
+
+// The asset types the game's content holds: state assets and the media assets (animator controllers).
+inline void RegisterContentTypes() {
+    RegisterStateAssets();
+    engine::RegisterMediaComponents();
+}

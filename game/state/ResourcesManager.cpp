@@ -1,0 +1,234 @@
+#include "game/state/ResourcesManager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/media/Animator.h"
+#include "game/state/GameManager.h"
+#include "game/state/LevelManager.h"
+#include "game/state/Prefs.h"
+#include "game/state/services/AudioManager.h"
+#include "game/state/services/InterfaceHelpers.h"
+#include "game/state/services/LocalizationService.h"
+#include "game/ui/UIManager.h"
+#include "library/core/BehaviourExtensions.h"
+#include "library/core/TolvaneTools.h"
+
+using TolvaneLibrary::Core::BehaviourExtensions;
+using TolvaneLibrary::Core::TolvaneTools;
+
+namespace {
+
+constexpr std::string_view unlockedKeyPrefix = "resourceUnlocked";
+constexpr const char* stockFullKey = "NOTIF_UI_1";
+
+void Show(const engine::Handle<engine::GameObject>& object, bool on) {
+    if (engine::GameObject* go = object.Get()) go->SetActive(on);
+}
+
+void SetText(const engine::Handle<engine::Text>& label, const std::string& text) {
+    if (engine::Text* t = label.Get()) t->text = text;
+}
+
+void SetColor(const engine::Handle<engine::Text>& label, const engine::Color& color) {
+    if (engine::Text* t = label.Get()) t->color = color;
+}
+
+std::string Counter(float value) { return UIManager::ConvertValue(value, "F2", "F0"); }
+
+void NotifyStockFull(const engine::Color& color) {
+    if (NotificationManager* n = NotificationManager::Instance())
+        n->ShowNotification(Localization::GetText(stockFullKey, Localization::defaultTable), color);
+}
+
+}  // namespace
+
+void ResourcesManager::Awake() {
+    if (instance && instance.Get() != this) {
+        engine::Destroy(this);
+        return;
+    }
+    instance = engine::Handle<ResourcesManager>(this);
+}
+
+void ResourcesManager::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+void ResourcesManager::Start() {
+    LoadMaxStockData();
+    audioS = GetComponent<engine::AudioSource>();
+    UpdateText(ResourceType::meat);
+}
+
+RessourcesData* ResourcesManager::Data() const { return data.Get(); }
+
+// --- balances ---
+
+void ResourcesManager::AddRessources(ResourceType type, float amount) {
+    if (RessourcesData* d = Data()) d->AddRessources(type, amount);
+    const std::string unlockedKey = PrefKey(unlockedKeyPrefix, ToString(type));
+    if (!Prefs().HasKey(unlockedKey)) Prefs().SetInt(unlockedKey, 1);
+    UpdateText(type);
+    if (type == ResourceType::xp) {
+        if (LevelManager* level = LevelManager::Instance()) level->IncreaseXP(engine::Math::TruncToInt(amount));
+    }
+}
+
+void ResourcesManager::RemoveRessources(ResourceType type, int amount) {
+    engine::Log::Info("Remove Ressources" + std::string(ToString(type)) + std::to_string(amount));
+    if (RessourcesData* d = Data()) d->RemoveRessources(type, static_cast<float>(amount));
+    UpdateText(type);
+}
+
+bool ResourcesManager::SpendRessources(std::span<const ResourceCost> costs) {
+    RessourcesData* d = Data();
+    if (!d) return false;
+    std::map<ResourceType, int64_t> totals;
+    for (const ResourceCost& cost : costs) {
+        if (cost.amount < 0 || !IsValid(cost.type) || cost.type == ResourceType::xp) {
+            engine::Log::Warning("SpendRessources: refused a cost of " + std::to_string(cost.amount) + " " +
+                                 std::string(ToString(cost.type)));
+            return false;
+        }
+        totals[cost.type] += cost.amount;
+    }
+    for (const auto& [type, total] : totals) {
+        if (total > INT32_MAX || !d->AreRessourcesAvailable(type, static_cast<float>(total))) return false;
+    }
+    for (const auto& [type, total] : totals) {
+        if (total > 0) RemoveRessources(type, static_cast<int>(total));
+    }
+    return true;
+}
+
+void ResourcesManager::UpdateText(ResourceType type) {
+    CurrencyChange(type);
+    const RessourcesData* d = Data();
+    if (!d) return;
+    const std::pair<ResourceType, const engine::Handle<engine::Text>*> counters[] = {
+        {ResourceType::gems, &curentGemsText},
+        {ResourceType::meat, &curentMeatText},
+        {ResourceType::crystal, &curentCrystalText},
+        {ResourceType::claws, &curentClawsText},
+    };
+    for (const auto& [kind, label] : counters) {
+        const float balance = d->AvailableAmount(kind);
+        if (!(balance >= 0)) continue;
+        engine::Text* text = label->Get();
+        if (!text) continue;
+        if (engine::Transform* parent = text->transform()->parent()) parent->gameObject()->SetActive(true);
+        text->text = Counter(balance);
+    }
+}
+
+void ResourcesManager::CurrencyChange(ResourceType type) { OnCurrencyChange.Invoke(type); }
+
+// --- carried money ---
+
+void ResourcesManager::LoadMaxStockData() {
+    const GameManager* hub = GameManager::Instance();
+    const PlayerData* player = hub ? hub->GetPlayerData() : nullptr;
+    const Robot* robot = hub ? hub->LoadEquipedRobot() : nullptr;
+    const int capacity = player ? engine::Math::RoundToInt(player->playerData.capacity.currentValue()) : 0;
+    const int carried = robot ? engine::Math::RoundToInt(robot->robotData.stock.CurrentValue()) : 0;
+    // Both rounded alone; a non-finite value already reads as the most negative int.
+    maxStock = static_cast<int>(std::clamp<int64_t>(int64_t{capacity} + carried, INT32_MIN, INT32_MAX));
+}
+
+void ResourcesManager::RefreshStockCounter() {
+    const int count = static_cast<int>(stock.size());
+    currentTargetIndex = count;
+    const bool full = count >= maxStock;
+    SetText(currentStockText, std::to_string(count) + "/" + std::to_string(maxStock));
+    SetColor(currentStockText, full ? red : green);
+    Show(StockFull, full);
+    Show(stockCanvas, count > 0);
+    if (full) NotifyStockFull(red);
+}
+
+void ResourcesManager::RemoveTargetPosition(engine::Transform* slot) {
+    std::erase_if(targetPositions, [slot](const engine::Handle<engine::Transform>& t) { return t.Get() == slot; });
+}
+
+const DropableResources* ResourcesManager::GetDropableType(ResourceType type) const {
+    for (const DropableResources& d : resourcesTodropPrefabs)
+        if (d.type == type) return &d;
+    return nullptr;
+}
+
+void ResourcesManager::Die(engine::Transform* /*target*/) {
+    stock.clear();
+    RefreshStockCounter();
+    ResetMeat();
+}
+
+// --- carried meat ---
+
+void ResourcesManager::ShowMeatCounter() {
+    std::string text = std::to_string(stockMeat);
+    if (maxStockMeat != 0) text += "/" + std::to_string(maxStockMeat);
+    SetText(currentStockMeatText, text);
+}
+
+void ResourcesManager::AddMeatStock(int n) {
+    // Saturating: a long run of kills must not wrap the counter negative.
+    stockMeat = static_cast<int>(std::clamp<int64_t>(int64_t{stockMeat} + n, INT32_MIN, INT32_MAX));
+    if (stockMeat > 0) {
+        Show(stockMeatCanvas, true);
+        SetColor(currentStockMeatText, green);
+    }
+    ShowMeatCounter();
+    if (stockMeat == maxStockMeat) {
+        SetText(currentStockMeatText, "MAX");
+        SetColor(currentStockMeatText, red);
+        NotifyStockFull(red);
+        Show(StockFull, true);
+    }
+}
+
+void ResourcesManager::DropMeatToCollect() {
+    if (stockMeat > 0) {
+        float clipLength = 0;
+        if (engine::GameObject* floating = floatingTextMeatPrefab.Get()) {
+            floating->SetActive(true);
+            if (auto* animator = floating->GetComponent<engine::Animator>()) {
+                clipLength = animator->GetClipLength("MeatAnim");
+                animator->Play("MeatAnim");
+            }
+        }
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(dropResourcesclip);
+        BehaviourExtensions::Invoke(
+            this,
+            [this] {
+                if (engine::Text* label = curentMeatText.Get()) {
+                    engine::Transform* t = label->transform();
+                    TolvaneTools::Bounce(t, t->localScale() * 1.2f, 0.15f, 0.15f);
+                }
+                AddRessources(ResourceType::meat, static_cast<float>(stockMeat));
+                stockMeat = 0;
+            },
+            clipLength);
+    }
+    Show(stockMeatCanvas, false);
+}
+
+void ResourcesManager::ResetMeat() {
+    stockMeat = 0;
+    SetText(currentStockMeatText, "0");
+    Show(stockMeatCanvas, false);
+}
+
+engine::RoutineHandle ResourcesManager::PlayDropSound(int n) { return StartCoroutine(DropSounds(n)); }
+
+engine::Routine ResourcesManager::DropSounds(int n) {
+    const int plays = std::min(n, maxDropSounds);
+    for (int i = 0; i < plays; ++i) {
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(dropResourcesclip);
+        co_await engine::WaitForSeconds(dropSoundInterval);
+    }
+}
