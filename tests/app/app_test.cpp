@@ -397,9 +397,11 @@ TEST(AppTest, ScriptedTapsDriveARunAndTheReportRecordsIt) {
         EXPECT_EQ(report["frames"], 300);
         EXPECT_EQ(report["gameTime"], 6.0);
         EXPECT_EQ(report["scene"], c.scene) << c.script;
-        EXPECT_EQ(report["level"], 1);
+        // The main scene seeds the design values (stored level 0, the starting money); the boot scene does not.
+        const bool seeded = std::string(c.scene) == "main";
+        EXPECT_EQ(report["level"], seeded ? 0 : 1) << c.script;
         EXPECT_EQ(report["xp"], 0);
-        EXPECT_EQ(report["balances"]["money"], 0.0);
+        EXPECT_EQ(report["balances"]["money"], seeded ? 20.0 : 0.0) << c.script;
         EXPECT_EQ(report["balances"]["brokenClaws"], 0.0);
         EXPECT_EQ(report["balances"].size(), 26u) << "every resource kind but experience";
         EXPECT_FALSE(report["balances"].contains("xp"));
