@@ -110,7 +110,7 @@ void GameManager::TeleportTo(engine::Transform* target, Action onTeleported, Act
         overlay->SetActive(true);
         if (auto* animator = overlay->GetComponent<engine::Animator>()) {
             animator->Play("UITrans");
-            clipLength = animator->GetClipLength("UITrans");
+            clipLength = std::max(0.0f, animator->GetClipLength("UITrans"));
         }
     }
 

@@ -40,6 +40,13 @@ void SetColor(const engine::Handle<engine::Text>& label, const engine::Color& co
 
 std::string Counter(float value) { return UIManager::ConvertValue(value, "F2", "F0"); }
 
+// The scene's clip, or the audio manager's generated one when the scene gives none.
+engine::AudioClip* DropClip(const engine::Handle<engine::AudioClip>& clip) {
+    if (clip) return clip.Get();
+    const AudioManager* audio = AudioManager::Instance();
+    return audio ? audio->moneyDropSound.Get() : nullptr;
+}
+
 void NotifyStockFull(const engine::Color& color) {
     if (NotificationManager* n = NotificationManager::Instance())
         n->ShowNotification(Localization::GetText(stockFullKey, Localization::defaultTable), color);
@@ -197,11 +204,11 @@ void ResourcesManager::DropMeatToCollect() {
         if (engine::GameObject* floating = floatingTextMeatPrefab.Get()) {
             floating->SetActive(true);
             if (auto* animator = floating->GetComponent<engine::Animator>()) {
-                clipLength = animator->GetClipLength("MeatAnim");
+                clipLength = std::max(0.0f, animator->GetClipLength("MeatAnim"));
                 animator->Play("MeatAnim");
             }
         }
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(dropResourcesclip);
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(DropClip(dropResourcesclip));
         BehaviourExtensions::Invoke(
             this,
             [this] {
@@ -228,7 +235,7 @@ engine::RoutineHandle ResourcesManager::PlayDropSound(int n) { return StartCorou
 engine::Routine ResourcesManager::DropSounds(int n) {
     const int plays = std::min(n, maxDropSounds);
     for (int i = 0; i < plays; ++i) {
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(dropResourcesclip);
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(DropClip(dropResourcesclip));
         co_await engine::WaitForSeconds(dropSoundInterval);
     }
 }
