@@ -20,9 +20,9 @@ void TerrainQuality::Awake() {
 }
 
 void TerrainQuality::Start() {
-    terrain = gameObject();
+    if (!terrain) terrain = gameObject();
     props.clear();
-    for (engine::MeshRenderer* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true))
+    for (engine::MeshRenderer* r : terrain->GetComponentsInChildren<engine::MeshRenderer>(true))
         props.push_back({engine::Handle<engine::MeshRenderer>(r), true});
     const GameManager* hub = GameManager::Instance();
     if (const GameData* data = hub ? hub->GetGameData() : nullptr) CurrentQuality = data->gameQuality;

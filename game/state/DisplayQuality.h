@@ -15,7 +15,7 @@ struct SceneryDetail {
     float density = 1;  // share of the props drawn, 0..1
 };
 
-// A one-time frame-rate probe on the scenery detail root: it picks high or low detail, stores the choice
+// A one-time frame-rate probe for the scenery detail root (`terrain`, its own object when unset): it picks high or low detail, stores the choice
 // in the game data, and later runs apply it at once.
 class TerrainQuality : public engine::MonoBehaviour {
 public:
@@ -25,7 +25,7 @@ public:
     static constexpr float lowFpsBelow = 30;
     static constexpr float cullInterval = 0.5f;  // how often props are checked against the draw distance
 
-    engine::Handle<engine::GameObject> terrain;  // the detail root: its own object
+    engine::Handle<engine::GameObject> terrain;  // the detail root
     float currentFPS = 0;
     bool CheckFps = false;
     Quality CurrentQuality;
