@@ -3,9 +3,13 @@
 #include "engine/content/Registry.h"
 #include "game/play/CamChangeTrigger.h"
 #include "game/play/CameraController.h"
+#include "game/play/Legs.h"
 #include "game/play/LookAtCamera.h"
 #include "game/play/MiniMap.h"
+#include "game/play/MovementController.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RobotController.h"
+#include "game/play/RobotsManager.h"
 
 void RegisterPlayComponents() {
     auto& r = engine::ComponentRegistry::Instance();
@@ -15,4 +19,11 @@ void RegisterPlayComponents() {
     r.Register<LookAtCamera>("LookAtCamera");
     r.Register<MiniMap>("MiniMap");
     r.Register<MiniMapComponent>("MiniMapComponent");
+    r.Register<RobotController>("RobotController");
+    r.Register<MovementController>("MovementController");
+    r.Register<LegTarget2>("LegTarget2");
+    r.Register<ContinuousLegRotation>("ContinuousLegRotation");
+    r.Register<LegTarget>("LegTarget");
+    r.Register<LegRaycast>("LegRaycast");
+    r.Register<RobotsManager>("RobotsManager");
 }

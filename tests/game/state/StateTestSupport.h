@@ -5,6 +5,7 @@
 
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/media/RegisterMedia.h"
+#include "engine/scene/render/RegisterRender.h"
 #include "game/state/StateRegistration.h"
 
 // Every test gets a fresh in-memory preference store as the game's store.
@@ -19,8 +20,10 @@ protected:
     engine::PreferenceStore& prefs() { return engine::PreferenceStore::Instance(); }
 };
 
-// The asset types the game's content holds: state assets and the media assets (animator controllers).
+// The asset types the game's content holds: state assets, the media assets (animator controllers,
+// clips) and the render assets (materials).
 inline void RegisterContentTypes() {
     RegisterStateAssets();
     engine::RegisterMediaComponents();
+    engine::RegisterRenderComponents();
 }

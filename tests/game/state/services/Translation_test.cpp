@@ -2,6 +2,8 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneBuilder.h"
 #include "engine/ui/Graphic.h"
+#include "engine/scene/media/RegisterMedia.h"
+#include "engine/scene/render/RegisterRender.h"
 #include "game/state/StateRegistration.h"
 #include "game/state/services/TMPFontReplacer.h"
 #include "game/state/services/TranslationManager.h"
@@ -72,6 +74,9 @@ TEST_F(LegacyTranslations, AMissingSheetLeavesTheTableEmptyWithALogLine) {
 
 TEST_F(LegacyTranslations, TheGameServicesBuildTheTableFromTheContentSheet) {
     RegisterStateAssets();
+    // The content holds engine assets too (materials, clips).
+    engine::RegisterRenderComponents();
+    engine::RegisterMediaComponents();
     engine::AssetDatabase assets;
     ASSERT_TRUE(assets.Load(SCRAPBOT_CONTENT)) << "content assets load";
     engine::PrefabLibrary prefabs;

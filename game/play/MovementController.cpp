@@ -1,0 +1,135 @@
+#include "game/play/MovementController.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/scene/physics/Physics.h"
+#include "engine/servers/input/Joystick.h"
+#include "game/play/FiniteMath.h"
+#include "game/play/PlayState.h"
+#include "game/play/RobotController.h"
+
+using engine::Quaternion;
+using engine::Vector3;
+namespace Math = engine::Math;
+
+void MovementController::Awake() {
+    if (instance && instance.Get() != this) {
+        engine::Destroy(this);
+        return;
+    }
+    instance = this;
+}
+
+void MovementController::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+void MovementController::Start() {
+    LoadSpeedData();
+    canMove = true;
+    robotController = RobotController::Instance();
+    rigidbody = GetComponent<engine::Rigidbody>();
+    targetPosition = transform()->position();
+    targetRotation = transform()->rotation();
+}
+
+void MovementController::LoadSpeedData() {
+    float speed = 0;
+    if (const PlayerData* player = play::CurrentPlayerData()) speed += player->playerData.speed.currentValue();
+    if (const Robot* robot = play::EquippedRobot()) speed += robot->robotData.speed.CurrentValue();
+    if (const BMData* market = play::CurrentBMData()) speed += market->bmUpgradeData.speed.CurrentValue();
+    // The quests' speed reward multiplies this once quests exist.
+    if (play::IsFinite(speed)) maxSpeed = speed;
+}
+
+void MovementController::SetTarget(const Vector3& position, const Quaternion& rotation) {
+    if (!play::IsFinite(position) || !play::IsFinite(rotation)) return;
+    targetPosition = position;
+    targetRotation = rotation;
+}
+
+Vector3 MovementController::SqrtMagnitude(const Vector3& v) {
+    const float length = Math::Magnitude(v);
+    if (length < FLT_MIN) return Vector3(0);
+    return v / length * std::sqrt(length);
+}
+
+Vector3 MovementController::CalculateMaxVelocity(const Vector3& delta, float maxSpeed, float acceleration, float dt) {
+    Vector3 w = SqrtMagnitude(delta * 2.0f * acceleration);
+    const float cap = dt > 0 ? std::min(maxSpeed, Math::Magnitude(delta) / dt) : 0.0f;
+    const float length2 = Math::SqrMagnitude(w);
+    if (length2 > cap * cap) w = w / std::sqrt(length2) * cap;
+    return w;
+}
+
+Vector3 MovementController::MinimizeAngles(Vector3 angles) {
+    for (int i = 0; i < 3; ++i) {
+        if (angles[i] > 180) angles[i] -= 360;
+        if (angles[i] < -180) angles[i] += 360;
+    }
+    return angles;
+}
+
+bool MovementController::DesiredRotation(Quaternion& desired) const {
+    const auto& targets = robotController->enemyTargetedTransforms;
+    const bool noTargets = !targets || targets->empty();
+    if (noTargets) {
+        if (Math::SqrMagnitude(Vector3(inputMovementRaw.x, 0, inputMovementRaw.y)) < 1e-10f) return false;
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(target->position(), -Math::Up(), hit, raycastDistance)) return false;
+        const Quaternion a = Math::FromToRotation(target->up(), hit.normal);
+        float heading = std::atan2(inputMovementRaw.x, inputMovementRaw.y) * Math::Rad2Deg;
+        if (heading < 0) heading += 360;
+        const Quaternion b = Math::AngleAxis(heading, Math::Up());
+        // The camera rig's zone turn completes the heading once the rig exists.
+        desired = a * b;
+        return true;
+    }
+    // Turning to an enemy depends on its kind (flyers are never faced); enemies come later.
+    return false;
+}
+
+void MovementController::Update() {
+    if (!target || !robotController) {
+        engine::Log::Error("MovementController: Target or RobotController is not assigned!");
+        return;
+    }
+    const engine::Joystick* stick = engine::Joystick::Instance();
+    if (!stick) {
+        engine::Log::Error("MovementController: Joystick Instance is not assigned!");
+        return;
+    }
+    inputMovementRaw = {play::StickAxis(stick->Horizontal()), play::StickAxis(stick->Vertical())};
+
+    Quaternion desired;
+    if (!DesiredRotation(desired)) return;
+    Quaternion current = target->rotation();
+    // The short way round: q and -q are the same turn.
+    if (glm::dot(current, desired) < 0) desired = -desired;
+    const Quaternion turned = Math::Lerp(current, desired, Math::Clamp01(engine::Time::deltaTime() * 10));
+    if (play::IsFinite(turned)) target->SetRotation(turned);
+}
+
+void MovementController::FixedUpdate() {
+    if (canMove && target) {
+        targetPosition = target->position();
+        targetRotation = target->rotation();
+    }
+    if (!rigidbody) return;
+    const float dt = engine::Time::fixedDeltaTime();
+
+    const Vector3 desiredVelocity = CalculateMaxVelocity(targetPosition - rigidbody->position(), maxSpeed, maxSpeed, dt);
+    const Vector3 velocity = Math::MoveTowards(rigidbody->velocity, desiredVelocity, dt * maxSpeed);
+    if (play::IsFinite(velocity)) rigidbody->velocity = velocity;
+
+    const Vector3 error =
+        MinimizeAngles(Math::EulerAngles(targetRotation * Math::Inverse(rigidbody->rotation()))) * Math::Deg2Rad;
+    const Vector3 desiredSpin = CalculateMaxVelocity(error, maxAngularSpeed, maxAngularSpeed, dt);
+    const Vector3 spin = Math::MoveTowards(rigidbody->angularVelocity, desiredSpin, dt * maxAngularSpeed);
+    if (play::IsFinite(spin)) rigidbody->angularVelocity = spin;
+}
