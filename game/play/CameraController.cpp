@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/media/Animator.h"
 #include "engine/servers/input/Joystick.h"
-#include "game/state/DataManager.h"
+#include "game/state/GameManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
 
@@ -56,8 +56,8 @@ bool CameraController::RobotIsMoving(float threshold) {
 
 void CameraController::RefreshZoomData() {
     int level = 1;
-    if (const DataManager* data = DataManager::Instance())
-        if (const PlayerData* player = data->playerDataCurrent.Get()) level = player->playerData.speed.CurrentLevel();
+    if (const GameManager* hub = GameManager::Instance())
+        if (const PlayerData* player = hub->GetPlayerData()) level = player->playerData.speed.CurrentLevel();
     maxZoomDistance = initMaxZoom + static_cast<float>((level - 1) / 5);
     zoomSpeed = initZoomSpeed + static_cast<float>((level - 1) / 25);
 }

@@ -15,9 +15,10 @@
 #include "engine/scene/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/state/DataManager.h"
+#include "game/state/GameManager.h"
 #include "game/state/NumberFormat.h"
 #include "game/state/Prefs.h"
+#include "game/state/ResourcesManager.h"
 #include "game/state/services/HapticManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/RoutineHost.h"
@@ -32,7 +33,10 @@ namespace {
 constexpr float kShieldFlashSeconds = 0.2f;
 constexpr float kShieldShownSeconds = 1.0f;
 
-Robot* EquippedRobot(const GameData* data) { return data ? data->currentRobot.Get() : nullptr; }
+Robot* EquippedRobot() {
+    const GameManager* hub = GameManager::Instance();
+    return hub ? hub->LoadEquipedRobot() : nullptr;
+}
 
 // Player upgrade value plus item stat, plus the black-market boost when it is above 0, rounded half to even.
 float ComposeStat(float upgradeValue, float itemValue, float blackMarketValue) {
@@ -61,16 +65,16 @@ void PlayerStates::OnDestroy() {
 }
 
 GameData* PlayerStates::gameData() const {
-    DataManager* data = DataManager::Instance();
-    return data ? data->gameDataCurrent.Get() : nullptr;
+    const GameManager* hub = GameManager::Instance();
+    return hub ? hub->GetGameData() : nullptr;
 }
 
 void PlayerStates::Start() {
     packTimer = packTimerMaxValue;  // the first unforced offer may show at once
-    if (const GameData* data = gameData()) {
-        const engine::Vector3 spawn = data->respawnZoneGet();
-        engine::Log::Warning("Spawn Pos:" + FloatText(spawn.x) + ", " + FloatText(spawn.y) + ", " +
-                             FloatText(spawn.z));
+    if (const GameManager* hub = GameManager::Instance()) {
+        const engine::Vector3 spawn = hub->GetRespawnPosition();
+        engine::Log::Warning("Spawn Pos:(" + FloatText(spawn.x) + ", " + FloatText(spawn.y) + ", " +
+                             FloatText(spawn.z) + ")");
     }
     MoveToRespawnPoint(false);
     LoadStatesData();
@@ -79,29 +83,29 @@ void PlayerStates::Start() {
 void PlayerStates::Update() { packTimer += engine::Time::deltaTime(); }
 
 float PlayerStates::LoadHealth() const {
-    const DataManager* data = DataManager::Instance();
-    if (!data) return maxHealth;
-    const PlayerData* player = data->playerDataCurrent.Get();
-    const Robot* robot = EquippedRobot(gameData());
-    const BMData* bm = data->bmDataCurrent.Get();
+    const GameManager* hub = GameManager::Instance();
+    if (!hub) return maxHealth;
+    const PlayerData* player = hub->GetPlayerData();
+    const Robot* robot = hub->LoadEquipedRobot();
+    const BMData* bm = hub->GetBMData();
     return ComposeStat(player ? player->playerData.maxHealth.currentValue() : 0,
                        robot ? robot->robotData.health.property.CurrentValue() : 0,
                        bm ? bm->bmUpgradeData.health.CurrentValue() : 0);
 }
 
 float PlayerStates::LoadShield() const {
-    const DataManager* data = DataManager::Instance();
-    if (!data) return maxShield;
-    const PlayerData* player = data->playerDataCurrent.Get();
-    const Robot* robot = EquippedRobot(gameData());
-    const BMData* bm = data->bmDataCurrent.Get();
+    const GameManager* hub = GameManager::Instance();
+    if (!hub) return maxShield;
+    const PlayerData* player = hub->GetPlayerData();
+    const Robot* robot = hub->LoadEquipedRobot();
+    const BMData* bm = hub->GetBMData();
     return ComposeStat(player ? player->playerData.shield.currentValue() : 0,
                        robot ? robot->robotData.shield.property.CurrentValue() : 0,
                        bm ? bm->bmUpgradeData.shield.CurrentValue() : 0);
 }
 
 bool PlayerStates::UseShield() const {
-    const Robot* robot = EquippedRobot(gameData());
+    const Robot* robot = EquippedRobot();
     return robot && robot->robotData.canUpgradeShield;
 }
 
@@ -232,6 +236,10 @@ void PlayerStates::PlaySmoke() {
 void PlayerStates::Death() {
     ++deathCount;
     HapticManager::Haptic(HapticTypes::Failure);
+    if (ResourcesManager* wallet = ResourcesManager::Instance()) {
+        wallet->ResetMeat();
+        if (!wallet->stock.empty()) wallet->Die(transform());  // the carried money is lost
+    }
     const engine::Vector3 at = transform()->position();
     if (!deathEffect.empty()) engine::Instantiate(deathEffect, at, engine::Math::Identity());
     if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 0;
@@ -249,15 +257,15 @@ void PlayerStates::Death() {
 }
 
 void PlayerStates::MoveToRespawnPoint(bool reactivate) {
-    const GameData* data = gameData();
-    if (!data) return;
+    const GameManager* hub = GameManager::Instance();
+    if (!hub) return;
     engine::GameObject* robot = gameObject();
     if (!reactivate) {
-        transform()->SetPosition(data->respawnZoneGet());
+        transform()->SetPosition(hub->GetRespawnPosition());
         return;
     }
     robot->SetActive(false);
-    transform()->SetPosition(data->respawnZoneGet());
+    transform()->SetPosition(hub->GetRespawnPosition());
     robot->SetActive(true);
 }
 

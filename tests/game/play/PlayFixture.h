@@ -9,7 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/media/InputSystem.h"
-#include "game/state/DataManager.h"
+#include "game/state/GameManager.h"
 
 namespace play_test {
 
@@ -26,10 +26,10 @@ protected:
         for (BMUpgradeProperty* boost : bm.bmUpgradeData.All()) boost->valueMultiplier = {1};
         rt = std::make_unique<engine::Runtime>();
         engine::GameObject* go = rt->CreateGameObjectForBuild("managers");
-        DataManager* data = go->AddComponent<DataManager>();
-        data->gameDataCurrent = &game;
-        data->playerDataCurrent = &player;
-        data->bmDataCurrent = &bm;
+        GameManager* hub = go->AddComponent<GameManager>();
+        hub->gameData = &game;
+        hub->playerData = &player;
+        hub->bmData = &bm;
         go->EndBuild();
     }
 

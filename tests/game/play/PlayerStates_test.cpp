@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/play/PlayerStates.h"
+#include "game/state/ResourcesManager.h"
 #include "game/state/services/HapticManager.h"
 #include "tests/game/play/PlayFixture.h"
 
@@ -261,6 +262,18 @@ TEST_F(Vitals, DeathAndRespawnRunInOrder) {
     Step(51);
     EXPECT_EQ(prefs().GetInt("deathNumber", 0), 2);
     EXPECT_FALSE(prefs().HasKey("Pack_ShowstarterPack"));  // 1 is no multiple of level 1 + 1
+}
+
+TEST_F(Vitals, DeathLosesTheCarriedMeat) {
+    engine::GameObject* walletObject = nullptr;
+    ResourcesManager* wallet = Build<ResourcesManager>("Wallet", &walletObject);
+    walletObject->EndBuild();
+    PlayerStates* states = Spawn(10, 0, false);
+    wallet->AddMeatStock(30);
+    states->TakeDamage(5);
+    EXPECT_EQ(wallet->stockMeat, 30);
+    states->TakeDamage(5);
+    EXPECT_EQ(wallet->stockMeat, 0);
 }
 
 TEST_F(Vitals, DeathsCountedAtMultiplesOfLevelPlusOneForceAPackOffer) {
