@@ -9,8 +9,10 @@
 #include "engine/core/Time.h"
 #include "engine/scene/physics/Physics.h"
 #include "engine/servers/input/Joystick.h"
+#include "game/play/CameraController.h"
 #include "game/play/FiniteMath.h"
 #include "game/play/PlayState.h"
+#include "game/play/PlayerStates.h"
 #include "game/play/RobotController.h"
 
 using engine::Quaternion;
@@ -77,8 +79,8 @@ Vector3 MovementController::MinimizeAngles(Vector3 angles) {
 
 bool MovementController::DesiredRotation(Quaternion& desired) const {
     const auto& targets = robotController->enemyTargetedTransforms;
-    const bool noTargets = !targets || targets->empty();
-    if (noTargets) {
+    const PlayerStates* vitals = PlayerStates::Instance();
+    if (!targets || targets->empty() || (vitals && vitals->isInSafeZone)) {
         if (Math::SqrMagnitude(Vector3(inputMovementRaw.x, 0, inputMovementRaw.y)) < 1e-10f) return false;
         engine::RaycastHit hit;
         if (!engine::Physics::Raycast(target->position(), -Math::Up(), hit, raycastDistance)) return false;
@@ -86,8 +88,13 @@ bool MovementController::DesiredRotation(Quaternion& desired) const {
         float heading = std::atan2(inputMovementRaw.x, inputMovementRaw.y) * Math::Rad2Deg;
         if (heading < 0) heading += 360;
         const Quaternion b = Math::AngleAxis(heading, Math::Up());
-        // The camera rig's zone turn completes the heading once the rig exists.
-        desired = a * b;
+        const CameraController* rig = CameraController::Instance();
+        if (!rig) {
+            engine::Log::Error("MovementController: CameraController Instance is not assigned!");
+            return false;
+        }
+        // The joystick's heading is relative to the rig's turn for the zone.
+        desired = a * b * rig->transform()->localRotation();
         return true;
     }
     // Turning to an enemy depends on its kind (flyers are never faced); enemies come later.

@@ -3,6 +3,7 @@
 #include "engine/content/Registry.h"
 #include "game/play/CamChangeTrigger.h"
 #include "game/play/CameraController.h"
+#include "game/play/ColorEditor.h"
 #include "game/play/Legs.h"
 #include "game/play/LookAtCamera.h"
 #include "game/play/MiniMap.h"
@@ -26,4 +27,6 @@ void RegisterPlayComponents() {
     r.Register<LegTarget>("LegTarget");
     r.Register<LegRaycast>("LegRaycast");
     r.Register<RobotsManager>("RobotsManager");
+    r.Register<ColorEditor>("ColorEditor");
+    r.Register<ColorEditorIntro>("ColorEditorIntro");
 }

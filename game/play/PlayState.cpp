@@ -1,31 +1,31 @@
 #include "game/play/PlayState.h"
 
-#include "game/state/DataManager.h"
+#include "game/state/GameManager.h"
 
 namespace play {
 
 GameData* CurrentGameData() {
-    const DataManager* data = DataManager::Instance();
-    return data ? data->gameDataCurrent.Get() : nullptr;
+    const GameManager* hub = GameManager::Instance();
+    return hub ? hub->GetGameData() : nullptr;
 }
 
 PlayerData* CurrentPlayerData() {
-    const DataManager* data = DataManager::Instance();
-    return data ? data->playerDataCurrent.Get() : nullptr;
+    const GameManager* hub = GameManager::Instance();
+    return hub ? hub->GetPlayerData() : nullptr;
 }
 
 BMData* CurrentBMData() {
-    const DataManager* data = DataManager::Instance();
-    return data ? data->bmDataCurrent.Get() : nullptr;
+    const GameManager* hub = GameManager::Instance();
+    return hub ? hub->GetBMData() : nullptr;
 }
 
 Robot* EquippedRobot() {
-    const GameData* game = CurrentGameData();
-    return game ? game->currentRobot.Get() : nullptr;
+    const GameManager* hub = GameManager::Instance();
+    return hub ? hub->LoadEquipedRobot() : nullptr;
 }
 
 void SaveEquippedRobot(Robot* robot) {
-    if (GameData* game = CurrentGameData()) game->currentRobot = robot;
+    if (GameManager* hub = GameManager::Instance()) hub->SaveEquipedRobot(robot);
 }
 
 }  // namespace play

@@ -4,7 +4,7 @@
 #include "game/state/MarketData.h"
 #include "game/state/PlayerData.h"
 
-// The Current state the robot reads: the player upgrades, the equipped robot and the black market.
+// What the robot reads through the hub, null-safe: the Current state assets and the equipped robot.
 namespace play {
 
 GameData* CurrentGameData();

@@ -3,9 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/physics/Collider.h"
+#include "game/play/ColorEditor.h"
 #include "game/play/MovementController.h"
 #include "game/play/PlayState.h"
+#include "game/play/PlayerStates.h"
 #include "game/play/RobotController.h"
+#include "game/state/ResourcesManager.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ void RobotsManager::OnDestroy() {
 
 void RobotsManager::Start() {
     SwitchCurrentRobot(play::EquippedRobot());
+    if (colorEditor) colorEditor->OnStartUpdate();
 }
 
 int RobotsManager::LegStyle(int robotIndex) {
@@ -78,7 +82,9 @@ void RobotsManager::SwitchCurrentRobot(Robot* robot) {
 }
 
 void RobotsManager::ChangeAndSetUpRobot() {
+    if (PlayerStates* vitals = PlayerStates::Instance()) vitals->LoadStatesData();
     if (MovementController* movement = MovementController::Instance()) movement->LoadSpeedData();
+    if (ResourcesManager* wallet = ResourcesManager::Instance()) wallet->LoadMaxStockData();
 }
 
 void RobotsManager::ActivateLeg(bool active) {

@@ -6,12 +6,15 @@
 #include "engine/scene/media/AudioSource.h"
 #include "game/state/ItemAssets.h"
 
+class ColorEditor;
+
 // Shows the equipped robot on the player object: its model, the number and style of its legs, the
 // body's collider radius and height; saves the choice and reloads what depends on the robot.
 class RobotsManager : public engine::MonoBehaviour {
 public:
     static RobotsManager* Instance() { return instance.Get(); }
 
+    engine::Handle<ColorEditor> colorEditor;
     std::vector<engine::Handle<engine::GameObject>> robotModels;
     // Each leg holds, under its first child, one child per leg style.
     std::vector<engine::Handle<engine::GameObject>> robotLegs;
@@ -22,6 +25,7 @@ public:
 
     template <class V>
     void Reflect(V& v) {
+        v("colorEditor", colorEditor);
         v("robotModels", robotModels);
         v("robotLegs", robotLegs);
         v("currentRobotIndex", currentRobotIndex);

@@ -132,6 +132,27 @@ TEST(RobotLocomotion, TheBodyFollowsTheTargetWithinItsLimitsOnFlatGroundAndASlop
     }
 }
 
+TEST(RobotLocomotion, TheRobotTurnsToTheJoysticksHeadingInTheCameraRigsFrame) {
+    struct Case {
+        float rigYaw;
+        engine::Vector2 stick;
+        float yaw;
+    };
+    for (const Case& c : {Case{0, {1, 0}, 90}, Case{0, {0, -1}, 180}, Case{90, {0, 1}, 90}, Case{90, {-1, 0}, 0}}) {
+        RobotRig rig;
+        rig.Ground();
+        rig.Build(4);
+        rig.cameraRig->transform()->SetLocalEulerAngles({0, c.rigYaw, 0});
+        rig.Frames(5);
+        rig.movement->maxSpeed = 4;
+        rig.Hold(c.stick);
+        rig.Frames(200);
+        const Vector3 forward = rig.robot->transform()->forward();
+        const Vector3 expected = Math::Rotate(Math::Euler(0, c.yaw, 0), Math::Forward());
+        EXPECT_GT(Math::Dot(forward, expected), 0.97f) << "rig " << c.rigYaw << " stick " << c.stick.x << "," << c.stick.y;
+    }
+}
+
 TEST(RobotLocomotion, WithMovementStoppedTheBodyStaysUntilTheTargetPoseIsSet) {
     RobotRig rig;
     rig.Ground();

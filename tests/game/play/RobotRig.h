@@ -10,6 +10,7 @@
 #include "engine/scene/physics/Rigidbody.h"
 #include "engine/scene/render/Camera.h"
 #include "engine/servers/input/InputServer.h"
+#include "game/play/CameraController.h"
 #include "game/play/MovementController.h"
 #include "game/play/RobotController.h"
 
@@ -26,6 +27,7 @@ struct RobotRig {
     engine::GameObject* plane = nullptr;
     engine::GameObject* moveTarget = nullptr;
     engine::GameObject* camera = nullptr;
+    engine::GameObject* cameraRig = nullptr;
     RobotController* controller = nullptr;
     MovementController* movement = nullptr;
     engine::Rigidbody* body = nullptr;
@@ -51,6 +53,10 @@ struct RobotRig {
         camera->AddComponent<engine::Camera>();
         camera->transform()->SetPosition(at + engine::Vector3(0, 10, -10));
         camera->transform()->LookAt(at);
+
+        // The rig's turn is the frame of the joystick's heading.
+        cameraRig = rt.CreateGameObject("cameraRig");
+        cameraRig->AddComponent<CameraController>();
 
         engine::GameObject* forwardWorld = rt.CreateGameObject("forwardWorld");
         moveTarget = rt.CreateGameObject("movementTarget");

@@ -10,12 +10,15 @@
 #include "engine/scene/physics/Collider.h"
 #include "game/play/RobotController.h"
 #include "game/play/RobotsManager.h"
+#include "game/state/GameManager.h"
 
 namespace {
 
 // The player object with five models and six legs, each leg with its three style children.
 struct Player {
+    GameData gameData;
     engine::Runtime rt;
+    GameManager* hub = rt.CreateGameObject("hub")->AddComponent<GameManager>();
     engine::GameObject* root = rt.CreateGameObject("player");
     engine::CapsuleCollider* capsule = root->AddComponent<engine::CapsuleCollider>();
     RobotController* controller = root->AddComponent<RobotController>();
@@ -25,6 +28,7 @@ struct Player {
     std::array<std::unique_ptr<Robot>, 5> robots;
 
     Player() {
+        hub->gameData = &gameData;
         manager = root->AddComponent<RobotsManager>();
         for (int i = 0; i < 5; ++i) {
             engine::GameObject* model = rt.CreateGameObject("model" + std::to_string(i), root->transform());
@@ -64,6 +68,7 @@ TEST(RobotsManagerTest, SwitchingShowsOneModelTheLegsAndLegStyleOfTheRobotAndSiz
         p.manager->SwitchCurrentRobot(p.robots[c.robot].get());
         const Robot& robot = *p.robots[c.robot];
         EXPECT_EQ(p.manager->currentRobotIndex, c.robot);
+        EXPECT_EQ(p.gameData.currentRobot.Get(), &robot) << "saved as equipped";
         EXPECT_EQ(p.manager->CheckLegIndex(), c.style);
         EXPECT_FLOAT_EQ(p.capsule->radius, c.radius) << "robot " << c.robot;
         EXPECT_FLOAT_EQ(p.controller->initHeight, robot.robotData.robotHeight);
