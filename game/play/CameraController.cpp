@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/media/Animator.h"
 #include "engine/servers/input/Joystick.h"
+#include "game/play/MovementController.h"
 #include "game/state/GameManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
@@ -51,7 +52,8 @@ bool CameraController::RobotIsMoving(float threshold) {
     const engine::Joystick* stick = engine::Joystick::Instance();
     const engine::Vector2 d = stick ? stick->Direction() : engine::Vector2(0);
     const float magnitude = std::sqrt(d.x * d.x + d.y * d.y);
-    return magnitude >= threshold;
+    const MovementController* movement = MovementController::Instance();
+    return magnitude >= threshold && movement && movement->canMove;
 }
 
 void CameraController::RefreshZoomData() {

@@ -15,6 +15,9 @@
 #include "engine/scene/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/play/MovementController.h"
+#include "game/play/RobotController.h"
+#include "game/play/RobotsManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/NumberFormat.h"
 #include "game/state/Prefs.h"
@@ -240,8 +243,9 @@ void PlayerStates::Death() {
         wallet->ResetMeat();
         if (!wallet->stock.empty()) wallet->Die(transform());  // the carried money is lost
     }
-    const engine::Vector3 at = transform()->position();
-    if (!deathEffect.empty()) engine::Instantiate(deathEffect, at, engine::Math::Identity());
+    if (MovementController* movement = MovementController::Instance()) movement->canMove = false;
+    if (!deathEffect.empty()) engine::Instantiate(deathEffect, transform()->position(), engine::Math::Identity());
+    if (RobotController* controller = RobotController::Instance()) controller->initHeight = 0;  // the body sinks
     if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 0;
     if (Has("TutoDeath")) {
         Invoke("Respawn", respawnDelay);
@@ -254,6 +258,7 @@ void PlayerStates::Death() {
     }
     for (const auto& object : objectToDisableonDeath)
         if (engine::GameObject* o = object.Get()) o->SetActive(false);
+    if (RobotsManager* robots = RobotsManager::Instance()) robots->ActivateLeg(false);
 }
 
 void PlayerStates::MoveToRespawnPoint(bool reactivate) {
@@ -270,6 +275,7 @@ void PlayerStates::MoveToRespawnPoint(bool reactivate) {
 }
 
 void PlayerStates::Respawn() {
+    if (MovementController* movement = MovementController::Instance()) movement->canMove = true;
     dead = false;
     MoveToRespawnPoint(true);
     if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 1;
@@ -277,8 +283,10 @@ void PlayerStates::Respawn() {
     currentShield = maxShield;
     RefreshHealthBar();
     RefreshShieldBar();
+    if (RobotController* controller = RobotController::Instance()) controller->initHeight = 1;
     for (const auto& object : objectToDisableonDeath)
         if (engine::GameObject* o = object.Get()) o->SetActive(true);
+    if (RobotsManager* robots = RobotsManager::Instance()) robots->ActivateLeg(true);
     BehaviourExtensions::Invoke(this, [this] { AfterDeathActions(); }, afterDeathDelay);
 }
 

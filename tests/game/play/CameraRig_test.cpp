@@ -13,6 +13,7 @@
 #include "game/play/CameraController.h"
 #include "game/play/LookAtCamera.h"
 #include "game/play/MiniMap.h"
+#include "game/play/MovementController.h"
 #include "tests/game/play/PlayFixture.h"
 
 namespace play_test {
@@ -31,6 +32,7 @@ protected:
         lens = rt->CreateGameObject("Lens", camera->transform());
         lens->transform()->SetLocalPosition({0, 0, -6});
         robot = rt->CreateGameObject("Robot");
+        movement = robot->AddComponent<MovementController>();
         rig->cam = camera;
         rig->player = robot->transform();
         rig->minZoomDistance = minZoom;
@@ -48,6 +50,7 @@ protected:
     engine::GameObject* camera = nullptr;
     engine::GameObject* lens = nullptr;
     engine::GameObject* robot = nullptr;
+    MovementController* movement = nullptr;
 };
 
 TEST_F(CameraRig, ZoomLimitsGrowWithTheSpeedLevelFromTheBaseValues) {
@@ -148,6 +151,10 @@ TEST_F(CameraRig, TheLensBacksOffWhileMovingAndComesInAtRest) {
     Step();
     EXPECT_NEAR(LensDepth(), -6 + (-10 + 6) * 5 * 0.02f, 1e-4f);
     EXPECT_EQ(r->zoomSpeed, 5);
+    // A robot that cannot move is at rest whatever the joystick says.
+    movement->canMove = false;
+    Step(300);
+    EXPECT_NEAR(LensDepth(), -6, 1e-3f);
 }
 
 TEST_F(CameraRig, ZoneTriggersTurnTheRigOnlyForTheCameraProbe) {
@@ -247,6 +254,7 @@ TEST_F(CameraRig, ASecondRigRemovesItsObject) {
 }
 
 TEST_F(CameraRig, TheMinimapShowsMoreAtRestAndLessWhileMoving) {
+    rt->CreateGameObject("Robot")->AddComponent<MovementController>();
     engine::GameObject* go = nullptr;
     MiniMap* map = Build<MiniMap>("MiniMap", &go);
     auto* view = go->AddComponent<engine::Camera>();

@@ -9,7 +9,9 @@
 #include "engine/scene/render/MeshRenderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/play/MovementController.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RobotController.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/HapticManager.h"
 #include "tests/game/play/PlayFixture.h"
@@ -46,6 +48,8 @@ protected:
         vitals->tailIk = tail;
         vitals->respawnDelay = 2;
         vitals->objectToDisableonDeath = {legs};
+        movement = robotObject->AddComponent<MovementController>();
+        controller = robotObject->AddComponent<RobotController>();
         robotObject->EndBuild();
         Step();
         return vitals;
@@ -59,6 +63,8 @@ protected:
     engine::GameObject* bubble = nullptr;
     engine::ChainIKConstraint* tail = nullptr;
     engine::GameObject* legs = nullptr;
+    MovementController* movement = nullptr;
+    RobotController* controller = nullptr;
 };
 
 TEST_F(Vitals, MaximaComposeUpgradeItemAndBlackMarketRoundedHalfToEven) {
@@ -238,6 +244,8 @@ TEST_F(Vitals, DeathAndRespawnRunInOrder) {
     EXPECT_EQ(states->deaths(), 1);
     EXPECT_EQ(tail->weight, 0);
     EXPECT_FALSE(legs->activeSelf());
+    EXPECT_FALSE(movement->canMove);
+    EXPECT_EQ(controller->initHeight, 0);  // the body sinks
     ASSERT_FALSE(HapticManager::Recorded().empty());
     EXPECT_EQ(HapticManager::Recorded().back().type, HapticTypes::Failure);
     // The first-death dialogues finish at once: the respawn is scheduled and the step is stored.
@@ -250,6 +258,8 @@ TEST_F(Vitals, DeathAndRespawnRunInOrder) {
     EXPECT_EQ(states->currentHealth, 100);
     EXPECT_EQ(tail->weight, 1);
     EXPECT_TRUE(legs->activeSelf());
+    EXPECT_TRUE(movement->canMove);
+    EXPECT_EQ(controller->initHeight, 1);
     EXPECT_EQ(robotObject->transform()->position(), engine::Vector3(4, 5, -3));
     EXPECT_TRUE(robotObject->activeSelf());
 
