@@ -15,8 +15,8 @@ struct SceneryDetail {
     float density = 1;  // share of the props drawn, 0..1
 };
 
-// A one-time frame-rate probe for the scenery detail root (`terrain`, its own object when unset): it picks high or low detail, stores the choice
-// in the game data, and later runs apply it at once.
+// A one-time frame-rate probe for the scenery detail root (`terrain`, its own object when unset): it picks
+// high or low detail, stores the choice in the game data, and later runs apply it at once.
 class TerrainQuality : public engine::MonoBehaviour {
 public:
     static constexpr SceneryDetail high{150, 1.0f};

@@ -77,18 +77,38 @@ void ErrorsManager::Start() {
     });
 }
 
+namespace {
+
+// The design copy when the save store has one: the snapshot load reads it when no save exists yet, so
+// what the seeding opens and mirrors reaches the play copies on a first run too.
+template <class T>
+void Pick(engine::Handle<T>& slot, const engine::Handle<T>& design, const engine::Handle<T>& current) {
+    if (!slot) slot = design ? design : current;
+}
+
+template <class T>
+void PickAll(std::vector<engine::Handle<T>>& slot, const std::vector<engine::Handle<T>>& design,
+             const std::vector<engine::Handle<T>>& current) {
+    if (!slot.empty()) return;
+    slot = current;
+    for (size_t i = 0; i < slot.size() && i < design.size(); ++i)
+        if (design[i]) slot[i] = design[i];
+}
+
+}  // namespace
+
 void ErrorsManager::WireFromSaveStore() {
     DataManager* save = DataManager::Instance();
     if (!save) return;
     if (const auto* db = engine::AssetDatabase::Main()) save->WireFromDatabase(*db);
-    if (!gd) gd = save->gameDataCurrent;
-    if (!rd) rd = save->RessourcesDataCurrent;
-    if (!pd) pd = save->playerDataCurrent;
-    if (!mr) mr = save->mrDataCurrent;
-    if (!bm) bm = save->bmDataCurrent;
-    if (weapons.empty()) weapons = save->weaponDataCurrent;
-    if (robots.empty()) robots = save->robotDataCurrent;
-    if (miniRobots.empty()) miniRobots = save->minitRobotDataCurrent;
+    Pick(gd, save->gameDataDefault, save->gameDataCurrent);
+    Pick(rd, save->RessourcesDataDefault, save->RessourcesDataCurrent);
+    Pick(pd, save->playerDataDefault, save->playerDataCurrent);
+    Pick(mr, save->mrDataDefault, save->mrDataCurrent);
+    Pick(bm, save->bmDataDefault, save->bmDataCurrent);
+    PickAll(weapons, save->weaponDataDefault, save->weaponDataCurrent);
+    PickAll(robots, save->robotDataDefault, save->robotDataCurrent);
+    PickAll(miniRobots, save->minitRobotDataDefault, save->minitRobotDataCurrent);
 }
 
 void ErrorsManager::SeedPlayerProgress() {

@@ -11,6 +11,7 @@
 // First-run seeding: every counter kept in the preference store gets its design starting value once,
 // key by key; after that the stored values are mirrored back into the assets. It runs when its object
 // is created, before the save store loads the snapshots, and repairs the meat balance after start.
+// Assets the scene leaves unset are the save store's design copies, which the load reads on a first run.
 class ErrorsManager : public engine::MonoBehaviour {
 public:
     engine::Handle<GameData> gd;

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/media/Animator.h"
 #include "engine/scene/navigation/NavMeshSurface.h"
+#include "game/play/PlayerStates.h"
 #include "game/state/DataManager.h"
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
@@ -141,6 +142,7 @@ void GameManager::TeleportTo(engine::Transform* target, Action onTeleported, Act
         this,
         [this, onAnimFinished = std::move(onAnimFinished)] {
             if (engine::GameObject* overlay = Transition.Get()) overlay->SetActive(false);
+            if (PlayerStates* vitals = PlayerStates::Instance()) vitals->ShowIAPPack(false);
             if (onAnimFinished) onAnimFinished();
         },
         clipLength);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/DataManager.h"
 #include "game/state/ErrorsManager.h"
 #include "game/state/ResourcesManager.h"
 #include "HubFixture.h"
@@ -130,6 +131,31 @@ TEST_F(SeedingTest, TheSecondAreaAlsoNeedsTheFirstThreshold) {
         EXPECT_FALSE(gameData.areas[2].locked);
         Restart();
     }
+}
+
+// The save store's load reads the design copy when there is no save yet, so the seeding works on that copy.
+TEST_F(SeedingTest, OnAFreshInstallWhatTheSeedingOpensReachesThePlayCopy) {
+    GameData playGame;
+    playGame.areas = gameData.areas;
+    playGame.levels = gameData.levels;
+    RessourcesData playResources;
+    for (int i = 0; i < ResourceTypeCount; ++i) {
+        const auto t = static_cast<ResourceType>(i);
+        playResources.Slot(t)->type = t;
+    }
+    engine::GameObject* go = nullptr;
+    DataManager* save = Build<DataManager>("Managers", &go);
+    save->gameDataDefault = &gameData;
+    save->gameDataCurrent = &playGame;
+    save->RessourcesDataDefault = &resources;
+    save->RessourcesDataCurrent = &playResources;
+    go->AddComponent<ErrorsManager>();
+    go->EndBuild();
+    Step();
+    std::vector<bool> locked;
+    for (const auto& a : playGame.areas) locked.push_back(a.locked);
+    EXPECT_EQ(locked, (std::vector<bool>{false, false, false, true}));
+    EXPECT_FLOAT_EQ(playResources.money.amount, 20) << "the mirrored balance";
 }
 
 TEST_F(SeedingTest, ANegativeMeatBalanceIsRepairedAFifthOfASecondAfterStart) {

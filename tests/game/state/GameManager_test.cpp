@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/media/Animator.h"
+#include "game/play/PlayerStates.h"
 #include "game/state/GameManager.h"
 #include "HubFixture.h"
 
@@ -74,6 +75,7 @@ TEST_F(GameManagerTest, ClosestSafeZoneIsTakenAmongTheUnlockedAreasOnly) {
     const std::vector<Vector3> five = {{0, 0, 0}, {100, 0, 0}, {50, 0, 0}, {5, 0, 0}, {80, 0, 0}};
     const Case cases[] = {
         {"no entries", {true, true}, {}, {0, 0, 0}, -1},
+        {"a single entry is never offered", {true, true}, {{3, 0, 0}}, {0, 0, 0}, -1},
         {"only area 0: entry 1 even though 0 and 3 are nearer", {true, false, false, false, false}, five, {0, 0, 0}, 1},
         {"areas 1 and 2: entry 3 is nearest but no candidate", {true, true, true, false, false}, five, {4, 0, 0}, 2},
         {"area 0 is never counted, locked or not", {false, true, false, false, false}, five, {4, 0, 0}, 1},
@@ -164,11 +166,15 @@ TEST_F(GameManagerTest, TeleportWithoutActionsStillMovesThePlayerAndClosesTheOve
     hub->Transition = overlay;
     engine::GameObject* target = rt->CreateGameObject("Target");
     target->transform()->SetPosition({-7, 5, 3});
+    PlayerStates* vitals = rt->CreateGameObject("Vitals")->AddComponent<PlayerStates>();
     Step();
+    vitals->packTimer = vitals->packTimerMaxValue + 1;
     hub->TeleportTo(target->transform());
+    Step();
+    EXPECT_FALSE(overlay->activeSelf()) << "no animator: the overlay closes on the next frame";
+    EXPECT_LT(vitals->packTimer, 1) << "a due pack offer is asked for when the overlay closes";
     RunFor(1.6f);
     EXPECT_EQ(hub->Player->transform()->position(), Vector3(-7, 5, 3));
-    EXPECT_FALSE(overlay->activeSelf()) << "no animator: the overlay closes on the next frame";
 
     // A target destroyed before the move leaves the player where it was.
     hub->TeleportTo(target->transform());

@@ -24,9 +24,9 @@ protected:
         engine::GameObject* go = nullptr;
         wallet = Build<ResourcesManager>("Managers", &go);
         wallet->data = &resources;
-        for (auto [kind, label] : {std::pair{RT::gems, &wallet->curentGemsText}, std::pair{RT::meat, &wallet->curentMeatText},
-                                   std::pair{RT::crystal, &wallet->curentCrystalText},
-                                   std::pair{RT::claws, &wallet->curentClawsText}}) {
+        for (auto [kind, label] :
+             {std::pair{RT::gems, &wallet->curentGemsText}, std::pair{RT::meat, &wallet->curentMeatText},
+              std::pair{RT::crystal, &wallet->curentCrystalText}, std::pair{RT::claws, &wallet->curentClawsText}}) {
             engine::GameObject* holder = rt->CreateGameObject(std::string(ToString(kind)) + "Counter");
             holder->SetActive(false);
             engine::GameObject* text = rt->CreateGameObject("Text", holder->transform());
