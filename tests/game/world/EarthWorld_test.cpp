@@ -20,6 +20,7 @@
 #include "engine/scene/physics/RegisterPhysics.h"
 #include "engine/scene/render/RegisterRender.h"
 #include "game/state/GameData.h"
+#include "game/play/PlayRegistration.h"
 #include "game/state/StateRegistration.h"
 
 namespace {
@@ -38,6 +39,7 @@ protected:
         engine::RegisterRenderComponents();
         engine::RegisterMediaComponents();
         RegisterStateAssets();
+        RegisterPlayComponents();
         ASSERT_TRUE(db.Load(SCRAPBOT_CONTENT)) << db.Errors().front();
         ASSERT_TRUE(prefabs.Load(SCRAPBOT_CONTENT));
         rt = std::make_unique<engine::Runtime>();
@@ -48,7 +50,10 @@ protected:
             r->EndBuild();
         ASSERT_TRUE(b.Ok()) << b.Errors().front();
         rt->Step(0.02f);
+        built = true;
     }
+    // A world that failed to build fails every test, not skips it.
+    void SetUp() override { ASSERT_TRUE(built); }
     static void TearDownTestSuite() { rt.reset(); }
 
     static engine::GameObject* Find(const std::string& id) {
@@ -82,6 +87,7 @@ protected:
     static inline engine::AssetDatabase db;
     static inline engine::PrefabLibrary prefabs;
     static inline std::unique_ptr<engine::Runtime> rt;
+    static inline bool built = false;
 };
 
 // Each main area's safe zone and the respawn point stand on bare ground inside their own area, clear of
