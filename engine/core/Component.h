@@ -109,7 +109,7 @@ public:
     bool startQueued = false;
     size_t updateSlot = 0;
     int invokeCount = 0;  // delayed calls waiting
-    std::vector<std::weak_ptr<RoutineState>> routineStates;
+    std::vector<RoutineHandle> routineStates;
     size_t routineStatesPruneAt = 16;
 
 private:

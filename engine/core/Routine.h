@@ -1,5 +1,7 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,42 +16,56 @@ class Runtime;
 
 enum class WaitKind { None, NextFrame, Seconds, RealSeconds, FixedStep, EndOfFrame, Condition, Routine };
 
-// Book-keeping of one running routine; shared by the scheduler and the handles given out.
-struct RoutineState {
-    std::coroutine_handle<> handle;
-    Handle<Object> owner;
-    MonoBehaviour* ownerPtr = nullptr;
-    WaitKind wait = WaitKind::None;
-    double resumeAt = 0;
-    int suspendedFrame = 0;
-    uint64_t suspendedPass = 0;
-    std::function<bool()> condition;
-    bool conditionWhile = false;  // true: wait while the condition holds
-    std::shared_ptr<RoutineState> child;
-    std::weak_ptr<RoutineState> parent;
-    bool running = false;
-    bool done = false;
-    bool stopRequested = false;
-};
+struct RoutineState;
 
-// What StartCoroutine gives back: tests running, and stops through the owner or the scheduler.
+// What StartCoroutine gives back: tests running, and stops through the owner or the scheduler. The
+// scheduler reuses a finished routine's state; a handle to an earlier routine of it tests absent.
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state(std::move(s)) {}
-    bool IsRunning() const {
-        auto s = state.lock();
-        return s && !s->done && !s->stopRequested;
-    }
-    explicit operator bool() const { return !state.expired(); }
-    std::shared_ptr<RoutineState> Lock() const { return state.lock(); }
-    friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) {
-        return a.state.lock() == b.state.lock();
-    }
+    RoutineHandle(std::weak_ptr<RoutineState> s, uint32_t generation) : state(std::move(s)), generation(generation) {}
+    bool IsRunning() const;
+    explicit operator bool() const { return Lock() != nullptr; }
+    std::shared_ptr<RoutineState> Lock() const;
+    friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) { return a.Lock() == b.Lock(); }
 
 private:
     std::weak_ptr<RoutineState> state;
+    uint32_t generation = 0;
 };
+
+// Book-keeping of one running routine, pooled by the scheduler. What every pass reads comes first.
+struct RoutineState {
+    std::coroutine_handle<> handle;
+    WaitKind wait = WaitKind::None;
+    bool running = false;
+    bool done = false;
+    bool stopRequested = false;
+    bool sweepQueued = false;
+    int suspendedFrame = 0;
+    uint32_t waitSerial = 0;  // bumped at every wait: queued entries of older waits are stale
+    uint32_t slot = 0;
+    uint32_t generation = 0;  // bumped when the state is reused
+    uint64_t order = 0;       // start order; ready routines resume in it
+    uint64_t suspendedPass = 0;
+    double resumeAt = 0;
+    Handle<Object> owner;
+    MonoBehaviour* ownerPtr = nullptr;
+    std::function<bool()> condition;
+    bool conditionWhile = false;  // true: wait while the condition holds
+    RoutineHandle child;
+    RoutineHandle parent;
+};
+
+inline std::shared_ptr<RoutineState> RoutineHandle::Lock() const {
+    auto s = state.lock();
+    return s && s->generation == generation ? s : nullptr;
+}
+
+inline bool RoutineHandle::IsRunning() const {
+    const auto s = Lock();
+    return s && !s->done && !s->stopRequested;
+}
 
 // The coroutine type of routines: `Routine Blink() { co_await WaitForSeconds(1); ... }`.
 class Routine {
@@ -65,6 +81,9 @@ public:
 
     struct promise_type {
         RoutineState* state = nullptr;
+        // Frames come from a pool: delayed calls and tweens start routines all the time.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         Routine get_return_object() { return Routine(handle_type::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -178,7 +197,9 @@ struct WaitForRoutine {
     void await_resume() const noexcept {}
 };
 
-// Runs every routine of a Runtime in the frame's phases.
+// Runs every routine of a Runtime in the frame's phases. Each wait queues its routine where the
+// pass that ends it looks: timers by due time for waits of seconds, lists for the others, so a pass
+// touches only the routines whose wait may be over. States, queues and coroutine frames are reused.
 class RoutineScheduler {
 public:
     RoutineHandle Start(MonoBehaviour& owner, Routine routine);
@@ -191,23 +212,54 @@ public:
     void Sweep();             // frees finished and stopped routines
     void Clear();
 
-    size_t Count() const { return routines.size(); }
+    size_t Count() const { return live; }
     uint64_t Pass() const { return pass; }
 
-    // Book-keeping so passes with nothing to do cost nothing.
-    void NoteWait(WaitKind kind) {
-        if (kind == WaitKind::FixedStep) fixedWaiters = true;
-        if (kind == WaitKind::EndOfFrame) endWaiters = true;
-    }
-    void NoteEnded() { needsSweep = true; }
+    // A suspending routine's wait (its fields set) goes to the queue of its kind.
+    void Enqueue(RoutineState& s);
+    // Finished or stopped: freed at the next sweep.
+    void NoteEnded(RoutineState& s);
+    RoutineHandle HandleOf(const RoutineState& s) const { return RoutineHandle(states[s.slot], s.generation); }
 
 private:
+    struct Waiting {
+        uint64_t order;
+        uint32_t slot;
+        uint32_t serial;
+    };
+    struct Timer {
+        double due;
+        Waiting waiting;
+    };
+    struct Earlier {
+        bool operator()(const Waiting& a, const Waiting& b) const { return a.order < b.order; }
+    };
+    struct Later {  // a min-heap by due time; the batch of a pass is put in start order after
+        bool operator()(const Timer& a, const Timer& b) const { return a.due > b.due; }
+    };
+    RoutineState* Waiter(const Waiting& w) const;
+    void Queue(const Waiting& w, const RoutineState& s);
+    void PushTimer(std::vector<Timer>& heap, const Timer& t);
+    void PopDue(std::vector<Timer>& heap, double now, std::vector<Waiting>& out);
+    // Resumes the waiters of a step-bound list (fixed step, end of frame) queued before this pass.
+    void RunListPass(std::vector<Waiting>& list);
     void Resume(RoutineState& s);
-    std::vector<std::shared_ptr<RoutineState>> routines;
+    void Free(RoutineState& s);
+
+    std::vector<std::shared_ptr<RoutineState>> states;  // by slot; handles hold weak references
+    std::vector<RoutineState*> byslot;                  // the same, one hop less for the passes
+    std::vector<uint32_t> freeStates;
+    std::vector<Waiting> nextFrame, fixedStep, endOfFrame;
+    std::vector<Waiting> polled;                     // conditions and routines awaited
+    std::vector<Timer> gameTimers, realTimers;       // heaps by due time
+    std::vector<Waiting> scratch;                    // a pass's batch, reused
+    std::vector<uint32_t> ended;
+    // The routine the frame pass resumes, and where its next wait for a frame goes in the batch.
+    RoutineState* resumedInPlace = nullptr;
+    Waiting* inPlace = nullptr;
     uint64_t pass = 1;
-    bool fixedWaiters = false;
-    bool endWaiters = false;
-    bool needsSweep = false;
+    uint64_t nextOrder = 0;
+    size_t live = 0;
 };
 
 }  // namespace engine

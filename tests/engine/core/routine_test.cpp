@@ -138,6 +138,79 @@ TEST_F(RoutineTest, WaitUntilAndRealtime) {
     EXPECT_EQ(reached, -7);
 }
 
+// Routines whose waits end in one frame resume in the order they were started, whatever they wait for.
+TEST_F(RoutineTest, RoutinesReadyInOneFrameResumeInStartOrder) {
+    struct H : MonoBehaviour {
+        std::vector<std::string> log;
+        bool flag = false;
+        Routine Seconds(float s) {
+            co_await WaitForSeconds(s);
+            log.push_back("seconds " + std::to_string(s));
+        }
+        Routine Frame() {
+            co_await WaitForNextFrame{};
+            co_await WaitForNextFrame{};
+            log.push_back("frame");
+        }
+        Routine Until() {
+            co_await WaitUntil([this] { return flag; });
+            log.push_back("until");
+        }
+    };
+    auto* h = rt.CreateGameObject("o")->AddComponent<H>();
+    h->StartCoroutine(h->Seconds(0.04f));
+    h->StartCoroutine(h->Until());
+    h->StartCoroutine(h->Frame());
+    h->StartCoroutine(h->Seconds(0.03f));  // due first, started last
+    rt.Step(0.02f);
+    EXPECT_TRUE(h->log.empty());
+    h->flag = true;
+    rt.Step(0.02f);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"seconds 0.040000", "until", "frame", "seconds 0.030000"}));
+}
+
+// The scheduler reuses the state of a routine that ended: what was queued or handed out for the old
+// one never reaches the routine that took its place.
+TEST_F(RoutineTest, WhatBelongedToAnEndedRoutineNeverReachesTheOneInItsPlace) {
+    struct H : MonoBehaviour {
+        std::vector<std::string> log;
+        Routine Sleep(std::string name, float s) {
+            co_await WaitForSeconds(s);
+            log.push_back(name);
+        }
+        Routine EndOfFrame() {
+            co_await WaitForEndOfFrame{};
+            log.push_back("awaited");
+        }
+        Routine After(RoutineHandle other) {
+            co_await WaitForRoutine(other);
+            log.push_back("after");
+        }
+    };
+    auto* h = rt.CreateGameObject("o")->AddComponent<H>();
+    const RoutineHandle stopped = h->StartCoroutine(h->Sleep("stopped", 0.04f));
+    h->StopCoroutine(stopped);
+    rt.Step(0.02f);
+    const RoutineHandle next = h->StartCoroutine(h->Sleep("next", 0.2f));  // left a timer due at 0.04
+    EXPECT_FALSE(stopped.IsRunning());
+    EXPECT_FALSE(stopped);
+    EXPECT_FALSE(stopped == next);
+    h->StopCoroutine(stopped);
+    rt.Run(5, 0.02f);
+    EXPECT_TRUE(h->log.empty());
+    EXPECT_TRUE(next.IsRunning());
+
+    const RoutineHandle awaited = h->StartCoroutine(h->EndOfFrame());
+    h->StartCoroutine(h->After(awaited));
+    rt.Step(0.02f);  // awaited ends after the waiter looked; its place is free for the next start
+    const RoutineHandle taker = h->StartCoroutine(h->Sleep("taker", 10.0f));
+    rt.Run(3, 0.02f);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"awaited", "after"}));
+    rt.Run(10, 0.02f);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"awaited", "after", "next"}));
+    EXPECT_TRUE(taker.IsRunning());
+}
+
 struct Invokee : MonoBehaviour {
     std::vector<int>& calls;
     explicit Invokee(std::vector<int>& out) : calls(out) {
