@@ -45,7 +45,9 @@ float SolveChain(std::vector<Vector3>& joints, const Vector3& target, int maxIte
                  const Vector3* hint) {
     const size_t n = joints.size();
     if (n < 2) return n ? Math::Distance(joints[0], target) : 0.0f;
-    std::vector<float> lengths(n - 1);
+    // Kept per thread between calls: constraints solve every frame.
+    thread_local std::vector<float> lengths;
+    lengths.assign(n - 1, 0.0f);
     float reach = 0;
     for (size_t i = 0; i + 1 < n; ++i) reach += lengths[i] = Math::Distance(joints[i], joints[i + 1]);
     const Vector3 base = joints[0];
@@ -92,10 +94,11 @@ void ChainIKConstraint::Solve() {
     const float w = std::isfinite(weight) ? Math::Clamp01(weight) : 0.0f;
     Transform* goal = target.Get();
     if (w <= 0 || !goal) return;
-    std::vector<Transform*> chain;
+    // Scratch kept between frames: solving every frame allocates nothing.
+    std::vector<Transform*>& chain = chainScratch;
     if (!Chain(chain)) return;
-    std::vector<Vector3> joints;
-    joints.reserve(chain.size());
+    std::vector<Vector3>& joints = jointScratch;
+    joints.clear();
     for (Transform* t : chain) joints.push_back(t->position());
     // The weight blends the goal, so weight 0 is the animated pose and 1 the full reach.
     const Transform* bend = hint.Get();

@@ -54,6 +54,8 @@ public:
 private:
     bool Chain(std::vector<Transform*>& out);
     bool warned = false;
+    std::vector<Transform*> chainScratch;
+    std::vector<Vector3> jointScratch;
 };
 
 }  // namespace engine
