@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/MeshGen.h"
 
@@ -16,6 +19,12 @@ void SceneInput::Clear() {
     cameras.clear();
     pointLights.clear();
     renderTextures.clear();
+}
+
+void ShadowPacket::Clear() {
+    enabled = false;
+    instances.clear();
+    batches.clear();
 }
 
 void ViewPacket::Clear() {
@@ -51,6 +60,12 @@ float MaxScale(const glm::mat4& m) {
 
 bool InMask(uint32_t mask, uint32_t layer) { return layer < 32 && (mask >> layer) & 1u; }
 
+// Half the world height of a mesh's box.
+float HalfHeight(PrimitiveType mesh, const glm::mat4& m) {
+    const Vector3 half = PrimitiveHalfExtents(mesh);
+    return std::abs(m[0][1]) * half.x + std::abs(m[1][1]) * half.y + std::abs(m[2][1]) * half.z;
+}
+
 uint32_t DepthBits(float depth) { return std::bit_cast<uint32_t>(std::max(depth, 0.0f)); }
 
 }  // namespace
@@ -75,6 +90,15 @@ void FrameBuilder::Build(const SceneInput& scene, FramePacket& out) {
     out.sun = scene.sun;
     out.ambient = scene.ambient;
     out.fog = scene.fog;
+    out.sky = scene.sky;
+    out.shadow.Clear();
+    const auto mainCamera = std::find_if(cameraOrder.begin(), cameraOrder.end(), [&](int i) {
+        return scene.cameras[static_cast<size_t>(i)].targetTexture == 0;
+    });
+    if (mainCamera != cameraOrder.end()) {
+        BuildShadow(scene, scene.cameras[static_cast<size_t>(*mainCamera)],
+                    out.views[static_cast<size_t>(mainCamera - cameraOrder.begin())], out.shadow);
+    }
     out.post = scene.post;
     out.renderTextures = scene.renderTextures;
     out.pointLights.assign(scene.pointLights.begin(), scene.pointLights.end());
@@ -108,6 +132,7 @@ void FrameBuilder::BuildView(const SceneInput& scene, const CameraItem& camera, 
     view.targetTexture = camera.targetTexture;
     view.cullingMask = camera.cullingMask;
     view.postProcessing = camera.postProcessing && camera.targetTexture == 0;
+    view.sky = scene.sky.enabled && camera.clear == ClearMode::Color && !camera.orthographic;
     view.nearClip = camera.nearClipPlane;
     view.farClip = camera.farClipPlane;
 
@@ -149,6 +174,98 @@ void FrameBuilder::BuildView(const SceneInput& scene, const CameraItem& camera, 
 
     BuildLines(scene, camera, view);
     BuildParticles(scene, camera, view);
+}
+
+void FrameBuilder::BuildShadow(const SceneInput& scene, const CameraItem& camera, const ViewPacket& view,
+                               ShadowPacket& shadow) {
+    const Vector3 sun = Math::Normalized(scene.sun.direction);
+    const float distance = std::min(scene.shadows.distance, camera.farClipPlane);
+    if (!scene.shadows.enabled || shadowMapSize <= 0 || Math::SqrMagnitude(sun) == 0 ||
+        scene.sun.color.r + scene.sun.color.g + scene.sun.color.b <= 0 || !(distance > camera.nearClipPlane) ||
+        view.instances.empty()) {
+        return;
+    }
+    // Receivers are what the view shows: the height band they occupy bounds the map from below, so a
+    // camera looking down does not spend texels on the ground's underside.
+    float bandLow = std::numeric_limits<float>::max(), bandHigh = -std::numeric_limits<float>::max();
+    for (const MeshBatch& batch : view.batches) {
+        for (uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
+            const glm::mat4& m = view.instances[i].model;
+            const float h = HalfHeight(batch.mesh, m);
+            bandLow = std::min(bandLow, m[3][1] - h);
+            bandHigh = std::max(bandHigh, m[3][1] + h);
+        }
+    }
+    // The view's first `distance` metres as the eight corners of its frustum, cut to that band.
+    CameraItem slice = camera;
+    slice.farClipPlane = distance;
+    const float aspect = static_cast<float>(std::max(camera.targetWidth, 1)) / static_cast<float>(std::max(camera.targetHeight, 1));
+    const glm::mat4 toWorld = glm::inverse(ProjectionMatrix(slice, aspect) * ViewMatrix(camera.position, camera.rotation));
+    std::array<Vector3, 8> corners;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 world = toWorld * glm::vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f, 1.0f);
+        corners[static_cast<size_t>(i)] = Vector3(world) / world.w;
+    }
+    const glm::mat4 lightView =
+        ViewMatrix(Vector3(0), Math::LookRotation(sun, std::abs(sun.y) > 0.99f ? Math::Forward() : Math::Up()));
+    Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    auto include = [&](const Vector3& world) {
+        const Vector3 p(lightView * glm::vec4(world, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    };
+    for (const Vector3& c : corners) {
+        if (c.y >= bandLow && c.y <= bandHigh) include(c);
+    }
+    for (int a = 0; a < 8; ++a) {
+        for (const int bit : {1, 2, 4}) {
+            const int b = a | bit;
+            if (b == a) continue;
+            const Vector3 &p = corners[static_cast<size_t>(a)], &q = corners[static_cast<size_t>(b)];
+            for (const float y : {bandLow, bandHigh}) {
+                if ((p.y - y) * (q.y - y) < 0) include(p + (q - p) * ((y - p.y) / (q.y - p.y)));
+            }
+        }
+    }
+    if (!(lo.x <= hi.x)) return;  // the view sees none of its receivers within the distance
+    // Whole-metre extents and texel-aligned corners: moving the camera slides the map by whole texels,
+    // so shadow edges stay put instead of crawling.
+    const float size = static_cast<float>(shadowMapSize);
+    const float width = std::ceil(hi.x - lo.x + 1), height = std::ceil(hi.y - lo.y + 1);
+    const float texelX = width / size, texelY = height / size;
+    lo.x = std::floor(lo.x / texelX) * texelX;
+    lo.y = std::floor(lo.y / texelY) * texelY;
+    hi.x = lo.x + width;
+    hi.y = lo.y + height;
+    // Casters nearer the sun than the box are drawn with depth clamping, so the box needs no room for them.
+    shadow.enabled = true;
+    shadow.viewProjection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z - 1, hi.z + 1) * lightView;
+    shadow.origin = camera.position;
+    shadow.distance = distance;
+    shadow.texelSize = std::max(texelX, texelY);
+
+    sortBuffer.clear();
+    for (uint32_t i = 0; i < scene.items.size(); ++i) {
+        const DrawItem& item = scene.items[i];
+        if (item.color.a < 0.999f || !InMask(camera.cullingMask, item.layer)) continue;
+        // With the sun above, what lies wholly at or below the lowest receiver shadows none of them:
+        // the ground itself is left out, which spares filling the whole map with it.
+        if (sun.y < 0 && item.model[3][1] + HalfHeight(item.mesh, item.model) <= bandLow + 1e-3f) continue;
+        const Vector3 c(lightView * item.model[3]);
+        const float r = PrimitiveBoundsRadius(item.mesh) * MaxScale(item.model);
+        if (c.x + r < lo.x || c.x - r > hi.x || c.y + r < lo.y || c.y - r > hi.y || c.z - r > hi.z + 1) continue;
+        sortBuffer.push_back({(uint64_t{static_cast<uint8_t>(item.mesh)} << 32) | i, i});
+    }
+    std::sort(sortBuffer.begin(), sortBuffer.end(), [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
+    shadow.instances.reserve(sortBuffer.size());
+    for (const SortEntry& e : sortBuffer) {
+        const DrawItem& item = scene.items[e.item];
+        if (shadow.batches.empty() || shadow.batches.back().mesh != item.mesh) {
+            shadow.batches.push_back({item.mesh, static_cast<uint32_t>(shadow.instances.size()), 0, false});
+        }
+        ++shadow.batches.back().count;
+        shadow.instances.push_back({item.model, item.color, item.emission});
+    }
 }
 
 void FrameBuilder::BuildLines(const SceneInput& scene, const CameraItem& camera, ViewPacket& view) const {

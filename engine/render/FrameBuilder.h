@@ -22,9 +22,13 @@ glm::mat4 ProjectionMatrix(const CameraItem& camera, float aspect);
 class FrameBuilder {
 public:
     void Build(const SceneInput& scene, FramePacket& out);
+    // Texels along a side of the renderer's shadow map (the fit snaps to them); 0 turns shadows off.
+    void SetShadowMapSize(int size) { shadowMapSize = size; }
+    int ShadowMapSize() const { return shadowMapSize; }
 
 private:
     void BuildView(const SceneInput& scene, const CameraItem& camera, ViewPacket& view);
+    void BuildShadow(const SceneInput& scene, const CameraItem& camera, const ViewPacket& view, ShadowPacket& shadow);
     void BuildLines(const SceneInput& scene, const CameraItem& camera, ViewPacket& view) const;
     void BuildParticles(const SceneInput& scene, const CameraItem& camera, ViewPacket& view) const;
 
@@ -34,6 +38,7 @@ private:
     };
     std::vector<SortEntry> sortBuffer;
     std::vector<int> cameraOrder;
+    int shadowMapSize = 1024;
 };
 
 }  // namespace engine

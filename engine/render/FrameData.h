@@ -60,6 +60,18 @@ struct FogData {
     float end = 300;
 };
 
+// A vertical gradient behind perspective views that clear to a colour; the fog then fades into it.
+struct SkyData {
+    bool enabled = false;
+    Color horizon{0.62f, 0.74f, 0.86f, 1};
+    Color zenith{0.25f, 0.45f, 0.8f, 1};
+};
+
+struct ShadowSettings {
+    bool enabled = false;
+    float distance = 60;  // metres from the main view's camera
+};
+
 struct PostData {
     float nightVision = 0;   // 0..1 blend of the green grade
     bool depthOfField = false;
@@ -103,6 +115,8 @@ struct SceneInput {
     std::vector<PointLightData> pointLights;
     Color ambient{0.2f, 0.2f, 0.2f, 1};
     FogData fog;
+    SkyData sky;
+    ShadowSettings shadows;
     PostData post;
     std::vector<RenderTextureInfo> renderTextures;
 
@@ -141,6 +155,7 @@ struct ViewPacket {
     int targetTexture = 0;
     int width = 0, height = 0;
     bool postProcessing = true;
+    bool sky = false;  // the sky gradient fills what the meshes leave uncovered
     float nearClip = 0.3f, farClip = 1000;
     uint32_t cullingMask = 0xFFFFFFFFu;         // layers drawn, world-space canvases included
     std::vector<MeshInstance> instances;
@@ -152,6 +167,20 @@ struct ViewPacket {
     void Clear();
 };
 
+// The sun's depth picture over the main view: an orthographic box along the sun fitted around the
+// view's first `distance` metres, and the opaque instances that can throw shadow into it.
+struct ShadowPacket {
+    bool enabled = false;
+    glm::mat4 viewProjection{1};  // world -> the sun's clip space
+    Vector3 origin{0};            // the main view's camera, where the covered distance is measured from
+    float distance = 0;
+    float texelSize = 0;          // world size of one shadow-map texel, for the receivers' offset
+    std::vector<MeshInstance> instances;
+    std::vector<MeshBatch> batches;
+
+    void Clear();
+};
+
 struct FramePacket {
     std::vector<ViewPacket> views;  // render-texture cameras first, then by camera depth
     int viewCount = 0;              // views in use (the vector keeps its buffers between frames)
@@ -159,6 +188,8 @@ struct FramePacket {
     std::vector<PointLightData> pointLights;  // at most kMaxPointLights, nearest the main view first
     Color ambient;
     FogData fog;
+    SkyData sky;
+    ShadowPacket shadow;  // received by the window views
     PostData post;
     std::vector<RenderTextureInfo> renderTextures;
 };

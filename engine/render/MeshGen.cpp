@@ -151,4 +151,17 @@ float PrimitiveBoundsRadius(PrimitiveType type) {
     return 1.0f;
 }
 
+Vector3 PrimitiveHalfExtents(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Box:
+        case PrimitiveType::Placeholder:
+        case PrimitiveType::Sphere: return {0.5f, 0.5f, 0.5f};
+        case PrimitiveType::Capsule:
+        case PrimitiveType::Cylinder: return {0.5f, 1, 0.5f};
+        case PrimitiveType::Plane: return {5, 0, 5};
+        case PrimitiveType::Quad: return {0.5f, 0.5f, 0};
+    }
+    return {1, 1, 1};
+}
+
 }  // namespace engine

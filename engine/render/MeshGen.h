@@ -25,5 +25,7 @@ MeshData GenerateMesh(PrimitiveType type);
 
 // Bounding radius of a built-in mesh around its origin (constant; no generation needed).
 float PrimitiveBoundsRadius(PrimitiveType type);
+// Half the size of the mesh's box along its own axes.
+Vector3 PrimitiveHalfExtents(PrimitiveType type);
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <filesystem>
 
+#include <glm/matrix.hpp>
+
 #include <GL/glew.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -68,6 +70,12 @@ ImTextureID TexId(GLuint tex) { return reinterpret_cast<ImTextureID>(static_cast
 
 constexpr const char* kFragmentHeader = "#version 330 core\n";
 
+// The shadow map stays bound here; the interface and the post pass use the units below it.
+constexpr int kShadowUnit = 2;
+
+// Bits of the mesh program variant.
+constexpr size_t kShadowed = 1, kPointLit = 2;
+
 }  // namespace
 
 Renderer::Renderer(Window& window) : window(window) {}
@@ -78,11 +86,35 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
     return renderer;
 }
 
+bool Renderer::LinkMeshPrograms(bool soft, std::string& error) {
+    std::array<unsigned, 4> linked{};
+    for (size_t v = 0; v < linked.size(); ++v) {
+        std::string defines;
+        if (v & kShadowed) defines += soft ? "#define SHADOWS\n#define SOFT_SHADOWS\n" : "#define SHADOWS\n";
+        if (v & kPointLit) defines += "#define POINT_LIGHTS\n";
+        linked[v] = Link({shaders::kMeshVertex}, {kFragmentHeader, defines.c_str(), shaders::kLighting, shaders::kMeshFragment}, error);
+        if (linked[v] == 0) {
+            for (const unsigned p : linked) glDeleteProgram(p);
+            return false;
+        }
+        glUseProgram(linked[v]);
+        glUniform1i(Loc(linked[v], "uShadowMap"), kShadowUnit);
+    }
+    glUseProgram(0);
+    for (const unsigned p : meshPrograms) glDeleteProgram(p);
+    meshPrograms = linked;
+    softShadows = soft;
+    return true;
+}
+
 bool Renderer::Init(const RendererOptions& options, std::string& error) {
-    meshProgram = Link({shaders::kMeshVertex}, {kFragmentHeader, shaders::kLighting, shaders::kMeshFragment}, error);
+    if (!LinkMeshPrograms(options.softShadows, error)) return false;
     colorProgram = Link({shaders::kColorVertex}, {kFragmentHeader, shaders::kLighting, shaders::kColorFragment}, error);
     postProgram = Link({shaders::kPostVertex}, {shaders::kPostFragment}, error);
-    if (meshProgram == 0 || colorProgram == 0 || postProgram == 0) return false;
+    shadowProgram = Link({shaders::kShadowVertex}, {shaders::kShadowFragment}, error);
+    skyProgram = Link({shaders::kSkyVertex}, {kFragmentHeader, shaders::kLighting, shaders::kSkyFragment}, error);
+    if (colorProgram == 0 || postProgram == 0 || shadowProgram == 0 || skyProgram == 0) return false;
+    SetShadows(options.shadowMapSize, options.softShadows);
 
     glGenBuffers(1, &instanceBuffer);
     for (int i = 0; i < kPrimitiveTypeCount; ++i) {
@@ -220,9 +252,13 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &colorVao);
     glDeleteBuffers(1, &colorVbo);
     glDeleteVertexArrays(1, &postVao);
-    glDeleteProgram(meshProgram);
+    for (const unsigned p : meshPrograms) glDeleteProgram(p);
     glDeleteProgram(colorProgram);
     glDeleteProgram(postProgram);
+    glDeleteProgram(shadowProgram);
+    glDeleteProgram(skyProgram);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     glDeleteTextures(1, &fontTexture);
     glDeleteTextures(1, &spriteTexture);
 }
@@ -281,6 +317,112 @@ Renderer::Target* Renderer::RenderTextureTarget(int id, int width, int height) {
     return &t;
 }
 
+bool Renderer::SetShadows(int mapSize, bool soft) {
+    mapSize = std::clamp(mapSize, 0, 8192);
+    if (soft != softShadows) {
+        std::string error;
+        if (!LinkMeshPrograms(soft, error)) {
+            Log::Error("Shadow filter not changed: " + error);
+            return false;
+        }
+    }
+    builder.SetShadowMapSize(mapSize);
+    if (mapSize == shadowSize && shadowTexture != 0) return true;
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    shadowSize = mapSize;
+    // Even with shadows off the mesh program's shadow sampler gets a depth texture to point at.
+    const int texels = std::max(mapSize, 1);
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float lit[] = {1, 1, 1, 1};  // outside the map nothing is in shadow
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+    if (!complete && mapSize > 0) {
+        Log::Error("The shadow map of " + std::to_string(mapSize) + " texels is incomplete; drawing without shadows");
+        builder.SetShadowMapSize(0);
+    }
+    return true;
+}
+
+void Renderer::DrawBatches(const std::vector<MeshBatch>& batches, size_t begin, size_t end) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (size_t b = begin; b < end; ++b) {
+        const MeshBatch& batch = batches[b];
+        const GpuMesh& mesh = meshes[static_cast<size_t>(batch.mesh)];
+        glBindVertexArray(mesh.vao);
+        const size_t base = batch.first * sizeof(MeshInstance);
+        for (GLuint c = 0; c < 4; ++c) {
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+        }
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<void*>(base + offsetof(MeshInstance, emission)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+    }
+}
+
+void Renderer::ShadowPass(const ShadowPacket& shadow) {
+    shadowReady = shadow.enabled && shadowSize > 0 && shadowFbo != 0;
+    if (!shadowReady) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (shadow.instances.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    // Casters between the sun and the fitted box still land in it, at the nearest depth.
+    glEnable(GL_DEPTH_CLAMP);
+    // Slope-scaled bias: faces at a grazing angle to the sun do not shadow themselves in stripes.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(Loc(shadowProgram, "uViewProj"), 1, GL_FALSE, &shadow.viewProjection[0][0]);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow.instances.size() * sizeof(MeshInstance)),
+                 shadow.instances.data(), GL_STREAM_DRAW);
+    DrawBatches(shadow.batches, 0, shadow.batches.size());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_DEPTH_CLAMP);
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawSky(const ViewPacket& view, const FramePacket& frame) {
+    const glm::mat4 inverse = glm::inverse(view.viewProjection);
+    glUseProgram(skyProgram);
+    SetLighting(skyProgram, view, frame);
+    glUniformMatrix4fv(Loc(skyProgram, "uInvViewProj"), 1, GL_FALSE, &inverse[0][0]);
+    glUniform3f(Loc(skyProgram, "uEye"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);  // on the far plane, behind everything drawn so far
+    glBindVertexArray(postVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
 void Renderer::Render(const SceneInput& input, std::span<const UiDrawList> uiLists) {
     builder.Build(input, packet);
     Draw(packet, uiLists);
@@ -310,6 +452,9 @@ void Renderer::SetLighting(unsigned program, const ViewPacket& view, const Frame
     glUniform1i(Loc(program, "uFogOn"), frame.fog.enabled ? 1 : 0);
     glUniform3f(Loc(program, "uFogColor"), frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
     glUniform2f(Loc(program, "uFogRange"), frame.fog.start, frame.fog.end);
+    glUniform1i(Loc(program, "uSkyOn"), frame.sky.enabled ? 1 : 0);
+    glUniform3f(Loc(program, "uSkyHorizon"), frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b);
+    glUniform3f(Loc(program, "uSkyZenith"), frame.sky.zenith.r, frame.sky.zenith.g, frame.sky.zenith.b);
 }
 
 void Renderer::DrawView(const ViewPacket& view, const FramePacket& frame) {
@@ -324,35 +469,34 @@ void Renderer::DrawView(const ViewPacket& view, const FramePacket& frame) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
 
+    // Opaque meshes, then the sky over what they left uncovered, then transparent meshes over both.
+    const auto firstTransparent = static_cast<size_t>(
+        std::find_if(view.batches.begin(), view.batches.end(), [](const MeshBatch& b) { return b.transparent; }) -
+        view.batches.begin());
+    const bool shadowed = shadowReady && view.targetTexture == 0;
+    const unsigned meshProgram = meshPrograms[(shadowed ? kShadowed : 0) | (frame.pointLights.empty() ? 0 : kPointLit)];
     if (!view.instances.empty()) {
         glUseProgram(meshProgram);
         SetLighting(meshProgram, view, frame);
+        const ShadowPacket& shadow = frame.shadow;
+        glUniformMatrix4fv(Loc(meshProgram, "uShadowMatrix"), 1, GL_FALSE, &shadow.viewProjection[0][0]);
+        glUniform1f(Loc(meshProgram, "uShadowOffset"), shadowed ? shadow.texelSize * 1.5f : 0.0f);
+        glUniform3f(Loc(meshProgram, "uShadowOrigin"), shadow.origin.x, shadow.origin.y, shadow.origin.z);
+        glUniform1f(Loc(meshProgram, "uShadowDistance"), std::max(shadow.distance, 1e-3f));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(view.instances.size() * sizeof(MeshInstance)),
                      view.instances.data(), GL_STREAM_DRAW);
-        for (const MeshBatch& batch : view.batches) {
-            if (batch.transparent) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-            const GpuMesh& mesh = meshes[static_cast<size_t>(batch.mesh)];
-            glBindVertexArray(mesh.vao);
-            const size_t base = batch.first * sizeof(MeshInstance);
-            for (GLuint c = 0; c < 4; ++c) {
-                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                      reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
-            }
-            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                  reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
-            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                  reinterpret_cast<void*>(base + offsetof(MeshInstance, emission)));
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(batch.count));
-        }
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        DrawBatches(view.batches, 0, firstTransparent);
+    }
+    if (view.sky) DrawSky(view, frame);
+    if (firstTransparent < view.batches.size()) {
+        glUseProgram(meshProgram);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawBatches(view.batches, firstTransparent, view.batches.size());
         glDepthMask(GL_TRUE);
     }
 
@@ -407,6 +551,7 @@ void Renderer::PostPass(const ViewPacket& view, const FramePacket& frame) {
 
 void Renderer::Draw(const FramePacket& frame, std::span<const UiDrawList> uiLists) {
     const int width = std::max(Width(), 1), height = std::max(Height(), 1);
+    ShadowPass(frame.shadow);
     // Render-texture cameras first (they come first in the packet), each into its own target.
     bool post = false;
     for (int v = 0; v < frame.viewCount; ++v) {

@@ -23,10 +23,13 @@ struct RendererOptions {
     FontOptions fonts;
     std::vector<SpriteDef> sprites;
     int iconSize = 64;
+    int shadowMapSize = 1024;  // texels along a side of the sun's shadow map; 0: no shadows
+    bool softShadows = false;  // four filtered taps per lookup instead of one
 };
 
-// The OpenGL renderer: lit instanced meshes with fog, line ribbons, particles, a post pass (depth of
-// field, night vision), render textures and the interface through Dear ImGui's OpenGL backend.
+// The OpenGL renderer: lit instanced meshes with the sun's shadows, fog and a sky gradient, line
+// ribbons, particles, a post pass (depth of field, night vision), render textures and the interface
+// through Dear ImGui's OpenGL backend.
 // Needs the window's GL context current; everything CPU-side lives in FrameBuilder and UiMeshBuilder.
 // A window frame: window.PollEvents -> runtime.Step -> Render(render system, interface lists)
 // -> Screenshot (optional) -> Present.
@@ -47,6 +50,8 @@ public:
     void Present();
     // Writes the back buffer as PNG; call after Render and before Present. False (and a log line) on failure.
     bool Screenshot(const std::string& path);
+    // The shadow map's size (0: no shadows) and filter; false (and a log line) if the program failed.
+    bool SetShadows(int mapSize, bool soft);
 
     int Width() const;
     int Height() const;
@@ -57,6 +62,10 @@ public:
 private:
     explicit Renderer(Window& window);
     bool Init(const RendererOptions& options, std::string& error);
+    bool LinkMeshPrograms(bool soft, std::string& error);
+    void ShadowPass(const ShadowPacket& shadow);
+    void DrawBatches(const std::vector<MeshBatch>& batches, size_t begin, size_t end);
+    void DrawSky(const ViewPacket& view, const FramePacket& packet);
     void DrawView(const ViewPacket& view, const FramePacket& packet);
     void SetLighting(unsigned program, const ViewPacket& view, const FramePacket& packet);
     void PostPass(const ViewPacket& view, const FramePacket& packet);
@@ -83,7 +92,8 @@ private:
     unsigned instanceBuffer = 0;
     unsigned colorVao = 0, colorVbo = 0;
     unsigned postVao = 0;
-    unsigned meshProgram = 0, colorProgram = 0, postProgram = 0;
+    std::array<unsigned, 4> meshPrograms{};  // by shadowed and point-lit variant
+    unsigned colorProgram = 0, postProgram = 0, shadowProgram = 0, skyProgram = 0;
     unsigned fontTexture = 0, spriteTexture = 0;
 
     struct Target {
@@ -91,6 +101,10 @@ private:
         int width = 0, height = 0;
     };
     Target scene;
+    unsigned shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 0;
+    bool softShadows = false;
+    bool shadowReady = false;  // this frame's shadow map is drawn
     std::unordered_map<int, Target> targets;
 };
 

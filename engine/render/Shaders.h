@@ -14,13 +14,24 @@ uniform vec3 uPointColor[8];
 uniform int uFogOn;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform int uSkyOn;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyZenith;
+
+vec3 SkyColor(vec3 dir) {
+    // Leaves the horizon colour quickly, as a clear sky does; below the horizon stays at it.
+    float up = 1.0 - clamp(dir.y, 0.0, 1.0);
+    return mix(uSkyZenith, uSkyHorizon, up * up * up);
+}
 
 vec3 ApplyFog(vec3 c, vec3 world) {
     if (uFogOn == 0) return c;
-    float d = length(world - uCameraPos);
+    vec3 toPoint = world - uCameraPos;
+    float d = length(toPoint);
     float span = max(uFogRange.y - uFogRange.x, 1e-4);
     float f = clamp((uFogRange.y - d) / span, 0.0, 1.0);
-    return mix(uFogColor, c, f);
+    vec3 haze = uSkyOn != 0 ? SkyColor(toPoint / max(d, 1e-4)) : uFogColor;
+    return mix(haze, c, f);
 }
 )";
 
@@ -35,30 +46,75 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
+out vec3 vShadow;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // The inverse transpose of rotation x scale, without inverting a matrix per vertex.
+    mat3 m = mat3(model);
+    vec3 invScale2 = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+    vNormal = m * (aNormal * invScale2);
     vColor = iColor;
     vEmission = iEmission.rgb;
+    // Looked up a little off the surface, so a face does not shadow itself.
+    vec3 n = normalize(vNormal);
+    vShadow = (uShadowMatrix * vec4(vWorld + n * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 }
 )";
 
+// The mesh program comes in variants by #define, because the software rasteriser pays for a branch
+// even when a uniform skips it: SHADOWS (receives the sun's shadow map; SOFT_SHADOWS takes four
+// filtered taps half a texel apart instead of one) and POINT_LIGHTS.
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmission;
+in vec3 vShadow;
 out vec4 outColor;
+
+#ifdef SHADOWS
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uShadowOrigin;
+uniform float uShadowDistance;
+
+float SunVisibility() {
+#ifdef SOFT_SHADOWS
+    vec2 t = 0.5 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-t.x, -t.y, 0.0)) + texture(uShadowMap, vShadow + vec3(t.x, -t.y, 0.0)) +
+                        texture(uShadowMap, vShadow + vec3(-t.x, t.y, 0.0)) + texture(uShadowMap, vShadow + vec3(t.x, t.y, 0.0)));
+#else
+    float lit = texture(uShadowMap, vShadow);
+#endif
+    // Fades out over the last part of the covered distance instead of ending in a line.
+    float fade = clamp((length(vWorld - uShadowOrigin) / uShadowDistance - 0.85) / 0.15, 0.0, 1.0);
+    return mix(lit, 1.0, fade);
+}
+#endif
+
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 light = uAmbient + max(dot(n, -uSunDir), 0.0) * uSunColor;
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    // Sky light from above, less bounce from below, so the faces of a box differ even in shade.
+    vec3 light = uAmbient * mix(0.55, 1.2, n.y * 0.5 + 0.5);
+    // Wrapped diffuse: the sun's light rolls a little past the edge instead of stopping hard.
+    float sun = max((dot(n, -uSunDir) + 0.3) / 1.3, 0.0);
+#ifdef SHADOWS
+    sun *= SunVisibility();
+#endif
+    light += sun * uSunColor;
+    // A faint rim of sky light on edges turned away from the eye keeps outlines readable.
+    float rim = 1.0 - max(dot(n, toEye), 0.0);
+    light += uAmbient * (0.35 * rim * rim * rim);
+#ifdef POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPosRange[i].xyz - vWorld;
         float d = length(toLight);
@@ -66,8 +122,48 @@ void main() {
         float att = clamp(1.0 - (d / range) * (d / range), 0.0, 1.0);
         light += max(dot(n, toLight / max(d, 1e-4)), 0.0) * uPointColor[i] * att * att;
     }
+#endif
     vec3 c = vColor.rgb * light + vEmission;
     outColor = vec4(ApplyFog(c, vWorld), vColor.a);
+}
+)";
+
+// Depth only, from the sun.
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky behind a perspective view: a full-screen triangle on the far plane, drawn after the opaque
+// meshes so only uncovered pixels pay for it.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz - uEye * far.w;  // linear across the screen, unlike far.xyz / far.w
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vRay;
+out vec4 outColor;
+void main() {
+    outColor = vec4(SkyColor(normalize(vRay)), 1.0);
 }
 )";
 

@@ -7,6 +7,11 @@ Color RenderSettings::fogColor{0.5f, 0.5f, 0.5f, 1};
 float RenderSettings::fogStartDistance = 0;
 float RenderSettings::fogEndDistance = 300;
 Color RenderSettings::ambientLight{0.2f, 0.2f, 0.2f, 1};
+bool RenderSettings::sky = false;
+Color RenderSettings::skyHorizonColor{0.62f, 0.74f, 0.86f, 1};
+Color RenderSettings::skyZenithColor{0.25f, 0.45f, 0.8f, 1};
+bool RenderSettings::shadows = true;
+float RenderSettings::shadowDistance = 60;
 
 void RenderSettings::Reset() {
     fog = false;
@@ -14,6 +19,11 @@ void RenderSettings::Reset() {
     fogStartDistance = 0;
     fogEndDistance = 300;
     ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    sky = false;
+    skyHorizonColor = {0.62f, 0.74f, 0.86f, 1};
+    skyZenithColor = {0.25f, 0.45f, 0.8f, 1};
+    shadows = true;
+    shadowDistance = 60;
 }
 
 void SceneRenderSettings::Awake() {
@@ -22,6 +32,11 @@ void SceneRenderSettings::Awake() {
     RenderSettings::fogStartDistance = fogStartDistance;
     RenderSettings::fogEndDistance = fogEndDistance;
     RenderSettings::ambientLight = ambientLight;
+    RenderSettings::sky = sky;
+    RenderSettings::skyHorizonColor = skyHorizonColor;
+    RenderSettings::skyZenithColor = skyZenithColor;
+    RenderSettings::shadows = shadows;
+    RenderSettings::shadowDistance = shadowDistance;
 }
 
 }  // namespace engine

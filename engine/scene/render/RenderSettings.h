@@ -4,7 +4,9 @@
 
 namespace engine {
 
-// Scene-wide look: linear fog and the ambient light. Game code sets these directly.
+// Scene-wide look: linear fog, the ambient light, the sky behind perspective views and the sun's
+// shadows. Game code sets these directly. With the sky on, fog fades things into the sky behind them
+// rather than into the flat fog colour, so far ground meets the horizon without a seam.
 class RenderSettings {
 public:
     static bool fog;
@@ -12,11 +14,16 @@ public:
     static float fogStartDistance;
     static float fogEndDistance;
     static Color ambientLight;
+    static bool sky;
+    static Color skyHorizonColor;
+    static Color skyZenithColor;
+    static bool shadows;
+    static float shadowDistance;  // metres from the view that the sun's shadow map covers
 
-    static void Reset();  // the defaults (fog off)
+    static void Reset();  // the defaults (fog and sky off, shadows on)
 };
 
-// Applies a scene's render settings when it is created, so content can set fog and ambient light.
+// Applies a scene's render settings when it is created, so content can set the fog, light, sky and shadows.
 class SceneRenderSettings final : public Component {
 public:
     bool fog = false;
@@ -24,6 +31,11 @@ public:
     float fogStartDistance = 0;
     float fogEndDistance = 300;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};
+    bool sky = false;
+    Color skyHorizonColor{0.62f, 0.74f, 0.86f, 1};
+    Color skyZenithColor{0.25f, 0.45f, 0.8f, 1};
+    bool shadows = true;
+    float shadowDistance = 60;
 
     template <class V>
     void Reflect(V& v) {
@@ -32,6 +44,11 @@ public:
         v("fogStartDistance", fogStartDistance);
         v("fogEndDistance", fogEndDistance);
         v("ambientLight", ambientLight);
+        v("sky", sky);
+        v("skyHorizonColor", skyHorizonColor);
+        v("skyZenithColor", skyZenithColor);
+        v("shadows", shadows);
+        v("shadowDistance", shadowDistance);
     }
 
     void Awake() override;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/FrameBuilder.h"
@@ -192,6 +196,172 @@ TEST_F(FrameBuilderTest, ParticlesAreScreenAlignedQuadsAndCulled) {
         EXPECT_NEAR(v.position.x, 10, 1e-4f);  // the quad lies in the plane facing the camera
         EXPECT_NEAR(std::abs(v.position.z), 1, 1e-4f);
         EXPECT_NEAR(std::abs(v.position.y), 1, 1e-4f);
+    }
+}
+
+TEST_F(FrameBuilderTest, TheSkyFillsPerspectiveViewsThatClearToAColour) {
+    struct Case {
+        const char* what;
+        bool sky, orthographic;
+        ClearMode clear;
+        bool expected;
+    } cases[] = {
+        {"perspective, clearing to a colour", true, false, ClearMode::Color, true},
+        {"a map looking straight down", true, true, ClearMode::Color, false},
+        {"an overlay clearing only depth", true, false, ClearMode::Depth, false},
+        {"sky switched off", false, false, ClearMode::Color, false},
+    };
+    for (const Case& c : cases) {
+        scene.cameras = {WindowCamera()};
+        scene.cameras[0].orthographic = c.orthographic;
+        scene.cameras[0].clear = c.clear;
+        scene.sky.enabled = c.sky;
+        EXPECT_EQ(BuildOne().sky, c.expected) << c.what;
+    }
+}
+
+// The game's view: a camera 20 m over the ground looking down at 50 degrees, portrait, the sun slanting.
+class ShadowFitTest : public FrameBuilderTest {
+protected:
+    static constexpr float kGround = 5;
+
+    void SetUp() override {
+        CameraItem cam;
+        cam.position = {0, kGround + 20, -22};
+        cam.rotation = Math::Euler(50, 0, 0);
+        cam.fieldOfView = 45;
+        cam.farClipPlane = 400;
+        cam.targetWidth = 540;
+        cam.targetHeight = 960;
+        scene.cameras.push_back(cam);
+        scene.sun = {Math::Rotate(Math::Euler(50, -30, 0), Math::Forward()), {1, 1, 1, 1}};
+        scene.shadows = {true, 60};
+        DrawItem ground = Item(PrimitiveType::Plane, {0, kGround, 0});
+        ground.model = glm::scale(ground.model, Vector3(30, 1, 30));
+        scene.items.push_back(ground);
+        scene.items.push_back(Item(PrimitiveType::Box, {0, kGround + 0.5f, 0}));
+    }
+
+    // Where the view's ray through a viewport point (0..1) meets the ground.
+    Vector3 GroundUnder(float vx, float vy) const {
+        const CameraItem& cam = scene.cameras[0];
+        const glm::mat4 toWorld = glm::inverse(ProjectionMatrix(cam, 540.0f / 960) * ViewMatrix(cam.position, cam.rotation));
+        auto unproject = [&](float z) {
+            const glm::vec4 p = toWorld * glm::vec4(vx * 2 - 1, vy * 2 - 1, z, 1);
+            return Vector3(p) / p.w;
+        };
+        const Vector3 a = unproject(-1), b = unproject(1);
+        return a + (b - a) * ((kGround - a.y) / (b.y - a.y));
+    }
+
+    static Vector3 InShadowMap(const ShadowPacket& s, Vector3 world) {
+        const glm::vec4 p = s.viewProjection * glm::vec4(world, 1);
+        return Vector3(p) / p.w;
+    }
+
+    bool Casts(Vector3 position) const {
+        for (const MeshInstance& m : packet.shadow.instances)
+            if (Math::Distance(Vector3(m.model[3]), position) < 1e-4f) return true;
+        return false;
+    }
+};
+
+TEST_F(ShadowFitTest, TheMapCoversTheGroundTheViewShowsAndLittleElse) {
+    builder.Build(scene, packet);
+    const ShadowPacket& s = packet.shadow;
+    ASSERT_TRUE(s.enabled);
+    for (float vx = 0; vx <= 1; vx += 0.125f) {
+        for (float vy = 0; vy <= 1; vy += 0.125f) {
+            const Vector3 ground = GroundUnder(vx, vy);
+            if (Math::Distance(ground, scene.cameras[0].position) > 0.85f * s.distance) continue;
+            const Vector3 p = InShadowMap(s, ground);
+            EXPECT_LE(std::abs(p.x), 1.0f) << vx << ", " << vy;
+            EXPECT_LE(std::abs(p.y), 1.0f) << vx << ", " << vy;
+            EXPECT_LE(std::abs(p.z), 1.0f) << vx << ", " << vy;
+        }
+    }
+    // Cut to the height band of what the view shows, the map spans the ground in view (its longer side
+    // about 30 m), not the 60 m frustum that reaches far under the ground (nearly twice that).
+    EXPECT_LT(s.texelSize * static_cast<float>(builder.ShadowMapSize()), 40.0f);
+}
+
+TEST_F(ShadowFitTest, CastersAreTheOpaqueThingsThatCanShadowTheView) {
+    const Vector3 towardsSun = -Math::Normalized(scene.sun.direction);
+    struct Case {
+        const char* what;
+        Vector3 position;
+        float alpha;
+        uint32_t layer;
+        bool casts;
+    } cases[] = {
+        {"a box in view", {2, kGround + 0.5f, 3}, 1, 0, true},
+        {"a box high towards the sun, out of view", Vector3(0, kGround, 5) + towardsSun * 30.0f, 1, 0, true},
+        {"a box far to the side", {200, kGround + 0.5f, 0}, 1, 0, false},
+        {"a glassy box in view", {-2, kGround + 0.5f, 3}, 0.5f, 0, false},
+        {"a box on a layer the view hides", {0, kGround + 0.5f, 6}, 1, 7, false},
+        {"the ground itself", {0, kGround, 0}, 1, 0, false},
+    };
+    scene.cameras[0].cullingMask = ~(1u << 7);
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "the ground itself") continue;  // already in the scene
+        scene.items.push_back(Item(PrimitiveType::Box, c.position, {0.8f, 0.8f, 0.8f, c.alpha}, c.layer));
+    }
+    builder.Build(scene, packet);
+    ASSERT_TRUE(packet.shadow.enabled);
+    for (const Case& c : cases) EXPECT_EQ(Casts(c.position), c.casts) << c.what;
+    // Batches cover the instances once, one mesh each.
+    uint32_t covered = 0;
+    for (const MeshBatch& b : packet.shadow.batches) {
+        EXPECT_EQ(b.first, covered);
+        for (uint32_t i = b.first; i < b.first + b.count; ++i) EXPECT_EQ(b.mesh, PrimitiveType::Box);
+        covered += b.count;
+    }
+    EXPECT_EQ(covered, packet.shadow.instances.size());
+}
+
+TEST_F(ShadowFitTest, NoMapWithoutSomethingToShadow) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"shadows switched off", [this] { scene.shadows.enabled = false; }},
+        {"no shadow map", [this] { builder.SetShadowMapSize(0); }},
+        {"a dark sun", [this] { scene.sun.color = {0, 0, 0, 1}; }},
+        {"a sun without a direction", [this] { scene.sun.direction = {0, 0, 0}; }},
+        {"only a map camera", [this] { scene.cameras[0].targetTexture = 3; }},
+        {"nothing in view", [this] { scene.cameras[0].rotation = Math::Euler(-80, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        scene = {};
+        builder = {};
+        SetUp();
+        builder.Build(scene, packet);
+        ASSERT_TRUE(packet.shadow.enabled);
+        c.change();
+        builder.Build(scene, packet);
+        EXPECT_FALSE(packet.shadow.enabled) << c.what;
+        EXPECT_TRUE(packet.shadow.instances.empty()) << c.what;
+    }
+}
+
+TEST_F(ShadowFitTest, MovingTheViewSlidesTheMapByWholeTexels) {
+    // A fixed ground point keeps its place within its texel as the camera follows the robot, so
+    // shadow edges do not crawl.
+    const Vector3 mark{1.3f, kGround, 4.1f};
+    auto texelFraction = [&] {
+        builder.Build(scene, packet);
+        const Vector3 p = InShadowMap(packet.shadow, mark);
+        const float size = static_cast<float>(builder.ShadowMapSize());
+        const Vector2 texel((p.x * 0.5f + 0.5f) * size, (p.y * 0.5f + 0.5f) * size);
+        return texel - glm::floor(texel);
+    };
+    const Vector2 first = texelFraction();
+    for (const Vector3 step : {Vector3(0.37f, 0, 0), Vector3(0, 0, 1.61f), Vector3(-2.05f, 0, 0.7f)}) {
+        scene.cameras[0].position += step;
+        const Vector2 now = texelFraction();
+        // Compared on the circle: 0.999 and 0.001 are neighbours.
+        EXPECT_NEAR(std::remainder(now.x - first.x, 1.0f), 0, 2e-3f);
+        EXPECT_NEAR(std::remainder(now.y - first.y, 1.0f), 0, 2e-3f);
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(SceneGatherTest, CamerasAndRenderTexturesFromTheScene) {
     EXPECT_NE(s.cameras[1].targetTexture, 0);
 }
 
-TEST_F(SceneGatherTest, LightsFogAmbientAndPostVolumes) {
+TEST_F(SceneGatherTest, LightsFogAmbientSkyShadowsAndPostVolumes) {
     Light* dim = Make<Light>("dim");
     dim->intensity = 0.2f;
     Light* sun = Make<Light>("sun");
@@ -111,6 +111,11 @@ TEST_F(SceneGatherTest, LightsFogAmbientAndPostVolumes) {
     RenderSettings::fogStartDistance = 5;
     RenderSettings::fogEndDistance = 67;
     RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1};
+    RenderSettings::sky = true;
+    RenderSettings::skyHorizonColor = {0.7f, 0.8f, 0.9f, 1};
+    RenderSettings::skyZenithColor = {0.1f, 0.3f, 0.9f, 1};
+    RenderSettings::shadows = false;
+    RenderSettings::shadowDistance = 25;
 
     PostProcessVolume* global = Make<PostProcessVolume>("global");
     global->hasDepthOfField = true;
@@ -131,6 +136,11 @@ TEST_F(SceneGatherTest, LightsFogAmbientAndPostVolumes) {
     EXPECT_FLOAT_EQ(s.fog.end, 67);
     EXPECT_EQ(s.fog.color, (Color{0.1f, 0.2f, 0.3f, 1}));
     EXPECT_EQ(s.ambient, (Color{0.3f, 0.3f, 0.3f, 1}));
+    EXPECT_TRUE(s.sky.enabled);
+    EXPECT_EQ(s.sky.horizon, (Color{0.7f, 0.8f, 0.9f, 1}));
+    EXPECT_EQ(s.sky.zenith, (Color{0.1f, 0.3f, 0.9f, 1}));
+    EXPECT_FALSE(s.shadows.enabled);
+    EXPECT_FLOAT_EQ(s.shadows.distance, 25);
     EXPECT_FLOAT_EQ(s.post.nightVision, 0.4f);
     EXPECT_FALSE(s.post.depthOfField);
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -436,6 +437,137 @@ TEST_F(WindowTest, MinimapIconsAreWorldCanvasesOnALayerOnlyTheMinimapSees) {
     }
     EXPECT_GT(magentaOnMap, 100);
     EXPECT_EQ(magentaElsewhere, 0);
+}
+
+// ---- The sun's shadows, the sky and the shading ----
+
+float Luma(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+// Grey ground, a 2 m box at the origin and an 8 m pillar left of the view, the sun slanting along +x.
+SceneInput ShadowScene() {
+    SceneInput s;
+    CameraItem cam;
+    cam.position = {0, 3, -8};
+    cam.rotation = Math::Euler(15, 0, 0);
+    cam.farClipPlane = 200;
+    cam.backgroundColor = kFog;
+    cam.targetWidth = kWidth;
+    cam.targetHeight = kHeight;
+    s.cameras.push_back(cam);
+    s.sun = {Math::Normalized(Vector3(0.6f, -1, 0)), {1, 1, 1, 1}};
+    s.ambient = {0.3f, 0.3f, 0.3f, 1};
+    s.shadows = {true, 40};
+    auto item = [](PrimitiveType mesh, Vector3 p, Vector3 scale, Color color) {
+        DrawItem d;
+        d.mesh = mesh;
+        d.model = glm::scale(glm::translate(glm::mat4(1), p), scale);
+        d.color = color;
+        return d;
+    };
+    s.items.push_back(item(PrimitiveType::Plane, {0, 0, 0}, {6, 1, 6}, {0.6f, 0.6f, 0.6f, 1}));
+    s.items.push_back(item(PrimitiveType::Box, {0, 1, 0}, {2, 2, 2}, {0.8f, 0.3f, 0.2f, 1}));
+    s.items.push_back(item(PrimitiveType::Box, {-9, 4, -1}, {1, 8, 1}, {0.3f, 0.3f, 0.8f, 1}));
+    return s;
+}
+
+TEST_F(WindowTest, TheSunCastsShadowsOnTheLitGroundWithoutSpecklingIt) {
+    SceneInput scene = ShadowScene();
+    const Image shadowed = RenderToPng(scene, {}, "shadows.png");
+    scene.shadows.enabled = false;
+    const Image flat = RenderToPng(scene, {}, "no_shadows.png");
+
+    struct Case {
+        const char* what;
+        Vector3 ground;
+        bool inShadow;
+    } cases[] = {
+        {"beside the box, away from the sun", {1.6f, 0, -0.5f}, true},
+        {"beside the box, towards the sun", {-2.2f, 0, -0.5f}, false},
+        {"under the pillar that is out of view", {-5, 0, -1}, true},
+        {"in front of the pillar's shadow", {-5, 0, -3.5f}, false},
+    };
+    const auto [lx, ly] = Project({-2.2f, 0, -0.5f});
+    const float lit = Luma(flat.At(lx, ly));
+    for (const Case& c : cases) {
+        const auto [x, y] = Project(c.ground);
+        const float with = Luma(shadowed.At(x, y)), without = Luma(flat.At(x, y));
+        EXPECT_NEAR(without, lit, 0.03f) << c.what << ": the ground is evenly lit without shadows";
+        if (c.inShadow) {
+            EXPECT_LT(with, 0.7f * without) << c.what;
+        } else {
+            EXPECT_NEAR(with, without, 0.02f) << c.what;
+        }
+    }
+    // Open ground in front of everything is one even shade: the map does not shadow its own receivers.
+    float lo = 1, hi = 0;
+    for (float x = -3.5f; x <= -1.5f; x += 0.25f) {
+        for (float z = -4; z <= -2; z += 0.25f) {
+            const auto [px, py] = Project({x, 0, z});
+            const float l = Luma(shadowed.At(px, py));
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    }
+    EXPECT_LT(hi - lo, 0.03f);
+    // The box's own sunlit top is not darkened by the map either.
+    const auto [tx, ty] = Project({-0.3f, 2, -0.3f});
+    EXPECT_NEAR(Luma(shadowed.At(tx, ty)), Luma(flat.At(tx, ty)), 0.02f);
+}
+
+TEST_F(WindowTest, TheSkyIsAGradientThatTheFoggedGroundMeetsWithoutASeam) {
+    SceneInput scene;
+    CameraItem cam;
+    cam.position = {0, 2, 0};  // looking at the horizon
+    cam.farClipPlane = 500;
+    cam.backgroundColor = {1, 0, 1, 1};  // never seen behind a sky
+    cam.targetWidth = kWidth;
+    cam.targetHeight = kHeight;
+    scene.cameras.push_back(cam);
+    const Color horizon{0.7f, 0.8f, 0.9f, 1}, zenith{0.2f, 0.4f, 0.85f, 1};
+    scene.sky = {true, horizon, zenith};
+    scene.fog = {true, {0.5f, 0.5f, 0.5f, 1}, 15, 60};
+    scene.sun = {Math::Normalized(Vector3(0.3f, -1, 0.4f)), {1, 1, 1, 1}};
+    DrawItem ground;
+    ground.mesh = PrimitiveType::Plane;
+    ground.model = glm::scale(glm::mat4(1), Vector3(100, 1, 100));
+    ground.color = {0.3f, 0.6f, 0.2f, 1};
+    scene.items.push_back(ground);
+    const Image img = RenderToPng(scene, {}, "sky.png");
+
+    // From the top row down to the horizon (the middle row) the sky turns steadily from the zenith's
+    // deep blue to the pale horizon colour.
+    float previous = -1;
+    for (int y = 0; y < kHeight / 2 - 4; y += 20) {
+        const Color c = img.At(kWidth / 2, y);
+        EXPECT_FALSE(c.r > 0.9f && c.g < 0.1f) << "row " << y << " shows the background colour";
+        const float paleness = c.r;
+        EXPECT_GE(paleness, previous - 0.005f) << "row " << y;
+        previous = paleness;
+    }
+    EXPECT_LT(img.At(kWidth / 2, 0).r, horizon.r - 0.15f);
+    ExpectNear(img.At(kWidth / 2, kHeight / 2 - 6), horizon, 0.04f, "just above the horizon");
+    // Far ground dissolves into the horizon colour, not into the grey fog colour.
+    ExpectNear(img.At(kWidth / 2, kHeight / 2 + 6), horizon, 0.04f, "far ground below the horizon");
+    const Color near = img.At(kWidth / 2, kHeight - 5);
+    EXPECT_GT(near.g, near.r + 0.1f);  // the green ground close by
+}
+
+TEST_F(WindowTest, FacesOfABoxAndACapsuleDifferInShadeEvenOutOfTheSun) {
+    SceneInput scene;
+    scene.cameras.push_back(MainCamera());
+    scene.cameras[0].backgroundColor = {0, 0, 0, 1};
+    scene.ambient = {0.5f, 0.5f, 0.5f, 1};  // sky light only, no sun
+    scene.items.push_back(Item(PrimitiveType::Box, {-2.5f, 0.5f, 0}, {1.5f, 1.5f, 1.5f}, {0.8f, 0.8f, 0.8f, 1}));
+    scene.items.push_back(Item(PrimitiveType::Capsule, {2.5f, 1, 0}, {1.5f, 1.5f, 1.5f}, {0.8f, 0.8f, 0.8f, 1}));
+    const Image img = RenderToPng(scene, {}, "shading.png");
+    auto luma = [&](Vector3 world) {
+        const auto [x, y] = Project(world);
+        return Luma(img.At(x, y));
+    };
+    // Lit from the sky: the box's top is brighter than its front.
+    EXPECT_GT(luma({-2.5f, 1.25f, 0}), luma({-2.5f, 0.5f, -0.75f}) + 0.05f);
+    // The capsule's upper cap is brighter than its lower one, so it reads as round.
+    EXPECT_GT(luma({2.5f, 2.28f, -0.53f}), luma({2.5f, -0.28f, -0.53f}) + 0.05f);
 }
 
 TEST_F(WindowTest, ReportsDisplayFactsAndWindowEvents) {
