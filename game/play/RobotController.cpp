@@ -40,6 +40,11 @@ void RobotController::Awake() {
     instance = this;
 }
 
+// Deactivation ends the step routines; a leg left marked as stepping would never step again.
+void RobotController::OnDisable() {
+    for (LegData& leg : legs) leg.TargetPosition.reset();
+}
+
 void RobotController::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }

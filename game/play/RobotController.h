@@ -79,6 +79,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     // Re-seats every foot on the ground and ends every step in flight.

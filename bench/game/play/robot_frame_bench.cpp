@@ -26,7 +26,7 @@
 
 namespace {
 
-// The robot of the content walking a wide circle on a plain floor with the camera rig and minimap
+// The robot of the content walking a wide circle on a plain floor with the camera rig, minimap and vitals
 // watching: its leg rays, steps, movement target and body, vitals, chain IK and the rig, headless.
 void BM_RobotFrameWalking(benchmark::State& state) {
     engine::Log::SetQuiet(true);
@@ -60,7 +60,8 @@ void BM_RobotFrameWalking(benchmark::State& state) {
                                                           "center": {"x": 0, "y": -0.1, "z": 0}}}]},
         {"prefab": "cameraRig", "id": "mainCamera"},
         {"prefab": "playerRobot", "id": "player"},
-        {"prefab": "robotMovementTarget", "id": "movementTarget"}
+        {"prefab": "robotMovementTarget", "id": "movementTarget"},
+        {"prefab": "vitalsHud", "id": "vitalsHud"}
     ])");
     for (engine::GameObject* root : builder.Build(nodes, nullptr, "robot bench")) root->EndBuild();
     const engine::GameObject* robot = rt.Find("Robot");

@@ -84,6 +84,23 @@ TEST(RobotLocomotion, AStepLandsOnItsGroundPointAndFollowsItWhenTheRayMovesMidSt
     EXPECT_NEAR(landed.y, 0, 5e-3);
 }
 
+TEST(RobotLocomotion, LegsStepAgainAfterTheRobotWasSwitchedOffMidStep) {
+    // The respawn hides the robot and shows it again, which ends the steps in flight.
+    RobotRig rig;
+    rig.Ground();
+    rig.Build(4);
+    rig.Frames(1);
+    for (LegTarget2* foot : rig.feet) foot->SetPosition(foot->Position() + Vector3(0.8f, 0, 0));
+    rig.Frames(1);
+    ASSERT_FALSE(Stepping(*rig.controller).empty());
+    rig.robot->SetActive(false);
+    rig.robot->SetActive(true);
+    EXPECT_TRUE(Stepping(*rig.controller).empty());
+    for (LegTarget2* foot : rig.feet) foot->SetPosition(foot->Position() + Vector3(0.8f, 0, 0));
+    rig.Frames(1);
+    EXPECT_TRUE(rig.controller->IsStepping(0));
+}
+
 TEST(RobotLocomotion, TheGroundPointAveragesOnlyTheRaysThatHit) {
     // Legs at +z, +x, -z, -x around x = 10; the ground ends at x = 10.5, so the +x leg hangs over the edge.
     struct Case {
