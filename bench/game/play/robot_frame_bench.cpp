@@ -4,25 +4,10 @@
 #include <string>
 
 #include "../../AllocationCount.h"
-#include "engine/content/AssetDatabase.h"
-#include "engine/content/Registry.h"
-#include "engine/content/SceneBuilder.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/scene/media/InputSystem.h"
-#include "engine/scene/media/RegisterMedia.h"
-#include "engine/scene/navigation/NavigationComponents.h"
-#include "engine/scene/physics/PhysicsSystem.h"
-#include "engine/scene/physics/RegisterPhysics.h"
-#include "engine/scene/render/RegisterRender.h"
-#include "engine/scene/render/RenderSystem.h"
-#include "engine/ui/RegisterUi.h"
-#include "engine/ui/UiSystem.h"
 #include "game/play/MovementController.h"
-#include "game/play/PlayRegistration.h"
-#include "game/state/StateRegistration.h"
-#include "game/state/services/RegisterServices.h"
-#include "library/RegisterLibrary.h"
+#include "tests/game/play/RobotScene.h"
 
 namespace {
 
@@ -30,43 +15,20 @@ namespace {
 // watching: its leg rays, steps, movement target and body, vitals, chain IK and the rig, headless.
 void BM_RobotFrameWalking(benchmark::State& state) {
     engine::Log::SetQuiet(true);
-    engine::RegisterPhysicsComponents();
-    engine::RegisterNavigationComponents();
-    engine::RegisterRenderComponents();
-    TolvaneLibrary::RegisterLibraryComponents();
-    RegisterStateAssets();
-    RegisterServiceComponents();
-    RegisterPlayComponents();
-
-    engine::AssetDatabase assets;
-    engine::PrefabLibrary prefabs;
-    if (!assets.Load(SCRAPBOT_CONTENT) || !prefabs.Load(SCRAPBOT_CONTENT)) {
-        state.SkipWithError("content does not load");
+    RobotScene::RegisterTypes();
+    RobotScene scene;
+    if (!scene.Build(SCRAPBOT_CONTENT)) {
+        const std::string why = scene.errors.empty() ? "" : ": " + scene.errors.front();
+        state.SkipWithError(("the robot's scene does not build" + why).c_str());
         return;
     }
-    engine::AssetDatabase::SetMain(&assets);
-    engine::PrefabLibrary::SetMain(&prefabs);
-    engine::Runtime rt;
-    engine::PhysicsSystem::Of(rt);
-    engine::RenderSystem::Ensure(rt);
-    engine::UiSystem::Ensure(rt);
-    engine::AddMediaSystems(rt, true);
+    engine::Runtime& rt = scene.rt;
+    engine::AssetDatabase::SetMain(&scene.assets);
+    engine::PrefabLibrary::SetMain(&scene.prefabs);
     engine::Joystick& stick = engine::InputSystem::Of(rt).server().joystick();
-
-    engine::SceneBuilder builder(rt, &assets, &prefabs);
-    const engine::Json nodes = engine::Json::parse(R"([
-        {"id": "floor", "name": "Floor", "position": {"x": 0, "y": 5, "z": 0},
-         "components": [{"type": "BoxCollider", "fields": {"size": {"x": 400, "y": 0.2, "z": 400},
-                                                          "center": {"x": 0, "y": -0.1, "z": 0}}}]},
-        {"prefab": "cameraRig", "id": "mainCamera"},
-        {"prefab": "playerRobot", "id": "player"},
-        {"prefab": "robotMovementTarget", "id": "movementTarget"},
-        {"prefab": "vitalsHud", "id": "vitalsHud"}
-    ])");
-    for (engine::GameObject* root : builder.Build(nodes, nullptr, "robot bench")) root->EndBuild();
     const engine::GameObject* robot = rt.Find("Robot");
-    if (!builder.Ok() || !robot) {
-        state.SkipWithError("the robot's prefabs do not build");
+    if (!robot) {
+        state.SkipWithError("no robot in the scene");
         return;
     }
     rt.Step(0.02f);
@@ -95,7 +57,6 @@ void BM_RobotFrameWalking(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         measured ? static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(measured) : 0;
-
 }
 BENCHMARK(BM_RobotFrameWalking)->Unit(benchmark::kMicrosecond);
 

@@ -5,62 +5,26 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/AssetDatabase.h"
-#include "engine/content/SceneBuilder.h"
-#include "engine/core/Runtime.h"
 #include "engine/scene/media/ChainIK.h"
 #include "engine/scene/media/InputSystem.h"
-#include "engine/scene/media/RegisterMedia.h"
-#include "engine/scene/navigation/NavigationComponents.h"
-#include "engine/scene/physics/Collider.h"
-#include "engine/scene/physics/PhysicsSystem.h"
-#include "engine/scene/physics/RegisterPhysics.h"
 #include "engine/scene/render/MeshRenderer.h"
-#include "engine/scene/render/RegisterRender.h"
-#include "engine/ui/RegisterUi.h"
 #include "game/play/MovementController.h"
-#include "game/play/PlayRegistration.h"
 #include "game/play/RobotController.h"
 #include "game/play/RobotsManager.h"
-#include "game/state/StateRegistration.h"
-#include "game/state/services/RegisterServices.h"
-#include "library/RegisterLibrary.h"
+#include "RobotScene.h"
 
 namespace {
 
 using engine::Vector3;
 
-// The content's robot on a plain floor with the camera rig.
 class RobotContentTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        engine::RegisterPhysicsComponents();
-        engine::RegisterNavigationComponents();
-        engine::RegisterRenderComponents();
-        TolvaneLibrary::RegisterLibraryComponents();
-        RegisterStateAssets();
-        RegisterServiceComponents();
-        RegisterPlayComponents();
-    }
+    static void SetUpTestSuite() { RobotScene::RegisterTypes(); }
 
     void SetUp() override {
-        ASSERT_TRUE(assets.Load(SCRAPBOT_CONTENT));
-        ASSERT_TRUE(prefabs.Load(SCRAPBOT_CONTENT));
-        engine::PhysicsSystem::Of(rt);
-        engine::AddMediaSystems(rt, true);
-        engine::SceneBuilder builder(rt, &assets, &prefabs);
-        const engine::Json nodes = engine::Json::parse(R"([
-            {"id": "floor", "name": "Floor", "position": {"x": 0, "y": 5, "z": 0},
-             "components": [{"type": "BoxCollider", "fields": {"size": {"x": 400, "y": 0.2, "z": 400},
-                                                              "center": {"x": 0, "y": -0.1, "z": 0}}}]},
-            {"prefab": "cameraRig", "id": "mainCamera"},
-            {"prefab": "playerRobot", "id": "player"},
-            {"prefab": "robotMovementTarget", "id": "movementTarget"},
-            {"prefab": "vitalsHud", "id": "vitalsHud"}
-        ])");
-        for (engine::GameObject* root : builder.Build(nodes, nullptr, "robot test")) root->EndBuild();
-        for (const auto& e : builder.Errors()) ADD_FAILURE() << e;
-        rt.Step(0.02f);
+        ASSERT_TRUE(scene.Build(SCRAPBOT_CONTENT));
+        for (const auto& e : scene.errors) ADD_FAILURE() << e;
+        scene.rt.Step(0.02f);
         manager = RobotsManager::Instance();
         controller = RobotController::Instance();
         ASSERT_NE(manager, nullptr);
@@ -68,7 +32,7 @@ protected:
     }
 
     std::vector<Robot*> Robots() const {
-        std::vector<Robot*> out = assets.All<Robot>();
+        std::vector<Robot*> out = scene.assets.All<Robot>();
         std::sort(out.begin(), out.end(),
                   [](const Robot* a, const Robot* b) { return a->robotData.robotIndex < b->robotData.robotIndex; });
         return out;
@@ -84,9 +48,7 @@ protected:
         return hi - lo;
     }
 
-    engine::AssetDatabase assets;
-    engine::PrefabLibrary prefabs;
-    engine::Runtime rt;
+    RobotScene scene;
     RobotsManager* manager = nullptr;
     RobotController* controller = nullptr;
 };
@@ -113,7 +75,7 @@ TEST_F(RobotContentTest, FiveDistinctModelsTheLargeOnesLargest) {
 }
 
 TEST_F(RobotContentTest, EveryRobotWalksOnLegsThatStepAndReachTheirFeet) {
-    engine::Joystick& stick = engine::InputSystem::Of(rt).server().joystick();
+    engine::Joystick& stick = engine::InputSystem::Of(scene.rt).server().joystick();
     for (Robot* robot : Robots()) {
         manager->SwitchCurrentRobot(robot);
         MovementController::Instance()->maxSpeed = 5;
@@ -124,7 +86,7 @@ TEST_F(RobotContentTest, EveryRobotWalksOnLegsThatStepAndReachTheirFeet) {
         std::vector<bool> stepped(controller->legs.size(), false);
         for (int frame = 0; frame < 150; ++frame) {
             stick.Hold({std::cos(frame * 0.02f), std::sin(frame * 0.02f)});
-            rt.Step(0.02f);
+            scene.rt.Step(0.02f);
             for (size_t i = 0; i < controller->legs.size(); ++i) stepped[i] = stepped[i] || controller->IsStepping(i);
         }
         const std::string name = robot->robotData.robotName;
