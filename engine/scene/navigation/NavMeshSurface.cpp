@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/content/Paths.h"
 #include "engine/core/Log.h"
 #include "engine/scene/navigation/NavMeshBuildSource.h"
 #include "engine/scene/navigation/NavigationSystem.h"
@@ -49,7 +50,7 @@ void NavMeshSurface::Start() {
     // The scenery as it stands now; voxelising waits for the first walker or query.
     NavigationSystem& system = NavigationSystem::Ensure(runtime());
     system.Register(*this);
-    system.BuildFromSurfacesLater();
+    system.BuildFromSurfacesLater(builtSurface.empty() ? std::filesystem::path{} : Paths::Current().content / builtSurface);
 }
 
 bool NavMeshSurface::BuildNavMesh() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -17,6 +19,7 @@ public:
         v("layerMask", layerMask);
         v("collectChildrenOnly", collectChildrenOnly);
         v("buildOnStart", buildOnStart);
+        v("builtSurface", builtSurface);
     }
 
     void OnEnable() override;
@@ -31,6 +34,9 @@ public:
     int layerMask = -1;
     bool collectChildrenOnly = false;
     bool buildOnStart = true;
+    // A surface written by the bake tool (a path under content/), loaded instead of built at run time
+    // while the scenery it was made from is unchanged.
+    std::string builtSurface;
 
 private:
     void CollectFrom(const GameObject& object, NavMeshGeometry& geometry) const;

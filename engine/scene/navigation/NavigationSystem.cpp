@@ -78,7 +78,10 @@ NavMeshGeometry NavigationSystem::CollectSurfaces() const {
 
 bool NavigationSystem::BuildFromSurfaces() { return world.Build(CollectSurfaces()); }
 
-void NavigationSystem::BuildFromSurfacesLater() { world.BuildLater(CollectSurfaces()); }
+void NavigationSystem::BuildFromSurfacesLater(const std::filesystem::path& builtSurface) {
+    builtSurfaceFile = builtSurface;
+    world.BuildLater(CollectSurfaces(), builtSurface);
+}
 
 void NavigationSystem::OnUpdate(float dt) {
     obstacles.ForEach([](NavMeshObstacle& o) { o.FollowTransform(); });

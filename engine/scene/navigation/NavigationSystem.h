@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -33,8 +34,11 @@ public:
 
     // Rebuilds the surface from the geometry of every enabled surface component.
     bool BuildFromSurfaces();
-    // The same, with the geometry taken now and the build put off until a walker or query needs it.
-    void BuildFromSurfacesLater();
+    // The same, with the geometry taken now and the build put off until a walker or query needs it;
+    // builtSurface, when given, is loaded instead while it was made from this geometry.
+    void BuildFromSurfacesLater(const std::filesystem::path& builtSurface = {});
+    // The file the last BuildFromSurfacesLater named; the bake tool writes it.
+    const std::filesystem::path& BuiltSurfaceFile() const { return builtSurfaceFile; }
 
     void OnUpdate(float dt) override;
 
@@ -53,6 +57,7 @@ private:
     // their disable callback, which destruction runs too.
     SlotList<NavMeshAgent, &NavMeshAgent::systemSlot> agents;
     SlotList<NavMeshObstacle, &NavMeshObstacle::systemSlot> obstacles;
+    std::filesystem::path builtSurfaceFile;
     std::vector<Handle<NavMeshSurface>> surfaces;  // few, and in scene order: the build depends on it
 };
 

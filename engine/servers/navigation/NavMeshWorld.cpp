@@ -15,8 +15,10 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/servers/navigation/NavHash.h"
 #include "engine/servers/navigation/NavQueryFilter.h"
 
 namespace engine {
@@ -284,14 +286,6 @@ std::vector<TileLayers> RasterizeTiles(const NavMeshGeometry& g, const TileConfi
     return built;
 }
 
-uint64_t Fnv(uint64_t h, const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
-constexpr uint64_t kFnvStart = 14695981039346656037ull;
-
 // Per tile, a hash of the triangles that reach it (0: none); a tile whose hash stays keeps its layers.
 std::vector<uint64_t> TileHashes(const NavMeshGeometry& g, const std::vector<std::vector<int>>& bins) {
     std::vector<uint64_t> hashes(bins.size(), 0);
@@ -359,16 +353,20 @@ void NavMeshWorld::DropSurface() {
 void NavMeshWorld::Clear() {
     DropSurface();
     geometry.Clear();
+    builtSurface.clear();
     buildPending = false;
 }
 
 bool NavMeshWorld::Build(NavMeshGeometry g) {
+    // A built surface waiting for the scenery it was made from: load it, then redo only what changed.
+    if (buildPending && !builtSurface.empty()) Rebuild();
     geometry = std::move(g);
     return Rebuild();
 }
 
-void NavMeshWorld::BuildLater(NavMeshGeometry g) {
+void NavMeshWorld::BuildLater(NavMeshGeometry g, std::filesystem::path built) {
     geometry = std::move(g);
+    builtSurface = std::move(built);
     buildPending = true;
     if (crowd.AgentCount() > 0) Rebuild();  // walkers are waiting for it already
 }
@@ -392,6 +390,7 @@ bool NavMeshWorld::Rebuild() {
         DropSurface();
         return false;
     }
+    if (!builtSurface.empty() && LoadSurface(std::exchange(builtSurface, {}))) return true;
     TilePlan plan;
     const Vector3 bmin = geometry.BoundsMin();
     // Headroom over the highest triangle keeps a flat world's voxel column non-empty.
@@ -447,30 +446,39 @@ bool NavMeshWorld::BuildAll(const TilePlan& plan) {
     tcp.maxSimplificationError = t.cfg.maxSimplificationError;
     tcp.maxTiles = 1 << plan.tileBits;  // room for tiles a later change brings
     tcp.maxObstacles = std::max(1, settings.maxObstacles);
-    tileCache.reset(dtAllocTileCache());
-    if (!tileCache ||
-        dtStatusFailed(tileCache->init(&tcp, &support->allocator, &support->compressor, &support->meshProcess))) {
-        Log::Error("NavMeshWorld: could not set up the tile cache");
-        return false;
-    }
-
     dtNavMeshParams nmp{};
     rcVcopy(nmp.orig, t.cfg.bmin);
     nmp.tileWidth = t.tileWorld;
     nmp.tileHeight = t.tileWorld;
     nmp.maxTiles = 1 << plan.tileBits;
     nmp.maxPolys = 1 << (22 - plan.tileBits);
-    navMesh.reset(dtAllocNavMesh());
-    if (!navMesh || dtStatusFailed(navMesh->init(&nmp))) {
-        Log::Error("NavMeshWorld: could not set up the navigation mesh");
-        return false;
-    }
+    if (!MakeCaches(tcp, nmp)) return false;
 
     std::vector<int> tiles;
     for (size_t i = 0; i < plan.bins.size(); ++i) {
         if (!plan.bins[i].empty()) tiles.push_back(static_cast<int>(i));
     }
-    if (!PutTiles(plan, tiles) || !SurfaceUsable()) return false;
+    return PutTiles(plan, tiles) && FinishSurface();
+}
+
+bool NavMeshWorld::MakeCaches(const dtTileCacheParams& tcp, const dtNavMeshParams& nmp) {
+    tileCache.reset(dtAllocTileCache());
+    if (!tileCache ||
+        dtStatusFailed(tileCache->init(&tcp, &support->allocator, &support->compressor, &support->meshProcess))) {
+        Log::Error("NavMeshWorld: could not set up the tile cache");
+        return false;
+    }
+    navMesh.reset(dtAllocNavMesh());
+    if (!navMesh || dtStatusFailed(navMesh->init(&nmp))) {
+        Log::Error("NavMeshWorld: could not set up the navigation mesh");
+        return false;
+    }
+    return true;
+}
+
+// The tiles are in: queries, the obstacles' cuts and the crowd go onto the new surface.
+bool NavMeshWorld::FinishSurface() {
+    if (!SurfaceUsable()) return false;
     query.reset(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(navMesh.get(), kQueryNodes))) {
         Log::Error("NavMeshWorld: could not set up navigation queries");

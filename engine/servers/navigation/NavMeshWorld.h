@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,8 @@
 class dtNavMesh;
 class dtNavMeshQuery;
 class dtTileCache;
+struct dtNavMeshParams;
+struct dtTileCacheParams;
 
 namespace engine {
 
@@ -36,7 +39,9 @@ public:
     bool Build(NavMeshGeometry geometry);
     // Keeps the geometry and builds from it at the first need (an agent on the crowd, a path query, a
     // sample): a scene without walkers never voxelises. The surface is the one Build would make now.
-    void BuildLater(NavMeshGeometry geometry);
+    // builtSurface: a file SaveSurface wrote; used instead of voxelising when it was made from this
+    // geometry and these settings, else the surface is built and a log line says so.
+    void BuildLater(NavMeshGeometry geometry, std::filesystem::path builtSurface = {});
     bool BuildPending() const { return buildPending; }
     // Builds a pending surface; true when there is a surface.
     bool EnsureSurface();
@@ -44,6 +49,10 @@ public:
     bool Rebuild();
     void Clear();
     bool HasSurface() const { return navMesh != nullptr; }
+    // Writes the surface (built first if pending) for BuildLater to load; false with a log line.
+    bool SaveSurface(const std::filesystem::path& file);
+    // Of the geometry and the build settings: a built surface is used only for the same digest.
+    uint64_t GeometryDigest() const;
     int BuildCount() const { return buildCount; }
     // Tiles voxelised by the last build: all of them at first, then those whose triangles changed.
     int TilesVoxelisedLastBuild() const { return tilesVoxelised; }
@@ -89,6 +98,9 @@ private:
     struct TilePlan;
     void DropSurface();
     bool BuildAll(const TilePlan& plan);
+    bool MakeCaches(const dtTileCacheParams& tileCacheParams, const dtNavMeshParams& navMeshParams);
+    bool FinishSurface();
+    bool LoadSurface(const std::filesystem::path& file);
     bool UpdateTiles(const TilePlan& plan);
     bool PutTiles(const TilePlan& plan, const std::vector<int>& tiles);
     bool SurfaceUsable() const;
@@ -114,6 +126,7 @@ private:
     NavSearchCache searches;
     bool sharedSearches = true;
     bool buildPending = false;
+    std::filesystem::path builtSurface;  // tried by the pending build
     int buildCount = 0;
     int tilesVoxelised = 0;
     // What the built tiles came from: the grid's layout, and per tile a hash of its triangles.

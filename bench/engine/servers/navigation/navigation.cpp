@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -70,6 +71,29 @@ void BM_FullRebuild(benchmark::State& state) {
     state.counters["polys"] = world.PolygonCount();
 }
 BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMillisecond);
+
+// The same surface loaded from the file the bake tool writes, as a scene's first walker gets it.
+void BM_LoadBuiltSurface(benchmark::State& state) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench-walled.navmesh";
+    const NavMeshGeometry g = WalledWorld();
+    {
+        NavMeshWorld baker;
+        baker.Build(g);
+        baker.SaveSurface(file);
+    }
+    NavMeshWorld world;
+    for (auto _ : state) {
+        world.Clear();
+        world.BuildLater(g, file);
+        world.EnsureSurface();
+        benchmark::DoNotOptimize(world.PolygonCount());
+    }
+    state.counters["tiles_voxelised"] = world.TilesVoxelisedLastBuild();
+    state.counters["polys"] = world.PolygonCount();
+    state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_LoadBuiltSurface)->Unit(benchmark::kMillisecond);
 
 // Queries as play makes them: patrol points within 10 m of home and chases within 25 m.
 std::vector<Vector3> NearbyPoints(NavMeshWorld& world, const std::vector<Vector3>& from, unsigned seed) {

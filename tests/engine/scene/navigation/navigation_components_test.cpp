@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,34 @@ TEST_F(NavSceneTest, FirstAgentBuildsTheSurfaceItStandsOn) {
     NavMeshAgent* agent = Agent(kWest);
     EXPECT_TRUE(agent->isOnNavMesh());
     EXPECT_EQ(rt.GetSystem<NavigationSystem>()->World().BuildCount(), 1);
+}
+
+// The surface component names a built surface under content/: the first walker gets it loaded, and
+// after the gate falls only the gate's tile is voxelised again.
+TEST_F(NavSceneTest, FirstWalkerGetsTheBuiltSurfaceTheContentKeeps) {
+    const std::filesystem::path content = std::filesystem::path(::testing::TempDir()) / ("nav-content-" + std::to_string(getpid()));
+    const std::filesystem::path keep = Paths::Current().content;
+    Paths::Current().content = content;
+    BuildHalls(true);
+    surface->builtSurface = "navigation/halls.navmesh";
+    rt.Step(kDt);
+    NavigationSystem& nav = *rt.GetSystem<NavigationSystem>();
+    ASSERT_EQ(nav.BuiltSurfaceFile(), content / "navigation/halls.navmesh");
+    ASSERT_TRUE(nav.World().SaveSurface(nav.BuiltSurfaceFile()));  // what the bake tool does
+    nav.BuildFromSurfacesLater(nav.BuiltSurfaceFile());            // the next run of the scene
+
+    LogCapture log;
+    NavMeshAgent* agent = Agent(kWest);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_TRUE(log.Contains("loaded from"));
+    EXPECT_EQ(nav.World().TilesVoxelisedLastBuild(), 0);
+    EXPECT_EQ(Status(kWest, kEast), NavMeshPathStatus::PathPartial);
+    gate->SetActive(false);
+    surface->BuildNavMesh();
+    EXPECT_EQ(Status(kWest, kEast), NavMeshPathStatus::PathComplete);
+    EXPECT_LE(nav.World().TilesVoxelisedLastBuild(), 2);
+    Paths::Current().content = keep;
+    std::filesystem::remove_all(content);
 }
 
 TEST_F(NavSceneTest, RebuildAfterTheGateFallsOpensTheFarHall) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -416,6 +420,100 @@ TEST(NavMeshWorldTiles, NewBoundsRebuildEverything) {
     ASSERT_TRUE(fresh.Build(wider));
     EXPECT_EQ(world.TilesVoxelisedLastBuild(), fresh.TilesVoxelisedLastBuild());
     ExpectSameAnswers(Ask(world, {{{-20, 0, 3}, {80, 0, 0}}}), Ask(fresh, {{{-20, 0, 3}, {80, 0, 0}}}));
+}
+
+// The built surface kept in content: written once, loaded at the first need while the scenery and the
+// settings it was made from are unchanged.
+class NavMeshWorldBuiltSurface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(eager.Build(GatedFloor(true)));
+        eager.AddBoxObstacle(crate, {1.5f, 1, 1.5f}, 0);
+        eager.FlushObstacles();
+        NavMeshWorld baker;
+        baker.BuildLater(GatedFloor(true));
+        ASSERT_TRUE(baker.SaveSurface(file));
+    }
+    void TearDown() override { std::filesystem::remove(file); }
+    // A world on the gated floor, handed the file, with the crate waiting to be cut.
+    void LoadInto(NavMeshWorld& world, const std::filesystem::path& built) {
+        world.BuildLater(GatedFloor(true), built);
+        world.AddBoxObstacle(crate, {1.5f, 1, 1.5f}, 0);
+    }
+    const Vector3 crate{10, 1, 8};
+    const std::vector<std::pair<Vector3, Vector3>> routes = {
+        {{-20, 0, 3}, {40, 0, -3}}, {{40, 0, -3}, {-50, 0, 40}}, {{0, 0, 0}, {13, 0, 8}}, {{-20, 0, 3}, {10, 0, 8}}};
+    // Per process: test programs run side by side.
+    static std::filesystem::path TempFile(const char* kind) {
+        return std::filesystem::path(::testing::TempDir()) / ("navmesh-" + std::to_string(getpid()) + kind);
+    }
+    const std::filesystem::path file = TempFile("-gated");
+    NavMeshWorld eager;
+};
+
+TEST_F(NavMeshWorldBuiltSurface, LoadsWithoutVoxelisingAndAnswersAsABuild) {
+    NavMeshWorld world;
+    engine::LogCapture log;
+    LoadInto(world, file);
+    ExpectSameAnswers(Ask(world, routes), Ask(eager, routes));
+    EXPECT_EQ(world.TilesVoxelisedLastBuild(), 0);
+    EXPECT_EQ(world.TileCount(), eager.TileCount());
+    EXPECT_TRUE(log.Contains("loaded from"));
+
+    // A change afterwards voxelises only its tile, as after a build; a rebuild before the first
+    // need starts from the file too.
+    for (const bool loadFirst : {true, false}) {
+        SCOPED_TRACE(loadFirst);
+        NavMeshWorld changed;
+        LoadInto(changed, file);
+        if (loadFirst) {
+            ASSERT_TRUE(changed.EnsureSurface());
+        }
+        ASSERT_TRUE(changed.Build(GatedFloor(false)));
+        EXPECT_EQ(changed.TilesVoxelisedLastBuild(), 1);
+        NavMeshPath p;
+        changed.CalculatePath({-20, 0, 3}, {40, 0, -3}, AllAreas, p);
+        EXPECT_EQ(p.status, NavMeshPathStatus::PathComplete);
+    }
+}
+
+TEST_F(NavMeshWorldBuiltSurface, AFileThatDoesNotFitIsLoggedAndTheSurfaceBuilt) {
+    const std::filesystem::path other = TempFile("-other");
+    const auto bake = [&](const NavMeshGeometry& g, const engine::NavMeshBuildSettings& s) {
+        NavMeshWorld baker(s);
+        baker.BuildLater(g);
+        ASSERT_TRUE(baker.SaveSurface(other));
+    };
+    const auto cut = [&](size_t keep) {
+        std::filesystem::copy_file(file, other, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(other, keep);
+    };
+    engine::NavMeshBuildSettings coarse;
+    coarse.voxelSize = 0.3f;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* logged;
+    } cases[] = {
+        {"missing", [&] { std::filesystem::remove(other); }, "no built walkable surface"},
+        {"other scenery", [&] { bake(GatedFloor(false), {}); }, "other scenery or settings"},
+        {"other settings", [&] { bake(GatedFloor(true), coarse); }, "other scenery or settings"},
+        {"cut short", [&] { cut(std::filesystem::file_size(file) / 2); }, "not a readable"},
+        {"header only", [&] { cut(24); }, "not a readable"},
+        {"not a surface", [&] { std::ofstream(other) << "not a navigation surface at all"; }, "not a readable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        NavMeshWorld world;
+        engine::LogCapture log;
+        LoadInto(world, other);
+        ExpectSameAnswers(Ask(world, routes), Ask(eager, routes));
+        EXPECT_EQ(world.TilesVoxelisedLastBuild(), 12);
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_TRUE(log.Contains("bake-navmesh"));
+    }
+    std::filesystem::remove(other);
 }
 
 // Chasers spread over both halls, all after one point in the east hall.
