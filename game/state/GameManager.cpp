@@ -8,6 +8,7 @@
 #include "engine/scene/media/Animator.h"
 #include "engine/scene/navigation/NavMeshSurface.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RobotController.h"
 #include "game/state/DataManager.h"
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
@@ -128,6 +129,7 @@ void GameManager::TeleportTo(engine::Transform* target, Action onTeleported, Act
                     engine::Log::Warning("Teleport: the target is gone; the player stays where it was");
                 }
                 player->SetActive(true);
+                if (RobotController* robot = RobotController::Instance()) robot->ResetLegs();
             }
             if (onTeleported) onTeleported();
         },
