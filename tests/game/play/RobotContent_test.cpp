@@ -107,4 +107,25 @@ TEST_F(RobotContentTest, EveryRobotWalksOnLegsThatStepAndReachTheirFeet) {
     }
 }
 
+TEST_F(RobotContentTest, TheRobotWalksAndFacesWhereTheJoystickPointsOnTheScreen) {
+    engine::Joystick& stick = engine::InputSystem::Of(scene.rt).server().joystick();
+    MovementController::Instance()->maxSpeed = 5;
+    const engine::Transform* rig = scene.rt.Find("CameraRig")->transform();
+    struct Case {
+        float rigYaw;
+        engine::Vector2 stick;
+        float screenYaw;  // 0 is up the screen, 90 right
+    };
+    for (const Case& c : {Case{0, {0, 1}, 0}, Case{0, {1, 0}, 90}, Case{90, {0, 1}, 0}, Case{90, {0, -1}, 180}}) {
+        scene.rt.Find("CameraRig")->transform()->SetLocalEulerAngles({0, c.rigYaw, 0});
+        const Vector3 start = manager->transform()->position();
+        stick.Hold(c.stick);
+        for (int frame = 0; frame < 100; ++frame) scene.rt.Step(0.02f);
+        const Vector3 expected = engine::Math::Rotate(engine::Math::Euler(0, c.screenYaw, 0), rig->forward());
+        const Vector3 moved = engine::Math::Normalized(manager->transform()->position() - start);
+        EXPECT_GT(engine::Math::Dot(moved, expected), 0.9f) << c.rigYaw << " " << c.screenYaw;
+        EXPECT_GT(engine::Math::Dot(manager->transform()->forward(), expected), 0.9f) << c.rigYaw << " " << c.screenYaw;
+    }
+}
+
 }  // namespace
