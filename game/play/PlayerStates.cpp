@@ -73,6 +73,7 @@ GameData* PlayerStates::gameData() const {
 }
 
 void PlayerStates::Start() {
+    if (instance.Get() != this) return;  // a duplicate waiting for its removal
     packTimer = packTimerMaxValue;  // the first unforced offer may show at once
     if (const GameManager* hub = GameManager::Instance()) {
         const engine::Vector3 spawn = hub->GetRespawnPosition();
