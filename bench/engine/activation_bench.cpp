@@ -81,6 +81,34 @@ void BM_EnemyDeactivateActivate(benchmark::State& state) {
 }
 BENCHMARK(BM_EnemyDeactivateActivate)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
+// The physics part alone: a body with its capsule and a trigger child, in a crowd that touches.
+void BM_BodyDeactivateActivate(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Runtime rt;
+    std::vector<GameObject*> bodies;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject* o = rt.CreateGameObject("body" + std::to_string(i));
+        o->transform()->SetPosition({static_cast<float>(i % 100) * 0.7f, 0, static_cast<float>(i / 100) * 0.7f});
+        o->AddComponent<Rigidbody>()->useGravity = false;
+        o->AddComponent<CapsuleCollider>()->radius = 0.4f;
+        GameObject* melee = rt.CreateGameObject("Melee", o->transform());
+        auto* trigger = melee->AddComponent<SphereCollider>();
+        trigger->isTrigger = true;
+        trigger->radius = 0.7f;
+        bodies.push_back(o);
+    }
+    rt.Run(2, 0.02f);
+    size_t next = 0;
+    for (auto _ : state) {
+        GameObject* o = bodies[next];
+        next = (next * 7 + 13) % bodies.size();
+        o->SetActive(false);
+        o->SetActive(true);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_BodyDeactivateActivate)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SlotList.h"
 #include "engine/servers/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -48,13 +49,13 @@ public:
         bool badShapeLogged = false;
         // Registered but disabled colliders keep their place in the world, off.
         bool active = false;
-        size_t activeIndex = 0, registeredIndex = 0;
         // Behaviours that hear this collider's contacts, kept until a component comes or goes.
         std::vector<Handle<MonoBehaviour>> receivers;
         uint64_t receiversVersion = 0, receiversBodyVersion = 0;
         const Rigidbody* receiversBody = nullptr;
         bool receiversValid = false;
     } sync;
+    ListSlot activeSlot, registeredSlot;  // in the physics system's lists
 
 protected:
     template <class V>

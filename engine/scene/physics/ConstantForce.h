@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SlotList.h"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ public:
     }
 
     class PhysicsSystem* system = nullptr;  // engine book-keeping
+    ListSlot systemSlot;
 };
 
 }  // namespace engine

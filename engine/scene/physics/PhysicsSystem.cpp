@@ -60,9 +60,18 @@ void Guard(const char* what, const MonoBehaviour& b, F&& f) {
 }  // namespace
 
 PhysicsSystem::~PhysicsSystem() {
-    for (Collider* c : registeredColliders) c->sync = {};
-    for (Rigidbody* b : registeredBodies) b->sync = {};
-    for (ConstantForce* f : forces) f->system = nullptr;
+    registeredColliders.ForEach([](Collider& c) {
+        c.sync = {};
+        c.activeSlot = c.registeredSlot = {};
+    });
+    registeredBodies.ForEach([](Rigidbody& b) {
+        b.sync = {};
+        b.activeSlot = b.registeredSlot = {};
+    });
+    forces.ForEach([](ConstantForce& f) {
+        f.system = nullptr;
+        f.systemSlot = {};
+    });
 }
 
 PhysicsSystem& PhysicsSystem::Of(Runtime& runtime) {
@@ -130,26 +139,11 @@ PhysicsPose PoseFor(const Collider& c, const Rigidbody* body) {
 
 // ---- registration ----
 
-namespace {
-template <class T>
-void Enlist(std::vector<T*>& list, T& item, size_t T::SyncState::*index) {
-    item.sync.*index = list.size();
-    list.push_back(&item);
-}
-template <class T>
-void Delist(std::vector<T*>& list, T& item, size_t T::SyncState::*index) {
-    const size_t i = item.sync.*index;
-    list[i] = list.back();
-    list[i]->sync.*index = i;
-    list.pop_back();
-}
-}  // namespace
-
 void PhysicsSystem::Add(Collider& c) {
     if (c.sync.system == this) {
         if (c.sync.active) return;
         c.sync.active = true;
-        Enlist(colliders, c, &Collider::SyncState::activeIndex);
+        colliders.Add(c);
         physics.SetColliderEnabled(c.sync.id, true);
         if (NearestBody(c, *this) != c.sync.body) Attach(c);
         PushCollider(c);  // what changed while it was off
@@ -177,27 +171,28 @@ void PhysicsSystem::Add(Collider& c) {
     desc.pose = PoseFor(c, body);
     desc.userData = reinterpret_cast<uintptr_t>(&c);
     c.sync.id = physics.CreateCollider(desc, body ? body->sync.id : BodyId{});
-    c.sync.body = body;
+    SetBody(c, body);
     c.sync.pose = desc.pose;
     c.sync.layer = physics.ColliderLayer(c.sync.id);
     c.sync.isTrigger = c.isTrigger;
     c.sync.stamp = t->changeStamp();
     c.sync.active = true;
-    Enlist(colliders, c, &Collider::SyncState::activeIndex);
-    Enlist(registeredColliders, c, &Collider::SyncState::registeredIndex);
+    colliders.Add(c);
+    registeredColliders.Add(c);
 }
 
 void PhysicsSystem::Disable(Collider& c) {
     if (c.sync.system != this || !c.sync.active) return;
     c.sync.active = false;
-    Delist(colliders, c, &Collider::SyncState::activeIndex);
+    colliders.Remove(c);
     physics.SetColliderEnabled(c.sync.id, false);
 }
 
 void PhysicsSystem::Remove(Collider& c) {
     if (c.sync.system != this) return;
-    if (c.sync.active) Delist(colliders, c, &Collider::SyncState::activeIndex);
-    Delist(registeredColliders, c, &Collider::SyncState::registeredIndex);
+    colliders.Remove(c);
+    registeredColliders.Remove(c);
+    SetBody(c, nullptr);
     physics.DestroyCollider(c.sync.id);
     c.sync = {};
 }
@@ -207,7 +202,7 @@ void PhysicsSystem::Add(Rigidbody& b) {
     if (b.sync.system == this) {
         if (b.sync.active) return;
         b.sync.active = true;
-        Enlist(bodies, b, &Rigidbody::SyncState::activeIndex);
+        bodies.Add(b);
         physics.SetBodyEnabled(b.sync.id, true);
         physics.SetBodyPose(b.sync.id, {t->position(), t->rotation()});
         b.sync.stamp = t->changeStamp();
@@ -237,8 +232,8 @@ void PhysicsSystem::Add(Rigidbody& b) {
     b.velocity = b.angularVelocity = Vector3(0);
     b.sync.stamp = t->changeStamp();
     b.sync.active = true;
-    Enlist(bodies, b, &Rigidbody::SyncState::activeIndex);
-    Enlist(registeredBodies, b, &Rigidbody::SyncState::registeredIndex);
+    bodies.Add(b);
+    registeredBodies.Add(b);
     for (Collider* c : b.gameObject()->GetComponentsInChildren<Collider>())
         if (c->sync.system == this && c->sync.active) Attach(*c);
 }
@@ -246,18 +241,18 @@ void PhysicsSystem::Add(Rigidbody& b) {
 void PhysicsSystem::Disable(Rigidbody& b) {
     if (b.sync.system != this || !b.sync.active) return;
     b.sync.active = false;
-    Delist(bodies, b, &Rigidbody::SyncState::activeIndex);
+    bodies.Remove(b);
     physics.SetBodyEnabled(b.sync.id, false);
 }
 
 void PhysicsSystem::Remove(Rigidbody& b) {
     if (b.sync.system != this) return;
     const BodyId id = b.sync.id;
-    if (b.sync.active) Delist(bodies, b, &Rigidbody::SyncState::activeIndex);
-    Delist(registeredBodies, b, &Rigidbody::SyncState::registeredIndex);
+    bodies.Remove(b);
+    registeredBodies.Remove(b);
     b.sync.active = false;  // no longer a candidate for its colliders
-    for (Collider* c : registeredColliders)
-        if (c->sync.body == &b) Attach(*c);
+    const std::vector<Collider*> attached = b.sync.colliders;
+    for (Collider* c : attached) Attach(*c);
     physics.DestroyBody(id);
     b.sync = {};
 }
@@ -265,12 +260,12 @@ void PhysicsSystem::Remove(Rigidbody& b) {
 void PhysicsSystem::Add(ConstantForce& f) {
     if (f.system == this) return;
     f.system = this;
-    forces.push_back(&f);
+    forces.Add(f);
 }
 
 void PhysicsSystem::Remove(ConstantForce& f) {
     if (f.system != this) return;
-    std::erase(forces, &f);
+    forces.Remove(f);
     f.system = nullptr;
 }
 
@@ -279,8 +274,15 @@ void PhysicsSystem::Attach(Collider& c) {
     if (body == c.sync.body && c.sync.body != nullptr) return;
     const PhysicsPose pose = PoseFor(c, body);
     physics.SetColliderBody(c.sync.id, body ? body->sync.id : BodyId{}, pose);
-    c.sync.body = body;
+    SetBody(c, body);
     c.sync.pose = pose;
+}
+
+void PhysicsSystem::SetBody(Collider& c, Rigidbody* body) {
+    if (c.sync.body == body) return;
+    if (c.sync.body != nullptr) std::erase(c.sync.body->sync.colliders, &c);  // a body has a few
+    c.sync.body = body;
+    if (body != nullptr) body->sync.colliders.push_back(&c);
 }
 
 // ---- code -> physics ----
@@ -360,30 +362,31 @@ void PhysicsSystem::PushCollider(Collider& c) {
 }
 
 void PhysicsSystem::SyncTransforms() {
-    for (size_t i = 0; i < bodies.size(); ++i) PushBody(*bodies[i]);
-    for (size_t i = 0; i < colliders.size(); ++i) PushCollider(*colliders[i]);
+    bodies.ForEach([this](Rigidbody& b) { PushBody(b); });
+    colliders.ForEach([this](Collider& c) { PushCollider(c); });
 }
 
 // ---- physics -> code ----
 
 void PhysicsSystem::WriteBack() {
-    for (Rigidbody* b : bodies) {
-        if (physics.IsSleeping(b->sync.id)) continue;
-        const PhysicsPose pose = physics.BodyPose(b->sync.id);
-        Transform* t = b->transform();
+    bodies.ForEach([this](Rigidbody& b) {
+        if (physics.IsSleeping(b.sync.id)) return;
+        const PhysicsPose pose = physics.BodyPose(b.sync.id);
+        Transform* t = b.transform();
         if (!Near(pose, {t->position(), t->rotation()})) t->SetPositionAndRotation(pose.position, pose.rotation);
-        b->velocity = b->sync.velocity = physics.Velocity(b->sync.id);
-        b->angularVelocity = b->sync.angularVelocity = physics.AngularVelocity(b->sync.id);
-        b->sync.stamp = t->changeStamp();
-    }
+        b.velocity = b.sync.velocity = physics.Velocity(b.sync.id);
+        b.angularVelocity = b.sync.angularVelocity = physics.AngularVelocity(b.sync.id);
+        b.sync.stamp = t->changeStamp();
+    });
     // Colliders carried by bodies moved with them; that is not a move by code.
-    for (Collider* c : colliders)
-        if (c->sync.body) c->sync.stamp = c->transform()->changeStamp();
+    colliders.ForEach([](Collider& c) {
+        if (c.sync.body) c.sync.stamp = c.transform()->changeStamp();
+    });
 }
 
 void PhysicsSystem::OnFixedStep(float dt) {
     SyncTransforms();
-    for (size_t i = 0; i < forces.size(); ++i) forces[i]->Apply();
+    forces.ForEach([](ConstantForce& f) { f.Apply(); });
     const StepEvents& events = physics.Step(dt);  // valid until the next step; handlers cannot step
     WriteBack();
     Deliver(events);

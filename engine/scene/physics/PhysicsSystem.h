@@ -2,15 +2,16 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/SlotList.h"
+#include "engine/scene/physics/Collider.h"
+#include "engine/scene/physics/ConstantForce.h"
+#include "engine/scene/physics/Rigidbody.h"
 #include "engine/scene/physics/Collision.h"
 #include "engine/scene/physics/PhysicsSettings.h"
 #include "engine/servers/physics/PhysicsWorld.h"
 
 namespace engine {
 
-class Collider;
-class ConstantForce;
-class Rigidbody;
 class MonoBehaviour;
 
 // Runs the physics world in the frame's fixed steps: pushes what code changed (transforms, fields,
@@ -68,6 +69,7 @@ private:
     void PushBody(Rigidbody& body);
     void PushCollider(Collider& collider);
     void Attach(Collider& collider);
+    void SetBody(Collider& collider, Rigidbody* body);
     void WriteBack();
     void Deliver(const StepEvents& events);
     void DeliverTrigger(ColliderId self, ColliderId other, int kind);
@@ -76,11 +78,11 @@ private:
     void LoadReceivers(Collider& collider);
 
     PhysicsWorld physics;
-    std::vector<Collider*> colliders;  // enabled
-    std::vector<Rigidbody*> bodies;    // enabled
-    std::vector<Collider*> registeredColliders;
-    std::vector<Rigidbody*> registeredBodies;
-    std::vector<ConstantForce*> forces;
+    SlotList<Collider, &Collider::activeSlot> colliders;  // enabled
+    SlotList<Rigidbody, &Rigidbody::activeSlot> bodies;   // enabled
+    SlotList<Collider, &Collider::registeredSlot> registeredColliders;
+    SlotList<Rigidbody, &Rigidbody::registeredSlot> registeredBodies;
+    SlotList<ConstantForce, &ConstantForce::systemSlot> forces;
     std::vector<Handle<MonoBehaviour>> receivers;
     Collision collision;  // reused, so delivering a contact allocates nothing once warm
 };

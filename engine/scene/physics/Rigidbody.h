@@ -1,11 +1,14 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SlotList.h"
 #include "engine/servers/physics/PhysicsTypes.h"
 
 namespace engine {
 
+class Collider;
 class PhysicsSystem;
 
 // A simulated body. The colliders of its object and of children without a body of their own move
@@ -69,8 +72,9 @@ public:
         std::optional<Quaternion> moveRotation;
         // Registered but disabled bodies keep their place in the world, off.
         bool active = false;
-        size_t activeIndex = 0, registeredIndex = 0;
+        std::vector<Collider*> colliders;  // registered ones that move with it
     } sync;
+    ListSlot activeSlot, registeredSlot;  // in the physics system's lists
 };
 
 }  // namespace engine

@@ -265,12 +265,6 @@ void PhysicsWorld::Impl::ApplyMass(BodyRec& b) {
     r.setGravity(btVector3(0, 0, 0));
 }
 
-void PhysicsWorld::Impl::PurgePairs(ColliderId id) {
-    auto has = [id](const TriggerPair& p) { return p.a == id || p.b == id; };
-    std::erase_if(previousTriggers, has);
-    std::erase_if(previousSolids, has);
-}
-
 void PhysicsWorld::Impl::Attach(ColliderRec& c, BodyRec* body, const PhysicsPose& pose) {
     BodyRec* old = c.body;
     Unindex(c);
@@ -296,9 +290,8 @@ void PhysicsWorld::Impl::SetBodyEnabled(BodyRec& b, bool enabled) {
     for (ColliderRec* c : b.colliders) {
         PurgePairs(c->id);
         Unindex(*c);
-        if (c->object && c->inWorld) ForgetPairsOf(*c->object);
     }
-    ForgetPairsOf(*b.rigid);
+    offBodies.push_back(b.id);
     b.rigid->forceActivationState(DISABLE_SIMULATION);
     b.kinematicTarget.reset();
     b.force = b.acceleration = b.impulse = b.velocityChange = Vector3(0);
@@ -654,7 +647,7 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     }
     if (c->object && c->inWorld) {
         if (!enabled) {
-            impl->ForgetPairsOf(*c->object);
+            impl->offColliders.push_back(id);
         } else if (c->Active()) {
             if (c->body) impl->PlaceRider(*c);
             impl->FindPairsOf(*c->object);

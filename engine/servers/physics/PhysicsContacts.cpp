@@ -56,6 +56,7 @@ const StepEvents& PhysicsWorld::Impl::Step(float dt) {
         return events;
     }
     Settle();
+    ForgetSwitchedOff();
     for (BodyRec* b : bodies.Live())
         if (b->enabled) Integrate(*b, dt);
     // Triggers riding on bodies meet the step where their body now is.
@@ -84,8 +85,22 @@ void PhysicsWorld::Impl::AddBegin(CollisionBegin& begin, const SolidManifold& s)
     }
 }
 
+// Pairs remembered from the last step lose those of colliders switched off or changed since.
+void PhysicsWorld::Impl::DropPurgedPairs() {
+    if (purged.empty()) return;
+    std::sort(purged.begin(), purged.end());
+    const auto gone = [this](const TriggerPair& p) {
+        return std::binary_search(purged.begin(), purged.end(), p.a) ||
+               std::binary_search(purged.begin(), purged.end(), p.b);
+    };
+    std::erase_if(previousTriggers, gone);
+    std::erase_if(previousSolids, gone);
+    purged.clear();
+}
+
 // Manifolds of sleeping pairs keep their points, so a resting body stays in its triggers.
 void PhysicsWorld::Impl::CollectPairs() {
+    DropPurgedPairs();
     std::vector<TriggerPair>& triggers = scratchTriggers;
     std::vector<SolidManifold>& solids = scratchSolids;
     triggers.clear();

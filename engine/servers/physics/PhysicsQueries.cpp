@@ -34,7 +34,7 @@ void PhysicsWorld::Impl::BodyMoved(BodyRec& b) {
     b.placedAt = b.rigid->getWorldTransform();
     for (ColliderRec* c : b.colliders) {
         if (c->IsBodyPart()) {
-            Index(*c);
+            if (c->leaf != nullptr) MarkPartStale(*c);
         } else if (c->object && c->inWorld) {
             const int layer = c->layer & 31;
             staleRiders[static_cast<size_t>(layer)].push_back(c->id);
@@ -56,7 +56,46 @@ void PhysicsWorld::Impl::PlaceStaleRiders(uint32_t layerMask) {
     }
 }
 
+void PhysicsWorld::Impl::MarkPartStale(ColliderRec& c) {
+    const int layer = c.layer & 31;
+    if (c.staleSlot != ColliderRec::kNotStale) {
+        if (c.staleLayer == layer) return;
+        UnmarkPartStale(c);
+    }
+    auto& list = staleParts[static_cast<size_t>(layer)];
+    c.staleSlot = list.size();
+    c.staleLayer = layer;
+    list.push_back(c.id);
+    stalePartLayers |= 1u << layer;
+}
+
+void PhysicsWorld::Impl::UnmarkPartStale(ColliderRec& c) {
+    if (c.staleSlot == ColliderRec::kNotStale) return;
+    auto& list = staleParts[static_cast<size_t>(c.staleLayer)];
+    list[c.staleSlot] = list.back();
+    if (ColliderRec* moved = FindCollider(list.back())) moved->staleSlot = c.staleSlot;
+    list.pop_back();
+    c.staleSlot = ColliderRec::kNotStale;
+}
+
+void PhysicsWorld::Impl::IndexStaleParts(uint32_t layerMask) {
+    uint32_t due = stalePartLayers & layerMask;
+    stalePartLayers &= ~due;
+    while (due != 0) {
+        const int layer = std::countr_zero(due);
+        due &= due - 1;
+        auto& list = staleParts[static_cast<size_t>(layer)];
+        for (const ColliderId id : list)
+            if (ColliderRec* c = FindCollider(id)) {
+                c->staleSlot = ColliderRec::kNotStale;
+                Index(*c);
+            }
+        list.clear();
+    }
+}
+
 void PhysicsWorld::Impl::Unindex(ColliderRec& c) {
+    UnmarkPartStale(c);
     if (c.leaf == nullptr) return;
     layerIndex[static_cast<size_t>(c.leafLayer)].remove(c.leaf);
     c.leaf = nullptr;
@@ -233,6 +272,7 @@ void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, uint32_t m
     Settle();
     const bool triggers = HitsTriggers(q, overlapsHitTriggers);
     if (triggers) PlaceStaleRiders(mask);
+    IndexStaleParts(mask);
     const float r = std::max(radius, 1e-4f);
     const btDbvtVolume bounds = btDbvtVolume::FromCR(ToBt(center), r);
     queryCandidates.clear();

@@ -139,6 +139,44 @@ void PhysicsWorld::Impl::ForgetPairsOf(btCollisionObject& object) {
         world->getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
 }
 
+namespace {
+// Marks, in an object's second user index, that its pairs are to go.
+constexpr int kForget = 1;
+bool Marked(const btBroadphaseProxy* p) {
+    return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex2() == kForget;
+}
+struct DropMarked : btOverlapCallback {
+    bool processOverlap(btBroadphasePair& pair) override { return Marked(pair.m_pProxy0) || Marked(pair.m_pProxy1); }
+};
+}  // namespace
+
+// The broadphase pairs of what was switched off since the last step and is still off, in one walk
+// over the pairs; what came back meanwhile keeps its pairs.
+void PhysicsWorld::Impl::ForgetSwitchedOff() {
+    if (offColliders.empty() && offBodies.empty()) return;
+    std::vector<btCollisionObject*>& marked = scratchObjects;
+    marked.clear();
+    const auto mark = [&marked](btCollisionObject& o) {
+        if (o.getUserIndex2() == kForget || o.getBroadphaseHandle() == nullptr) return;
+        o.setUserIndex2(kForget);
+        marked.push_back(&o);
+    };
+    for (const ColliderId id : offColliders)
+        if (ColliderRec* c = FindCollider(id); c && c->object && c->inWorld && !c->Active()) mark(*c->object);
+    for (const BodyId id : offBodies)
+        if (BodyRec* b = FindBody(id); b && !b->enabled) {
+            if (b->inWorld) mark(*b->rigid);
+            for (ColliderRec* c : b->colliders)
+                if (c->object && c->inWorld) mark(*c->object);
+        }
+    offColliders.clear();
+    offBodies.clear();
+    if (marked.empty()) return;
+    DropMarked drop;
+    world->getPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
+    for (btCollisionObject* o : marked) o->setUserIndex2(0);
+}
+
 // Pairs form when bounds start to overlap; an object switched on where it already overlaps is
 // given its pairs here (the filter decides which).
 void PhysicsWorld::Impl::FindPairsOf(btCollisionObject& object) {

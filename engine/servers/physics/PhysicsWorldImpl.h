@@ -111,6 +111,10 @@ struct ColliderRec {
     // Entry in its layer's query index, while it can be found.
     btDbvtNode* leaf = nullptr;
     int leafLayer = 0;
+    // A body part's place in its layer's list of stale index entries.
+    static constexpr size_t kNotStale = ~size_t{0};
+    size_t staleSlot = kNotStale;
+    int staleLayer = 0;
 
     bool IsBodyPart() const { return body != nullptr && !isTrigger; }
     bool Active() const;
@@ -179,6 +183,16 @@ struct PhysicsWorld::Impl {
     // that can see them and at the next step, so each is synced once per step.
     std::array<std::vector<ColliderId>, 32> staleRiders;
     uint32_t staleLayers = 0;
+    // Parts of bodies that moved, by layer: their index entries follow only when a sphere check asks
+    // for their layer, so a crowd no query looks for costs nothing to index.
+    std::array<std::vector<ColliderId>, 32> staleParts;
+    uint32_t stalePartLayers = 0;
+    // Switched off, destroyed or changed since the last step: their remembered pairs are dropped once,
+    // at the step, rather than by a walk over every pair at each switch.
+    std::vector<ColliderId> purged;
+    // Switched off since the last step: their broadphase pairs go at the step if they are still off.
+    std::vector<ColliderId> offColliders;
+    std::vector<BodyId> offBodies;
     // Awake objects placed by us since the last step: Bullet refreshes their broadphase bounds in the
     // step anyway, so only a ray cast before then asks for them.
     std::vector<btCollisionObject*> staleBounds;
@@ -198,6 +212,7 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerPair> scratchTriggers;
     std::vector<SolidManifold> scratchSolids;
     std::vector<TriggerPair> scratchSolidKeys;
+    std::vector<btCollisionObject*> scratchObjects;
     mutable btNodeStack queryStack;
     mutable std::vector<ColliderRec*> queryCandidates;
     mutable std::vector<ColliderId> queryFound;
@@ -241,8 +256,10 @@ struct PhysicsWorld::Impl {
     void Wake(BodyRec& b);
     void Activate(BodyRec& b);
     void Queue(BodyRec& b);
-    void PurgePairs(ColliderId id);
+    void PurgePairs(ColliderId id) { purged.push_back(id); }
+    void DropPurgedPairs();
     void ForgetPairsOf(btCollisionObject& object);
+    void ForgetSwitchedOff();
     void FindPairsOf(btCollisionObject& object);
     // Body rebuilds and pair searches asked for since the last step or query, done at once.
     void Settle();
@@ -252,6 +269,9 @@ struct PhysicsWorld::Impl {
     void PlaceRider(ColliderRec& c);
     void BodyMoved(BodyRec& b);
     void PlaceStaleRiders(uint32_t layerMask);
+    void MarkPartStale(ColliderRec& c);
+    void UnmarkPartStale(ColliderRec& c);
+    void IndexStaleParts(uint32_t layerMask);
     void Index(ColliderRec& c);
     void Unindex(ColliderRec& c);
     void RefreshBounds();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -640,6 +641,96 @@ TEST_F(PhysicsWorldTest, DisabledBodyStaysButMeetsNothingAndReentersFresh) {
     EXPECT_TRUE(back.triggerExit.empty());
     ASSERT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10));
     EXPECT_EQ(world.Raycast({0, 5, 0}, {0, -1, 0}, 10)->collider, part);
+}
+
+// Switched off and on again before the next step, as a pool or distance activation does it.
+TEST_F(PhysicsWorldTest, OffAndOnBetweenTwoStepsEntersAfreshAndOffAndMovedAwayLeavesSilently) {
+    using Toggle = std::function<void(PhysicsWorld&, BodyId, ColliderId part, ColliderId zone, bool on)>;
+    const Toggle body = [](PhysicsWorld& w, BodyId b, ColliderId, ColliderId, bool on) { w.SetBodyEnabled(b, on); };
+    struct Case {
+        const char* name;
+        bool moveAway;
+        bool partOnly;  // only the part's pair begins again
+        Toggle toggle;
+    };
+    const Case cases[] = {
+        {"body", false, false, body},
+        {"part", false, true, [](PhysicsWorld& w, BodyId, ColliderId p, ColliderId, bool on) { w.SetColliderEnabled(p, on); }},
+        {"zone", false, false, [](PhysicsWorld& w, BodyId, ColliderId, ColliderId z, bool on) { w.SetColliderEnabled(z, on); }},
+        {"body moved away", true, false, body},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        ColliderDesc box;
+        box.shape = BoxShape{{2, 2, 2}};
+        box.isTrigger = true;
+        const ColliderId zone = w.CreateCollider(box);
+        BodyDesc d;
+        d.useGravity = false;
+        const BodyId ball = w.CreateBody(d);
+        ColliderDesc sphere;
+        sphere.shape = SphereShape{0.5f};
+        const ColliderId part = w.CreateCollider(sphere, ball);
+        ColliderDesc range;
+        range.shape = SphereShape{1};
+        range.isTrigger = true;
+        const ColliderId rider = w.CreateCollider(range, ball);
+        const std::vector<TriggerPair> both{{zone, part}, {zone, rider}};
+        ASSERT_EQ(w.Step(kDt).triggerEnter, both);
+        ASSERT_EQ(w.Step(kDt).triggerStay, both);
+
+        c.toggle(w, ball, part, zone, false);
+        if (c.moveAway) w.SetBodyPose(ball, {{30, 0, 0}, Math::Identity()});
+        c.toggle(w, ball, part, zone, true);
+        if (c.moveAway) w.SetBodyPose(ball, {{30, 0, 0}, Math::Identity()});
+        const StepEvents& e = w.Step(kDt);
+        EXPECT_TRUE(e.triggerExit.empty());
+        if (c.moveAway) {
+            EXPECT_TRUE(e.triggerEnter.empty());
+            EXPECT_TRUE(e.triggerStay.empty());
+        } else {
+            EXPECT_EQ(e.triggerEnter, (c.partOnly ? std::vector<TriggerPair>{{zone, part}} : both));
+            EXPECT_EQ(e.triggerStay, both);
+        }
+    }
+}
+
+TEST_F(PhysicsWorldTest, SwitchedOffBodyNoLongerPushesWhatItTouched) {
+    ColliderId aPart;
+    const BodyId a = Ball({0, 0, 0}, 0.5f, 1, false, 0, &aPart);
+    const BodyId b = Ball({0.9f, 0, 0}, 0.5f, 1, false);
+    world.Step(kDt);  // overlapping: they start to part
+    world.SetBodyEnabled(a, false);
+    world.SetVelocity(b, Vector3(0));
+    const Vector3 at = world.BodyPose(b).position;
+    for (int i = 0; i < 5; ++i) {
+        const StepEvents& e = world.Step(kDt);
+        EXPECT_TRUE(e.collisionEnter.empty());
+        EXPECT_TRUE(e.collisionExit.empty());  // no exit on disable
+    }
+    EXPECT_EQ(world.BodyPose(b).position, at);
+    world.SetBodyEnabled(a, true);
+    const StepEvents& back = world.Step(kDt);
+    ASSERT_EQ(back.collisionEnter.size(), 1u);
+    EXPECT_TRUE(back.collisionEnter[0].a == aPart || back.collisionEnter[0].b == aPart);
+}
+
+// Bodies moved by the step are found where they now are, in their own layer only.
+TEST_F(PhysicsWorldTest, SphereChecksFindBodiesWhereTheStepsTookThem) {
+    std::vector<BodyId> crowd;
+    for (int i = 0; i < 10; ++i) crowd.push_back(Ball({2.0f * static_cast<float>(i), 0, 0}, 0.4f, 1, false, 9));
+    for (const BodyId b : crowd) world.SetVelocity(b, {0, 0, 5});
+    world.Step(kDt);
+    EXPECT_TRUE(world.CheckSphere({0, 0, 0}, 0.6f, 1u << 9));
+    for (int i = 0; i < 50; ++i) world.Step(kDt);  // 5 m on
+    for (int i = 0; i < 10; ++i) {
+        const Vector3 now = world.BodyPose(crowd[static_cast<size_t>(i)]).position;
+        EXPECT_NEAR(now.z, 5.0f, 0.2f);
+        EXPECT_TRUE(world.CheckSphere(now, 0.1f, 1u << 9)) << i;
+        EXPECT_FALSE(world.CheckSphere(now, 0.1f, 1u << 8)) << i;
+        EXPECT_FALSE(world.CheckSphere({now.x, 0, 0}, 0.3f, 1u << 9)) << i;
+    }
 }
 
 TEST_F(PhysicsWorldTest, SphereChecksSeeOnlyTheirLayersAndRidersWhereTheirBodyIsNow) {
