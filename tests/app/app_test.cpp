@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <stb_image.h>
 
 #include "app/ContentCheck.h"
 #include "app/Environment.h"
@@ -448,24 +450,156 @@ TEST(AppTest, FailingExitsLeaveAReportToo) {
     EXPECT_NE(r.out.find("cannot write the report"), std::string::npos) << r.out;
 }
 
-// The window build plays a script the same way: the consent tap lands and the report follows.
-TEST(AppTest, ScriptedPlayWorksInAWindow) {
+// A scripted walk across the start area ends where the script led the robot. The camera of the start
+// area looks north, so the joystick's up is +z and its right +x; the robot starts on the pad at the
+// origin. Two seconds north at full deflection set the stride the other walks are measured in.
+TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
+    const auto dir = TempDir("walk");
+    std::filesystem::create_directories(dir / "config" / "scrapbot" / "Hoplark");
+    std::ofstream(dir / "config" / "scrapbot" / "Hoplark" / "HLCustomGDPRSettings.json")
+        << R"({"headlessAnswer": "acceptAll"})";
+    const auto walk = [&](const std::string& script) -> std::array<double, 3> {
+        std::filesystem::remove_all(dir / "data");
+        std::ofstream(dir / "walk.jsonl") << script;
+        const RunResult r = RunGame("--headless --seconds 8 --quiet --data-dir " + (dir / "data").string() +
+                                        " --input-script " + (dir / "walk.jsonl").string() + " --report " +
+                                        (dir / "report.json").string(),
+                                    "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ");
+        EXPECT_EQ(r.code, 0) << script << "\n" << r.out;
+        const nlohmann::json p = ReadJson(dir / "report.json")["robot"]["position"];
+        if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
+            ADD_FAILURE() << "no finite position after\n" << script << "\n" << p.dump();
+            return {NAN, NAN, NAN};
+        }
+        EXPECT_GT(p[1].get<double>(), 5.0) << "on the ground (y = 5), not under it\n" << script;
+        EXPECT_LT(p[1].get<double>(), 7.5) << script;
+        return {p[0].get<double>(), p[1].get<double>(), p[2].get<double>()};
+    };
+    const auto north = walk("{\"t\": 1, \"joystick\": [0, 1]}\n{\"t\": 3, \"joystick\": [0, 0]}\n");
+    const double d = north[2];
+    EXPECT_GT(d, 6) << "a walking pace";
+    EXPECT_LT(d, 16);
+    EXPECT_NEAR(north[0], 0, 0.5) << "straight ahead";
+
+    struct Case {
+        const char* name;
+        std::string script;
+        double x, z;  // in strides
+        double tolerance;  // metres: turning and stopping carry the body on a little
+    };
+    const Case cases[] = {
+        {"standing still", "# nobody plays\n", 0, 0, 0.3},
+        {"north, then east",
+         "{\"t\": 1, \"joystick\": [0, 1]}\n{\"t\": 3, \"joystick\": [1, 0]}\n{\"t\": 5, \"joystick\": [0, 0]}\n", 1, 1,
+         2.5},
+        {"west, then south",
+         "{\"t\": 1, \"joystick\": [-1, 0]}\n{\"t\": 3, \"joystick\": [0, -1]}\n{\"t\": 5, \"joystick\": [0, 0]}\n", -1,
+         -1, 2.5},
+        // Held past full deflection: shortened to length 1, so no faster than straight ahead.
+        {"north-east held too far", "{\"t\": 1, \"joystick\": [5, 5]}\n{\"t\": 3, \"joystick\": [0, 0]}\n", 0.7071,
+         0.7071, 1.5},
+    };
+    for (const Case& c : cases) {
+        const auto p = walk(c.script);
+        EXPECT_NEAR(p[0], c.x * d, c.tolerance) << c.name << " (stride " << d << " m)";
+        EXPECT_NEAR(p[2], c.z * d, c.tolerance) << c.name << " (stride " << d << " m)";
+    }
+}
+
+// A screenshot, as 0..1 colours, and the rules the window test reads it with.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    static Picture Load(const std::filesystem::path& file) {
+        Picture p;
+        int channels = 0;
+        if (unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4)) {
+            p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+    std::array<float, 3> At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+        return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f};
+    }
+    // Pixels of a rectangle (x0..x1, y0..y1 exclusive, y down) that pass `test`, and their mean x.
+    template <class F>
+    std::pair<int, float> Count(int x0, int x1, int y0, int y1, F test) const {
+        int n = 0;
+        float sumX = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (test(At(x, y))) ++n, sumX += static_cast<float>(x);
+        return {n, n ? sumX / static_cast<float>(n) : -1.0f};
+    }
+};
+
+// The robot's orange (top, joints) and the level badge, shaded or not: hue near 30 degrees, saturated.
+bool Orange(const std::array<float, 3>& c) {
+    const float hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+    if (hi < 0.45f || hi - lo < 0.6f * hi || c[0] != hi) return false;
+    const float hue = 60.0f * (c[1] - c[2]) / (hi - lo);
+    return hue > 14 && hue < 40;
+}
+bool LightGrey(const std::array<float, 3>& c) {
+    return std::min({c[0], c[1], c[2]}) > 0.75f && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 0.08f;
+}
+bool Dark(const std::array<float, 3>& c) { return std::max({c[0], c[1], c[2]}) < 0.35f; }
+
+// The window build plays a script the same way (the consent tap lands, the robot walks, the report
+// follows), and what a player sees is in the picture: the robot where the camera keeps it, the level
+// panel at the top left and the minimap under the counters, showing the world from above.
+TEST(AppTest, ScriptedWindowRunShowsTheRobotLevelPanelAndMinimap) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
     const auto dir = TempDir("window");
     std::filesystem::create_directories(dir / "config");
-    std::ofstream(dir / "script.jsonl") << R"({"t": 0.3, "tap": "HLConsentScreen/Panel/Yes"})" << "\n";
+    std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
+{"t": 1.0, "joystick": [0, 1]}
+{"t": 1.6, "joystick": [0, 0]})" << "\n";
     // SDL's D-Bus connection keeps an allocation to exit, which is not ours (see the no-display runs).
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
                             " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1280x1024x24' ";
-    const RunResult r = RunGame("--windowed 540x960 --frames 90 --quiet --data-dir " + (dir / "data").string() +
+    const RunResult r = RunGame("--windowed 540x960 --frames 150 --quiet --data-dir " + (dir / "data").string() +
                                     " --input-script " + (dir / "script.jsonl").string() + " --report " +
                                     (dir / "report.json").string() + " --screenshot " + (dir / "shot.png").string(),
                                 env);
     ASSERT_EQ(r.code, 0) << r.out;
     const nlohmann::json report = ReadJson(dir / "report.json");
-    EXPECT_EQ(report["frames"], 90) << report.dump();
-    EXPECT_EQ(report["scene"], "main") << report.dump();
-    EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+    EXPECT_EQ(report["frames"], 150) << report.dump();
+    ASSERT_EQ(report["scene"], "main") << report.dump();
+    EXPECT_GT(report["robot"]["position"][2].get<double>(), 1.5) << "walked north\n" << report.dump();
+
+    // Rectangles of the 540 x 960 layout, which this window shows one to one.
+    const Picture shot = Picture::Load(dir / "shot.png");
+    ASSERT_EQ(shot.width, 540);
+    ASSERT_EQ(shot.height, 960);
+    const auto [robotOrange, robotX] = shot.Count(120, 420, 220, 460, Orange);
+    const auto [robotShell, shellX] = shot.Count(120, 420, 220, 460, LightGrey);
+    EXPECT_GT(robotOrange, 150) << "the robot's top and joints";
+    EXPECT_GT(robotShell, 400) << "the robot's shell";
+    EXPECT_NEAR(robotX, 270, 50) << "the camera keeps the robot in the middle";
+    EXPECT_NEAR(shellX, 270, 50);
+
+    const int panelArea = 262 * 72;
+    const auto [badge, badgeX] = shot.Count(12, 274, 12, 84, Orange);
+    EXPECT_GT(badge, 1000) << "the level badge";
+    EXPECT_LT(badgeX, 90) << "at the panel's left end";
+    EXPECT_GT(shot.Count(12, 274, 12, 84, Dark).first, panelArea / 2) << "the panel's backing";
+
+    EXPECT_GT(shot.Count(396, 400, 202, 334, Dark).first, 4 * 132 * 3 / 4) << "the minimap's frame";
+    std::set<int> colours;  // 16 levels a channel
+    for (int y = 206; y < 330; ++y)
+        for (int x = 400; x < 524; ++x) {
+            const auto c = shot.At(x, y);
+            colours.insert(static_cast<int>(c[0] * 15) << 8 | static_cast<int>(c[1] * 15) << 4 | static_cast<int>(c[2] * 15));
+        }
+    EXPECT_GT(colours.size(), 40u) << "the minimap shows the world, not a flat picture";
+    EXPECT_GT(shot.Count(455, 470, 261, 276, [](const std::array<float, 3>& c) {
+                  return c[0] > 0.9f && c[1] > 0.7f && c[1] < 0.95f && c[2] < 0.4f;
+              }).first,
+              50)
+        << "the player's mark in its middle";
 }
 
 TEST(AppTest, OptionsParseValues) {
