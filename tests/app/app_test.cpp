@@ -452,7 +452,9 @@ TEST(AppTest, FailingExitsLeaveAReportToo) {
 
 // A scripted walk across the start area ends where the script led the robot. The camera of the start
 // area looks north, so the joystick's up is +z and its right +x; the robot starts on the pad at the
-// origin. Two seconds north at full deflection set the stride the other walks are measured in.
+// origin. The walks keep to the paths and to the ground within 6 m of the sub-areas' ways in at
+// (-7.5, 0) and (7.5, 0), which the world keeps clear of props. One second north at full deflection
+// sets the stride the other walks are measured in.
 TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
     const auto dir = TempDir("walk");
     std::filesystem::create_directories(dir / "config" / "scrapbot" / "Hoplark");
@@ -461,7 +463,7 @@ TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
     const auto walk = [&](const std::string& script) -> std::array<double, 3> {
         std::filesystem::remove_all(dir / "data");
         std::ofstream(dir / "walk.jsonl") << script;
-        const RunResult r = RunGame("--headless --seconds 8 --quiet --data-dir " + (dir / "data").string() +
+        const RunResult r = RunGame("--headless --seconds 6 --quiet --data-dir " + (dir / "data").string() +
                                         " --input-script " + (dir / "walk.jsonl").string() + " --report " +
                                         (dir / "report.json").string(),
                                     "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ");
@@ -475,29 +477,31 @@ TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
         EXPECT_LT(p[1].get<double>(), 7.5) << script;
         return {p[0].get<double>(), p[1].get<double>(), p[2].get<double>()};
     };
-    const auto north = walk("{\"t\": 1, \"joystick\": [0, 1]}\n{\"t\": 3, \"joystick\": [0, 0]}\n");
+    const auto north = walk("{\"t\": 1, \"joystick\": [0, 1]}\n{\"t\": 2, \"joystick\": [0, 0]}\n");
     const double d = north[2];
-    EXPECT_GT(d, 6) << "a walking pace";
-    EXPECT_LT(d, 16);
-    EXPECT_NEAR(north[0], 0, 0.5) << "straight ahead";
+    EXPECT_GT(d, 3) << "a walking pace";
+    EXPECT_LT(d, 8);
+    EXPECT_NEAR(north[0], 0, 0.3) << "straight ahead";
 
     struct Case {
         const char* name;
         std::string script;
-        double x, z;  // in strides
-        double tolerance;  // metres: turning and stopping carry the body on a little
+        double x, z;       // in strides
+        double tolerance;  // metres: a turn carries the body on a little
     };
     const Case cases[] = {
         {"standing still", "# nobody plays\n", 0, 0, 0.3},
-        {"north, then east",
-         "{\"t\": 1, \"joystick\": [0, 1]}\n{\"t\": 3, \"joystick\": [1, 0]}\n{\"t\": 5, \"joystick\": [0, 0]}\n", 1, 1,
-         2.5},
+        {"east", "{\"t\": 1, \"joystick\": [1, 0]}\n{\"t\": 2, \"joystick\": [0, 0]}\n", 1, 0, 0.3},
+        {"west", "{\"t\": 1, \"joystick\": [-1, 0]}\n{\"t\": 2, \"joystick\": [0, 0]}\n", -1, 0, 0.3},
+        {"east, then north",
+         "{\"t\": 1, \"joystick\": [1, 0]}\n{\"t\": 2, \"joystick\": [0, 1]}\n{\"t\": 3, \"joystick\": [0, 0]}\n", 1, 1,
+         1.0},
         {"west, then south",
-         "{\"t\": 1, \"joystick\": [-1, 0]}\n{\"t\": 3, \"joystick\": [0, -1]}\n{\"t\": 5, \"joystick\": [0, 0]}\n", -1,
-         -1, 2.5},
+         "{\"t\": 1, \"joystick\": [-1, 0]}\n{\"t\": 2, \"joystick\": [0, -1]}\n{\"t\": 3, \"joystick\": [0, 0]}\n", -1,
+         -1, 1.0},
         // Held past full deflection: shortened to length 1, so no faster than straight ahead.
-        {"north-east held too far", "{\"t\": 1, \"joystick\": [5, 5]}\n{\"t\": 3, \"joystick\": [0, 0]}\n", 0.7071,
-         0.7071, 1.5},
+        {"north-east held too far", "{\"t\": 1, \"joystick\": [5, 5]}\n{\"t\": 2, \"joystick\": [0, 0]}\n", 0.7071,
+         0.7071, 0.3},
     };
     for (const Case& c : cases) {
         const auto p = walk(c.script);
@@ -523,15 +527,18 @@ struct Picture {
         const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
         return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f};
     }
-    // Pixels of a rectangle (x0..x1, y0..y1 exclusive, y down) that pass `test`, and their mean x.
-    template <class F>
-    std::pair<int, float> Count(int x0, int x1, int y0, int y1, F test) const {
+    struct Found {
         int n = 0;
-        float sumX = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (test(At(x, y))) ++n, sumX += static_cast<float>(x);
-        return {n, n ? sumX / static_cast<float>(n) : -1.0f};
+        int x = -1, y = -1;  // their mean
+    };
+    // Pixels of a rectangle (x0..x1, y0..y1 exclusive, y down) that pass `test`.
+    template <class F>
+    Found Count(int x0, int x1, int y0, int y1, F test) const {
+        long long n = 0, sumX = 0, sumY = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
+                if (test(At(x, y))) ++n, sumX += x, sumY += y;
+        return {static_cast<int>(n), n ? static_cast<int>(sumX / n) : -1, n ? static_cast<int>(sumY / n) : -1};
     }
 };
 
@@ -542,8 +549,10 @@ bool Orange(const std::array<float, 3>& c) {
     const float hue = 60.0f * (c[1] - c[2]) / (hi - lo);
     return hue > 14 && hue < 40;
 }
+// The robot's shell, lit: not the pure white of the pad's cross or the lamps.
 bool LightGrey(const std::array<float, 3>& c) {
-    return std::min({c[0], c[1], c[2]}) > 0.75f && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 0.08f;
+    const float hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+    return lo > 0.6f && hi < 0.96f && hi - lo < 0.06f;
 }
 bool Dark(const std::array<float, 3>& c) { return std::max({c[0], c[1], c[2]}) < 0.35f; }
 
@@ -574,20 +583,23 @@ TEST(AppTest, ScriptedWindowRunShowsTheRobotLevelPanelAndMinimap) {
     const Picture shot = Picture::Load(dir / "shot.png");
     ASSERT_EQ(shot.width, 540);
     ASSERT_EQ(shot.height, 960);
-    const auto [robotOrange, robotX] = shot.Count(120, 420, 220, 460, Orange);
-    const auto [robotShell, shellX] = shot.Count(120, 420, 220, 460, LightGrey);
-    EXPECT_GT(robotOrange, 150) << "the robot's top and joints";
-    EXPECT_GT(robotShell, 400) << "the robot's shell";
-    EXPECT_NEAR(robotX, 270, 50) << "the camera keeps the robot in the middle";
-    EXPECT_NEAR(shellX, 270, 50);
+    // The robot: one compact orange blob (top and joints) in the middle of the view, its shell around it.
+    const Picture::Found orange = shot.Count(100, 440, 240, 720, Orange);
+    EXPECT_GT(orange.n, 300) << "the robot's top and joints";
+    EXPECT_NEAR(orange.x, 270, 50) << "the camera keeps the robot in the middle";
+    EXPECT_EQ(shot.Count(orange.x - 80, orange.x + 80, orange.y - 80, orange.y + 80, Orange).n, orange.n)
+        << "one robot, not orange scattered over the view";
+    const Picture::Found shell = shot.Count(orange.x - 60, orange.x + 60, orange.y - 60, orange.y + 60, LightGrey);
+    EXPECT_GT(shell.n, 250) << "the robot's shell";
+    EXPECT_NEAR(shell.x, orange.x, 20);
 
     const int panelArea = 262 * 72;
-    const auto [badge, badgeX] = shot.Count(12, 274, 12, 84, Orange);
-    EXPECT_GT(badge, 1000) << "the level badge";
-    EXPECT_LT(badgeX, 90) << "at the panel's left end";
-    EXPECT_GT(shot.Count(12, 274, 12, 84, Dark).first, panelArea / 2) << "the panel's backing";
+    const Picture::Found badge = shot.Count(12, 274, 12, 84, Orange);
+    EXPECT_GT(badge.n, 1000) << "the level badge";
+    EXPECT_LT(badge.x, 90) << "at the panel's left end";
+    EXPECT_GT(shot.Count(12, 274, 12, 84, Dark).n, panelArea / 2) << "the panel's backing";
 
-    EXPECT_GT(shot.Count(396, 400, 202, 334, Dark).first, 4 * 132 * 3 / 4) << "the minimap's frame";
+    EXPECT_GT(shot.Count(396, 400, 202, 334, Dark).n, 4 * 132 * 3 / 4) << "the minimap's frame";
     std::set<int> colours;  // 16 levels a channel
     for (int y = 206; y < 330; ++y)
         for (int x = 400; x < 524; ++x) {
@@ -597,7 +609,7 @@ TEST(AppTest, ScriptedWindowRunShowsTheRobotLevelPanelAndMinimap) {
     EXPECT_GT(colours.size(), 40u) << "the minimap shows the world, not a flat picture";
     EXPECT_GT(shot.Count(455, 470, 261, 276, [](const std::array<float, 3>& c) {
                   return c[0] > 0.9f && c[1] > 0.7f && c[1] < 0.95f && c[2] < 0.4f;
-              }).first,
+              }).n,
               50)
         << "the player's mark in its middle";
 }
