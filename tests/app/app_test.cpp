@@ -593,11 +593,14 @@ TEST(AppTest, ScriptedWindowRunShowsTheRobotLevelPanelAndMinimap) {
     EXPECT_GT(shell.n, 250) << "the robot's shell";
     EXPECT_NEAR(shell.x, orange.x, 20);
 
-    const int panelArea = 262 * 72;
     const Picture::Found badge = shot.Count(12, 274, 12, 84, Orange);
     EXPECT_GT(badge.n, 1000) << "the level badge";
     EXPECT_LT(badge.x, 90) << "at the panel's left end";
-    EXPECT_GT(shot.Count(12, 274, 12, 84, Dark).n, panelArea / 2) << "the panel's backing";
+    // The experience bar's track (nearly opaque, whatever the ground behind) with its "0/100" in white.
+    EXPECT_GT(shot.Count(90, 264, 50, 74, Dark).n, 174 * 24 * 3 / 4) << "the experience bar";
+    EXPECT_GT(shot.Count(90, 264, 50, 74, [](const std::array<float, 3>& c) { return std::min({c[0], c[1], c[2]}) > 0.85f; }).n,
+              40)
+        << "its text";
 
     EXPECT_GT(shot.Count(396, 400, 202, 334, Dark).n, 4 * 132 * 3 / 4) << "the minimap's frame";
     std::set<int> colours;  // 16 levels a channel
