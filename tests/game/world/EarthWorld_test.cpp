@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/Paths.h"
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -41,6 +42,8 @@ protected:
         RegisterStateAssets();
         RegisterPlayComponents();
         ASSERT_TRUE(db.Load(SCRAPBOT_CONTENT)) << db.Errors().front();
+        engine::Paths::Current().content = SCRAPBOT_CONTENT;  // where the built walkable surface lives
+        log.emplace();
         ASSERT_TRUE(prefabs.Load(SCRAPBOT_CONTENT));
         rt = std::make_unique<engine::Runtime>();
         engine::PhysicsSystem::Of(*rt);
@@ -54,7 +57,10 @@ protected:
     }
     // A world that failed to build fails every test, not skips it.
     void SetUp() override { ASSERT_TRUE(built); }
-    static void TearDownTestSuite() { rt.reset(); }
+    static void TearDownTestSuite() {
+        rt.reset();
+        log.reset();
+    }
 
     static engine::GameObject* Find(const std::string& id) {
         for (const auto& o : rt->Objects())
@@ -88,6 +94,7 @@ protected:
     static inline engine::PrefabLibrary prefabs;
     static inline std::unique_ptr<engine::Runtime> rt;
     static inline bool built = false;
+    static inline std::optional<engine::LogCapture> log;
 };
 
 // Each main area's safe zone and the respawn point stand on bare ground inside their own area, clear of
@@ -167,6 +174,17 @@ TEST_F(EarthWorldTest, EveryPlaceTheGameSendsTheRobotIsReachable) {
         EXPECT_EQ(path.status, engine::NavMeshPathStatus::PathComplete);
         ASSERT_FALSE(path.corners.empty());
         EXPECT_LT(glm::distance(path.corners.back(), target), 0.5f);
+    }
+}
+
+// The walkable surface kept in content was made from this scenery: the game loads it instead of building
+// one when the first walker arrives (after a scenery change, the bake target writes it again).
+TEST_F(EarthWorldTest, TheKeptWalkableSurfaceMatchesTheScenery) {
+    engine::NavMeshPath path;
+    engine::NavMesh::CalculatePath(Vector3(0, kGround, 0), Vector3(1, kGround, 1), engine::NavMesh::AllAreas, path);
+    for (const engine::LogLine& line : log->Lines()) {
+        if (line.level == engine::LogLevel::Info) continue;
+        EXPECT_EQ(line.text.find("NavMeshWorld"), std::string::npos) << line.text;
     }
 }
 
