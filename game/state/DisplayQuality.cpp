@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/render/Camera.h"
 #include "game/state/GameManager.h"
+#include "game/state/SceneInstance.h"
 #include "library/core/SceneBindings.h"
 #include "library/core/TolvaneTools.h"
 
@@ -89,15 +90,7 @@ int TerrainQuality::DrawnProps() const {
 // --- post-processing ---
 
 void PostPcontroller::Awake() {
-    if (instance && instance.Get() != this) {
-        engine::Destroy(this);
-        return;
-    }
-    instance = engine::Handle<PostPcontroller>(this);
-}
-
-void PostPcontroller::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    ClaimInstance(instance, this);
 }
 
 void PostPcontroller::Start() {

@@ -77,7 +77,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     // Fades in now and out `delay` seconds after the call.
     void SetNightVision(float delay);

@@ -10,6 +10,7 @@
 #include "game/play/PlayerStates.h"
 #include "game/play/RobotController.h"
 #include "game/state/DataManager.h"
+#include "game/state/SceneInstance.h"
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/TolvaneAnalytics.h"
@@ -21,16 +22,8 @@ using TolvaneLibrary::Core::BehaviourExtensions;
 int GameManager::FrameRateTarget(int refreshRate) { return std::clamp(refreshRate, 60, 120); }
 
 void GameManager::Awake() {
-    if (instance && instance.Get() != this) {
-        engine::Destroy(this);
-        return;
-    }
-    instance = engine::Handle<GameManager>(this);
+    if (!ClaimInstance(instance, this)) return;
     runtime().targetFrameRate = FrameRateTarget(runtime().screenRefreshRate);
-}
-
-void GameManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
 }
 
 void GameManager::Start() {

@@ -61,7 +61,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     // The display's refresh rate clamped to 60..120.
     static int FrameRateTarget(int refreshRate);

@@ -11,6 +11,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
 #include "game/state/Prefs.h"
+#include "game/state/SceneInstance.h"
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/InterfaceHelpers.h"
 #include "game/state/services/LocalizationService.h"
@@ -55,15 +56,7 @@ void NotifyStockFull(const engine::Color& color) {
 }  // namespace
 
 void ResourcesManager::Awake() {
-    if (instance && instance.Get() != this) {
-        engine::Destroy(this);
-        return;
-    }
-    instance = engine::Handle<ResourcesManager>(this);
-}
-
-void ResourcesManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    ClaimInstance(instance, this);
 }
 
 void ResourcesManager::Start() {

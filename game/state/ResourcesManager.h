@@ -94,7 +94,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void AddRessources(ResourceType type, float amount);
     void RemoveRessources(ResourceType type, int amount);
