@@ -311,7 +311,8 @@ void BM_ProbeSceneFrame(benchmark::State& state) {
     state.counters["respawns_per_frame"] = static_cast<double>(probe.respawns - respawnsBefore) / frames;
     state.counters["enemies"] = static_cast<double>(probe.enemies.size());
 }
-BENCHMARK(BM_ProbeSceneFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// A fixed number of frames: the chase tightens over time, so every run measures the same frames.
+BENCHMARK(BM_ProbeSceneFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 // Distance activation and pooling switch enemies off and on constantly: one off-and-on pair.
 void BM_ProbeEnemyDeactivateActivate(benchmark::State& state) {

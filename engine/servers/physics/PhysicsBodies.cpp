@@ -128,11 +128,31 @@ btTransform PhysicsWorld::Impl::ColliderWorld(const ColliderRec& c) const {
     return c.body->Pose() * ToBt(c.pose);
 }
 
-void PhysicsWorld::Impl::RemoveObject(ColliderRec& c) {
-    if (c.inWorld && c.object) {
-        std::erase(staleBounds, c.object.get());
-        world->removeCollisionObject(c.object.get());
+// False, with a log line, when the broadphase is full: the object then touches nothing.
+bool PhysicsWorld::Impl::Enter(btCollisionObject& object, btRigidBody* rigid) {
+    if (objectsInWorld + 1 >= kMaxObjects) {
+        Warn("Physics: more than " + std::to_string(kMaxObjects - 2) + " objects; a new one touches nothing");
+        return false;
     }
+    if (rigid != nullptr)
+        world->addRigidBody(rigid);
+    else
+        world->addCollisionObject(&object);
+    ++objectsInWorld;
+    return true;
+}
+
+void PhysicsWorld::Impl::Leave(btCollisionObject& object, btRigidBody* rigid) {
+    std::erase(staleBounds, &object);
+    if (rigid != nullptr)
+        world->removeRigidBody(rigid);
+    else
+        world->removeCollisionObject(&object);
+    --objectsInWorld;
+}
+
+void PhysicsWorld::Impl::RemoveObject(ColliderRec& c) {
+    if (c.inWorld && c.object) Leave(*c.object);
     c.inWorld = false;
 }
 
@@ -165,8 +185,7 @@ void PhysicsWorld::Impl::SyncObject(ColliderRec& c) {
     c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
     if (c.body) c.syncedPose = c.body->poseStamp;
     if (c.shape && !c.inWorld) {
-        world->addCollisionObject(c.object.get());
-        c.inWorld = true;
+        c.inWorld = Enter(*c.object);
     } else if (!c.shape) {
         RemoveObject(c);
     } else {
@@ -220,15 +239,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     b.rigid->setInterpolationWorldTransform(interpolated * b.offset);
     b.compound = std::move(compound);
     ApplyMass(b);
-    if (!b.inWorld) {
-        world->addRigidBody(b.rigid.get());
-        b.inWorld = true;
-    }
+    if (!b.inWorld) b.inWorld = Enter(*b.rigid, b.rigid.get());
     if (b.enabled)
         Activate(b);
     else
         b.rigid->forceActivationState(DISABLE_SIMULATION);
-    world->updateSingleAabb(b.rigid.get());
+    if (b.inWorld) world->updateSingleAabb(b.rigid.get());
     if (b.enabled) FindPairsOf(*b.rigid);
     b.built = std::move(solids);
     b.partsChanged = false;
@@ -313,7 +329,7 @@ void PhysicsWorld::Impl::Settle() {
             RebuildBody(*b);
         } else {
             Activate(*b);
-            world->updateSingleAabb(b->rigid.get());
+            if (b->inWorld) world->updateSingleAabb(b->rigid.get());
             FindPairsOf(*b->rigid);
             for (ColliderRec* c : b->colliders)
                 if (c->IsBodyPart()) Index(*c);
@@ -354,8 +370,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     const btTransform pose = b->Pose();
     const std::vector<ColliderRec*> attached = b->colliders;
     for (ColliderRec* c : attached) impl->Attach(*c, nullptr, FromBt(pose * ToBt(c->pose)));
-    std::erase(impl->staleBounds, b->rigid.get());
-    if (b->inWorld) impl->world->removeRigidBody(b->rigid.get());
+    if (b->inWorld) impl->Leave(*b->rigid, b->rigid.get());
     impl->bodies.Remove(id.value);
 }
 
@@ -391,7 +406,7 @@ void PhysicsWorld::SetBodyPose(BodyId id, const PhysicsPose& pose) {
     b->kinematicTarget.reset();
     impl->Wake(*b);
     if (!b->enabled) return;  // placed for when it comes back
-    impl->staleBounds.push_back(b->rigid.get());
+    if (b->inWorld) impl->staleBounds.push_back(b->rigid.get());
     impl->BodyMoved(*b);
 }
 

@@ -35,12 +35,17 @@ PhysicsWorld::Impl::Impl() {
 }
 
 PhysicsWorld::Impl::~Impl() {
+    // Every pair at once: removing objects one by one would walk all pairs for each.
+    struct DropAll : btOverlapCallback {
+        bool processOverlap(btBroadphasePair&) override { return true; }
+    } all;
+    world->getPairCache()->processAllOverlappingPairs(&all, &dispatcher);
     for (ColliderRec* c : colliders.Live()) {
         Unindex(*c);
         RemoveObject(*c);
     }
     for (BodyRec* b : bodies.Live())
-        if (b->inWorld) world->removeRigidBody(b->rigid.get());
+        if (b->inWorld) Leave(*b->rigid, b->rigid.get());
     world.reset();
 }
 
@@ -182,18 +187,20 @@ void PhysicsWorld::Impl::ForgetSwitchedOff() {
 void PhysicsWorld::Impl::FindPairsOf(btCollisionObject& object) {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (proxy == nullptr) return;
-    struct Adder : btDbvt::ICollide {
+    // The sweep keeps a pair exactly while the bounds overlap, so only those are added.
+    struct Adder : btBroadphaseAabbCallback {
+        Broadphase* broadphase;
         btBroadphaseProxy* self;
-        btOverlappingPairCache* cache;
-        void Process(const btDbvtNode* leaf) override {
-            auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
-            if (other != self) cache->addOverlappingPair(self, other);
+        bool process(const btBroadphaseProxy* found) override {
+            btBroadphaseProxy* other = static_cast<btCollisionObject*>(found->m_clientObject)->getBroadphaseHandle();
+            if (other != nullptr && other != self && broadphase->testAabbOverlap(self, other))
+                broadphase->getOverlappingPairCache()->addOverlappingPair(self, other);
+            return true;
         }
     } adder;
+    adder.broadphase = &broadphase;
     adder.self = proxy;
-    adder.cache = world->getPairCache();
-    const btDbvtVolume bounds = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
-    for (btDbvt& set : broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, bounds, queryStack, adder);
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, adder);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 // The records behind PhysicsWorld, shared by its source files (bodies and shapes, queries, contacts).
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -157,7 +158,14 @@ inline bool ColliderRec::Active() const { return enabled && shape != nullptr && 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    // Sweep and prune: a crowd that moves a little each step costs a few endpoint swaps, where a
+    // tree search per moved object cost half the step. Its box is the world's extent.
+    using Broadphase = bt32BitAxisSweep3;
+    static constexpr float kWorldExtent = 10000.0f;
+    static constexpr unsigned kMaxObjects = 65535;
+    Broadphase broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
+                          btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects};
+    size_t objectsInWorld = 0;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
@@ -246,6 +254,8 @@ struct PhysicsWorld::Impl {
                       std::unique_ptr<btTriangleIndexVertexArray> array = nullptr,
                       std::vector<btScalar> vertices = {}, std::vector<int> indices = {});
     btTransform ColliderWorld(const ColliderRec& c) const;
+    bool Enter(btCollisionObject& object, btRigidBody* rigid = nullptr);
+    void Leave(btCollisionObject& object, btRigidBody* rigid = nullptr);
     void RemoveObject(ColliderRec& c);
     void SyncObject(ColliderRec& c);
     void Readd(ColliderRec& c);
