@@ -8,6 +8,7 @@
 #include "game/state/RessourcesData.h"
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -155,14 +156,49 @@ std::string GameApp::Summary() const {
     return out.str();
 }
 
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+void OnStopSignal(int sig) { stopSignal = sig; }
+
+// A stopped headless run (Ctrl-C, a soak run's time-out) ends its frame, saves and reports like any
+// other end; a window gets the same from SDL's quit.
+class StopSignals {
+public:
+    StopSignals() {
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &previousInt);
+        sigaction(SIGTERM, &sa, &previousTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &previousInt, nullptr);
+        sigaction(SIGTERM, &previousTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction previousInt {}, previousTerm {};
+};
+
+}  // namespace
+
 int GameApp::RunHeadless(std::optional<int> frames, std::optional<double> seconds) {
     // Without a limit a headless run plays one minute of game time.
     if (!frames && !seconds) seconds = 60.0;
     if (!frames) frames = FramesForSeconds(*seconds, options.dt);  // checked when the options were read
     const float dt = static_cast<float>(options.dt);
-    for (int done = 0; done < *frames && !rt->QuitRequested(); ++done) rt->Step(dt);
+    const StopSignals signals;
+    stopSignal = 0;
+    for (int done = 0; done < *frames && !rt->QuitRequested() && !stopSignal; ++done) rt->Step(dt);
     Shutdown();
     std::fputs(Summary().c_str(), stdout);
+    if (stopSignal) {
+        Log::Warning(std::string("Stopped by ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + "; the game is saved.");
+        return 128 + stopSignal;
+    }
     return kExitOk;
 }
 

@@ -123,7 +123,8 @@ Without --frames or --seconds a headless run plays 60 s of game time; a window r
 
 Exit codes: 0 done, 1 fatal error while running or no usable data folder or save,
             2 bad command line, 3 broken or missing content,
-            4 no display and no --headless-fallback.
+            4 no display and no --headless-fallback,
+            130 or 143 a headless run stopped by SIGINT or SIGTERM (saved and reported first).
 )";
 }
 

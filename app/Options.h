@@ -35,6 +35,7 @@ enum ExitCode : int {
     kExitUsage = 2,        // a bad command line
     kExitContent = 3,      // the content folder is broken or missing
     kExitNoWindow = 4,     // no window could be made and no fallback was asked for
+    // 128 + the signal: a headless run stopped by SIGINT or SIGTERM (saved and reported first)
 };
 
 // Parses argv; on a bad option returns nullopt and puts the reason in `error`.

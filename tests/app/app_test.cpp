@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -443,6 +444,19 @@ TEST(AppTest, FailingExitsLeaveAReportToo) {
         EXPECT_TRUE(j["scene"].is_null()) << "no world, nothing claimed\n" << j.dump();
         EXPECT_TRUE(j["balances"].is_null()) << j.dump();
     }
+    // Stopped from outside while it plays: the frame ends, the game saves and the report is written.
+    std::filesystem::remove(dir / "report.json");
+    const std::string data = (dir / "stopped").string();
+    const RunResult stopped = RunGame(
+        "", "",
+        "sh -c '" + std::string(SCRAPBOT_BINARY) + " --headless --seconds 100000 --quiet --data-dir " + data + report +
+            " & p=$!; while [ ! -e " + data + "/save.sqlite ]; do sleep 0.1; done; sleep 2; kill -TERM $p; wait $p'");
+    EXPECT_EQ(stopped.code, 128 + SIGTERM) << stopped.out;
+    const nlohmann::json j = ReadJson(dir / "report.json");
+    EXPECT_EQ(j["exitCode"], 128 + SIGTERM) << j.dump();
+    EXPECT_GT(j["frames"].get<int>(), 0) << j.dump();
+    EXPECT_TRUE(j["balances"].is_object()) << j.dump();
+
     // A report that cannot be written is no success.
     const RunResult r = RunGame("--headless --frames 5 --quiet --data-dir " + (dir / "data").string() + " --report " +
                                 (dir / "missing" / "report.json").string());
