@@ -169,6 +169,19 @@ TEST_F(Vitals, TheShieldTakesWholeHitsAndMayGoNegative) {
     EXPECT_EQ(rest.g, 1);
 }
 
+TEST_F(Vitals, HitsDuringAShieldFlashLeaveTheBubbleItsOwnColour) {
+    PlayerStates* states = Spawn(100, 100, true);
+    states->TakeDamage(5);
+    Step(7);  // halfway into the flash
+    states->TakeDamage(5);
+    Step(100);
+    const engine::Color c = bubble->GetComponent<engine::MeshRenderer>()->DrawColor();
+    EXPECT_EQ(c.r, 1);
+    EXPECT_EQ(c.g, 1);
+    EXPECT_EQ(c.b, 1);
+    EXPECT_FALSE(bubble->activeSelf());
+}
+
 TEST_F(Vitals, HealsAreCappedAtTheMaxima) {
     PlayerStates* states = Spawn(100, 50, true);
     states->TakeDamage(60);  // shield to -10
@@ -292,7 +305,9 @@ TEST_F(Vitals, DeathsCountedAtMultiplesOfLevelPlusOneForceAPackOffer) {
         int deathNumber;
         bool offer;
     };
-    const Case cases[] = {{1, 2, true}, {1, 3, false}, {1, 4, true}, {4, 5, true}, {4, 6, false}, {4, 10, true}};
+    // A stored level of -1 (a damaged save) divides by nothing: no offer, and the count goes on.
+    const Case cases[] = {{1, 2, true}, {1, 3, false}, {1, 4, true}, {4, 5, true}, {4, 6, false}, {4, 10, true},
+                          {-1, 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << ", death " << c.deathNumber);
         engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
