@@ -86,12 +86,17 @@ double ProcessCpuSeconds() {
 // Wall time depends on how many cores the rasteriser's threads get; the CPU time of all threads per
 // frame is the work itself, steadier on a busy machine.
 template <class Frame>
-void TimeFrames(benchmark::State& state, Frame&& frame) {
+void TimeFrames(benchmark::State& state, const engine::Renderer& renderer, Frame&& frame) {
     for (int i = 0; i < 30; ++i) frame();  // targets made, caches warm
     const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["allThreadsCpuMs"] = (ProcessCpuSeconds() - cpu0) * 1e3 / static_cast<double>(state.iterations());
+    const engine::FramePacket& last = renderer.LastFrame();
+    size_t drawn = 0;
+    for (int v = 0; v < last.viewCount; ++v) drawn += last.views[static_cast<size_t>(v)].instances.size();
+    state.counters["meshesDrawn"] = static_cast<double>(drawn);
+    state.counters["shadowCasters"] = static_cast<double>(last.shadow.instances.size());
 }
 
 void BM_MainSceneWindowFrame(benchmark::State& state) {
@@ -103,7 +108,7 @@ void BM_MainSceneWindowFrame(benchmark::State& state) {
         return;
     }
     scene.renderer->SetShadows(static_cast<int>(state.range(0)), state.range(1) != 0);
-    TimeFrames(state, [&] { scene.Frame(); });
+    TimeFrames(state, *scene.renderer, [&] { scene.Frame(); });
 }
 
 // A busy stretch of world as the game camera sees it: 400 props of every mesh on a 200 m ground, a
@@ -164,7 +169,7 @@ void BM_PropFieldWindowFrame(benchmark::State& state) {
                 {0.3f, 0.3f, 0.32f, 1});
         }
     }
-    TimeFrames(state, [&] {
+    TimeFrames(state, *renderer, [&] {
         window->PollEvents({});
         renderer->Render(scene, {});
         renderer->Present();

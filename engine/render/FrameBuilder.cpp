@@ -60,11 +60,14 @@ float MaxScale(const glm::mat4& m) {
 
 bool InMask(uint32_t mask, uint32_t layer) { return layer < 32 && (mask >> layer) & 1u; }
 
-// Half the world height of a mesh's box.
-float HalfHeight(PrimitiveType mesh, const glm::mat4& m) {
-    const Vector3 half = PrimitiveHalfExtents(mesh);
-    return std::abs(m[0][1]) * half.x + std::abs(m[1][1]) * half.y + std::abs(m[2][1]) * half.z;
+// Half the size of a placed mesh's world-aligned box.
+Vector3 WorldHalfExtents(PrimitiveType mesh, const glm::mat4& m) {
+    const Vector3 e = PrimitiveHalfExtents(mesh);
+    const glm::mat3 a(m);
+    return glm::abs(Vector3(a[0])) * e.x + glm::abs(Vector3(a[1])) * e.y + glm::abs(Vector3(a[2])) * e.z;
 }
+
+constexpr float kFlatOnGround = 0.05f;  // metres
 
 uint32_t DepthBits(float depth) { return std::bit_cast<uint32_t>(std::max(depth, 0.0f)); }
 
@@ -186,14 +189,16 @@ void FrameBuilder::BuildShadow(const SceneInput& scene, const CameraItem& camera
         return;
     }
     // Receivers are what the view shows: the height band they occupy bounds the map from below, so a
-    // camera looking down does not spend texels on the ground's underside.
+    // camera looking down does not spend texels under the ground. Of a flat slab (a ground tile) only
+    // its top can be seen from above.
     float bandLow = std::numeric_limits<float>::max(), bandHigh = -std::numeric_limits<float>::max();
     for (const MeshBatch& batch : view.batches) {
         for (uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
             const glm::mat4& m = view.instances[i].model;
-            const float h = HalfHeight(batch.mesh, m);
-            bandLow = std::min(bandLow, m[3][1] - h);
-            bandHigh = std::max(bandHigh, m[3][1] + h);
+            const Vector3 half = WorldHalfExtents(batch.mesh, m);
+            const bool slab = half.y * 8 <= std::min(half.x, half.z);
+            bandLow = std::min(bandLow, m[3][1] + (slab ? half.y : -half.y));
+            bandHigh = std::max(bandHigh, m[3][1] + half.y);
         }
     }
     // The view's first `distance` metres as the eight corners of its frustum, cut to that band.
@@ -248,13 +253,15 @@ void FrameBuilder::BuildShadow(const SceneInput& scene, const CameraItem& camera
     for (uint32_t i = 0; i < scene.items.size(); ++i) {
         const DrawItem& item = scene.items[i];
         if (item.color.a < 0.999f || !InMask(camera.cullingMask, item.layer)) continue;
-        // With the sun above, what lies wholly at or below the lowest receiver shadows none of them:
-        // the ground itself is left out, which spares filling the whole map with it.
-        if (sun.y < 0 && item.model[3][1] + HalfHeight(item.mesh, item.model) <= bandLow + 1e-3f) continue;
+        // With the sun above, what rises less than a few centimetres over the lowest receiver throws no
+        // shadow worth a texel: the ground, and the paths and floors laid on it, are left out, which
+        // spares filling the whole map with them.
+        if (sun.y < 0 && item.model[3][1] + WorldHalfExtents(item.mesh, item.model).y <= bandLow + kFlatOnGround) continue;
         const Vector3 c(lightView * item.model[3]);
         const float r = PrimitiveBoundsRadius(item.mesh) * MaxScale(item.model);
         if (c.x + r < lo.x || c.x - r > hi.x || c.y + r < lo.y || c.y - r > hi.y || c.z - r > hi.z + 1) continue;
-        sortBuffer.push_back({(uint64_t{static_cast<uint8_t>(item.mesh)} << 32) | i, i});
+        // Nearest the sun first within a mesh, so the depth test turns away what lies behind.
+        sortBuffer.push_back({(uint64_t{static_cast<uint8_t>(item.mesh)} << 32) | DepthBits(c.z - lo.z), i});
     }
     std::sort(sortBuffer.begin(), sortBuffer.end(), [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
     shadow.instances.reserve(sortBuffer.size());

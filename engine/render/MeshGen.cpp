@@ -87,15 +87,17 @@ std::vector<ProfilePoint> CapsuleProfile(float radius, float cylinderHalf, int r
     return profile;
 }
 
+// Round meshes are tessellated for a phone-sized view: the software rasteriser shades every vertex on
+// the main thread, and the lighting's wrap and rim hide the facets.
 MeshData Sphere() {
     MeshData m;
-    AddRevolution(m, CapsuleProfile(0.5f, 0, 16), 24);
+    AddRevolution(m, CapsuleProfile(0.5f, 0, 12), 16);
     return m;
 }
 
 MeshData Capsule() {
     MeshData m;
-    AddRevolution(m, CapsuleProfile(0.5f, 0.5f, 16), 24);
+    AddRevolution(m, CapsuleProfile(0.5f, 0.5f, 12), 16);
     return m;
 }
 

@@ -23,7 +23,7 @@ struct RendererOptions {
     FontOptions fonts;
     std::vector<SpriteDef> sprites;
     int iconSize = 64;
-    int shadowMapSize = 1024;  // texels along a side of the sun's shadow map; 0: no shadows
+    int shadowMapSize = 512;   // texels along a side of the sun's shadow map; 0: no shadows
     bool softShadows = false;  // four filtered taps per lookup instead of one
 };
 
@@ -58,6 +58,7 @@ public:
     const SpriteAtlas& Sprites() const { return sprites; }
     UiFonts& Fonts() { return fonts; }
     FrameBuilder& Builder() { return builder; }
+    const FramePacket& LastFrame() const { return packet; }  // what the last Render drew
 
 private:
     explicit Renderer(Window& window);

@@ -236,8 +236,9 @@ protected:
         scene.cameras.push_back(cam);
         scene.sun = {Math::Rotate(Math::Euler(50, -30, 0), Math::Forward()), {1, 1, 1, 1}};
         scene.shadows = {true, 60};
-        DrawItem ground = Item(PrimitiveType::Plane, {0, kGround, 0});
-        ground.model = glm::scale(ground.model, Vector3(30, 1, 30));
+        // The ground as content builds it: a slab 1 m thick whose top is the ground.
+        DrawItem ground = Item(PrimitiveType::Box, {0, kGround - 0.5f, 0});
+        ground.model = glm::scale(ground.model, Vector3(300, 1, 300));
         scene.items.push_back(ground);
         scene.items.push_back(Item(PrimitiveType::Box, {0, kGround + 0.5f, 0}));
     }
@@ -299,12 +300,16 @@ TEST_F(ShadowFitTest, CastersAreTheOpaqueThingsThatCanShadowTheView) {
         {"a box far to the side", {200, kGround + 0.5f, 0}, 1, 0, false},
         {"a glassy box in view", {-2, kGround + 0.5f, 3}, 0.5f, 0, false},
         {"a box on a layer the view hides", {0, kGround + 0.5f, 6}, 1, 7, false},
-        {"the ground itself", {0, kGround, 0}, 1, 0, false},
+        {"the ground itself", {0, kGround - 0.5f, 0}, 1, 0, false},
+        {"a path laid on the ground", {3, kGround + 0.02f, 4}, 1, 0, false},
     };
     scene.cameras[0].cullingMask = ~(1u << 7);
     for (const Case& c : cases) {
-        if (std::string(c.what) == "the ground itself") continue;  // already in the scene
-        scene.items.push_back(Item(PrimitiveType::Box, c.position, {0.8f, 0.8f, 0.8f, c.alpha}, c.layer));
+        const std::string what = c.what;
+        if (what == "the ground itself") continue;  // already in the scene
+        DrawItem box = Item(PrimitiveType::Box, c.position, {0.8f, 0.8f, 0.8f, c.alpha}, c.layer);
+        if (what == "a path laid on the ground") box.model = glm::scale(box.model, Vector3(2.6f, 0.04f, 20));
+        scene.items.push_back(box);
     }
     builder.Build(scene, packet);
     ASSERT_TRUE(packet.shadow.enabled);
