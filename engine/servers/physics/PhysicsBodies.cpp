@@ -143,7 +143,6 @@ bool PhysicsWorld::Impl::Enter(btCollisionObject& object, btRigidBody* rigid) {
 }
 
 void PhysicsWorld::Impl::Leave(btCollisionObject& object, btRigidBody* rigid) {
-    std::erase(staleBounds, &object);
     if (rigid != nullptr)
         world->removeRigidBody(rigid);
     else
@@ -406,7 +405,6 @@ void PhysicsWorld::SetBodyPose(BodyId id, const PhysicsPose& pose) {
     b->kinematicTarget.reset();
     impl->Wake(*b);
     if (!b->enabled) return;  // placed for when it comes back
-    if (b->inWorld) impl->staleBounds.push_back(b->rigid.get());
     impl->BodyMoved(*b);
 }
 

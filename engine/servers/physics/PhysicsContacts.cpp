@@ -62,7 +62,6 @@ const StepEvents& PhysicsWorld::Impl::Step(float dt) {
     // Triggers riding on bodies meet the step where their body now is.
     PlaceStaleRiders(~0u);
     world->stepSimulation(dt, 0, dt);
-    staleBounds.clear();  // the step refreshed every awake object's bounds
     for (BodyRec* b : bodies.Live())
         if (b->enabled && !b->Sleeping() && !(b->rigid->getWorldTransform() == b->placedAt)) BodyMoved(*b);
     CollectPairs();

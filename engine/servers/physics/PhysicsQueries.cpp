@@ -18,14 +18,25 @@ void PhysicsWorld::Impl::PlaceRider(ColliderRec& c) {
     if (c.body == nullptr || !c.object || c.syncedPose == c.body->poseStamp) return;
     c.syncedPose = c.body->poseStamp;
     c.object->setWorldTransform(ColliderWorld(c));
-    if (!c.inWorld) return;
-    staleBounds.push_back(c.object.get());
-    Index(c);
+    if (c.inWorld) Index(c);
 }
 
-void PhysicsWorld::Impl::RefreshBounds() {
-    for (btCollisionObject* o : staleBounds) world->updateSingleAabb(o);
-    staleBounds.clear();
+// Up-to-date index entries of the given layers, triggers riding on bodies included.
+void PhysicsWorld::Impl::Refresh(uint32_t layerMask, bool riders) {
+    if (riders) PlaceStaleRiders(layerMask);
+    IndexStaleParts(layerMask);
+}
+
+void PhysicsWorld::Impl::Candidates(const btDbvtVolume& bounds, uint32_t layerMask, std::vector<ColliderRec*>& out) {
+    struct Gather : btDbvt::ICollide {
+        std::vector<ColliderRec*>* out;
+        void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<ColliderRec*>(leaf->data)); }
+    } gather;
+    gather.out = &out;
+    for (uint32_t layers = layerMask; layers != 0; layers &= layers - 1) {
+        const btDbvt& tree = layerIndex[static_cast<size_t>(std::countr_zero(layers))];
+        if (tree.m_root != nullptr) tree.collideTVNoStackAlloc(tree.m_root, bounds, queryStack, gather);
+    }
 }
 
 // The body's pose changed: its parts' index entries follow now, its riders when next needed.
@@ -174,10 +185,22 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 };
 }  // namespace
 
-// Clips an unbounded ray to the world's bounds; false when there is nothing to hit.
-bool PhysicsWorld::Impl::RayLength(const Vector3& origin, const Vector3& dir, float maxDistance, float& length) const {
-    btVector3 lo, hi;
-    world->getBroadphase()->getBroadphaseAabb(lo, hi);
+// Clips an unbounded ray to the bounds of what it may hit; false when there is nothing to hit.
+bool PhysicsWorld::Impl::RayLength(const Vector3& origin, const Vector3& dir, float maxDistance, uint32_t mask,
+                                   float& length) const {
+    btDbvtVolume all;
+    bool any = false;
+    for (uint32_t layers = mask; layers != 0; layers &= layers - 1) {
+        const btDbvt& tree = layerIndex[static_cast<size_t>(std::countr_zero(layers))];
+        if (tree.m_root == nullptr) continue;
+        if (any)
+            Merge(all, tree.m_root->volume, all);
+        else
+            all = tree.m_root->volume;
+        any = true;
+    }
+    if (!any) return false;
+    const btVector3 lo = all.Mins(), hi = all.Maxs();
     float exit = std::numeric_limits<float>::infinity();
     for (int axis = 0; axis < 3; ++axis) {
         const float o = origin[axis], d = dir[axis];
@@ -206,11 +229,10 @@ void PhysicsWorld::Impl::Ray(const Vector3& origin, const Vector3& direction, fl
     if (!(maxDistance > 0) || colliders.empty()) return;
     Settle();
     const bool triggers = HitsTriggers(q, raysHitTriggers);
-    if (triggers) PlaceStaleRiders(mask);
-    RefreshBounds();
+    Refresh(mask, triggers);
     const Vector3 dir = direction / len;
     float length = 0;
-    if (!RayLength(origin, dir, maxDistance, length)) return;
+    if (!RayLength(origin, dir, maxDistance, mask, length)) return;
     RayCollector cb;
     cb.impl = this;
     cb.mask = mask;
@@ -220,7 +242,28 @@ void PhysicsWorld::Impl::Ray(const Vector3& origin, const Vector3& direction, fl
     cb.to = ToBt(origin + dir * length);
     cb.length = length;
     cb.hits = &rayHits;
-    world->rayTest(cb.from, cb.to, cb);
+    // Candidates from the layers' own index, each object once and in id order, so ties go the same way.
+    struct Gather : btDbvt::ICollide {
+        std::vector<ColliderRec*>* out;
+        void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<ColliderRec*>(leaf->data)); }
+    } gather;
+    std::vector<ColliderRec*>& found = queryCandidates;
+    found.clear();
+    gather.out = &found;
+    for (uint32_t layers = mask; layers != 0; layers &= layers - 1) {
+        const btDbvt& tree = layerIndex[static_cast<size_t>(std::countr_zero(layers))];
+        if (tree.m_root != nullptr) btDbvt::rayTest(tree.m_root, cb.from, cb.to, gather);
+    }
+    std::erase_if(found, [&](const ColliderRec* c) { return !Accepts(*c, mask, triggers); });
+    std::sort(found.begin(), found.end(), [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
+    const btTransform from(btQuaternion::getIdentity(), cb.from), to(btQuaternion::getIdentity(), cb.to);
+    const int stamp = ++queryStamp;  // parts of one body: one test finds them all
+    for (const ColliderRec* c : found) {
+        btCollisionObject* host = c->IsBodyPart() ? c->body->rigid.get() : c->object.get();
+        if (host->getUserIndex3() == stamp) continue;
+        host->setUserIndex3(stamp);
+        btCollisionWorld::rayTestSingle(from, to, host, host->getCollisionShape(), host->getWorldTransform(), cb);
+    }
     // Ties by id: a stable sort would allocate.
     std::sort(rayHits.begin(), rayHits.end(), [](const RayHit& a, const RayHit& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.collider < b.collider;
@@ -256,10 +299,6 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     }
 };
 
-struct Gather : btDbvt::ICollide {
-    std::vector<ColliderRec*>* out;
-    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<ColliderRec*>(leaf->data)); }
-};
 }  // namespace
 
 void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, uint32_t mask, QueryTriggerInteraction q,
@@ -271,17 +310,10 @@ void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, uint32_t m
     }
     Settle();
     const bool triggers = HitsTriggers(q, overlapsHitTriggers);
-    if (triggers) PlaceStaleRiders(mask);
-    IndexStaleParts(mask);
+    Refresh(mask, triggers);
     const float r = std::max(radius, 1e-4f);
-    const btDbvtVolume bounds = btDbvtVolume::FromCR(ToBt(center), r);
     queryCandidates.clear();
-    Gather gather;
-    gather.out = &queryCandidates;
-    for (uint32_t layers = mask; layers != 0; layers &= layers - 1) {
-        const btDbvt& tree = layerIndex[static_cast<size_t>(std::countr_zero(layers))];
-        if (tree.m_root != nullptr) tree.collideTVNoStackAlloc(tree.m_root, bounds, queryStack, gather);
-    }
+    Candidates(btDbvtVolume::FromCR(ToBt(center), r), mask, queryCandidates);
     if (queryCandidates.empty()) return;
     btSphereShape sphere(r);
     btCollisionObject probe;

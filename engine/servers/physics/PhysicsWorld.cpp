@@ -187,20 +187,22 @@ void PhysicsWorld::Impl::ForgetSwitchedOff() {
 void PhysicsWorld::Impl::FindPairsOf(btCollisionObject& object) {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (proxy == nullptr) return;
-    // The sweep keeps a pair exactly while the bounds overlap, so only those are added.
-    struct Adder : btBroadphaseAabbCallback {
-        Broadphase* broadphase;
-        btBroadphaseProxy* self;
-        bool process(const btBroadphaseProxy* found) override {
-            btBroadphaseProxy* other = static_cast<btCollisionObject*>(found->m_clientObject)->getBroadphaseHandle();
-            if (other != nullptr && other != self && broadphase->testAabbOverlap(self, other))
-                broadphase->getOverlappingPairCache()->addOverlappingPair(self, other);
-            return true;
-        }
-    } adder;
-    adder.broadphase = &broadphase;
-    adder.self = proxy;
-    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, adder);
+    // Candidates from the index of the layers it may meet; the sweep keeps a pair exactly while the
+    // bounds overlap, so only those are added.
+    uint32_t mask = 0;
+    for (uint32_t layers = ObjectLayers(&object); layers != 0; layers &= layers - 1)
+        mask |= matrix.Row(std::countr_zero(layers));
+    Refresh(mask, true);
+    std::vector<ColliderRec*>& found = pairCandidates;
+    found.clear();
+    Candidates(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), mask, found);
+    btOverlappingPairCache* cache = world->getPairCache();
+    for (const ColliderRec* c : found) {
+        btCollisionObject* host = c->IsBodyPart() ? c->body->rigid.get() : c->object.get();
+        btBroadphaseProxy* other = host->getBroadphaseHandle();
+        if (other != nullptr && other != proxy && broadphase.testAabbOverlap(proxy, other))
+            cache->addOverlappingPair(proxy, other);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -163,8 +163,9 @@ struct PhysicsWorld::Impl {
     using Broadphase = bt32BitAxisSweep3;
     static constexpr float kWorldExtent = 10000.0f;
     static constexpr unsigned kMaxObjects = 65535;
+    // Queries and pair searches walk the layer index below, so the sweep keeps no tree of its own.
     Broadphase broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
-                          btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects};
+                          btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true};
     size_t objectsInWorld = 0;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -201,9 +202,6 @@ struct PhysicsWorld::Impl {
     // Switched off since the last step: their broadphase pairs go at the step if they are still off.
     std::vector<ColliderId> offColliders;
     std::vector<BodyId> offBodies;
-    // Awake objects placed by us since the last step: Bullet refreshes their broadphase bounds in the
-    // step anyway, so only a ray cast before then asks for them.
-    std::vector<btCollisionObject*> staleBounds;
 
     std::vector<TriggerPair> previousTriggers;  // sorted
     std::vector<TriggerPair> previousSolids;    // sorted
@@ -223,6 +221,8 @@ struct PhysicsWorld::Impl {
     std::vector<btCollisionObject*> scratchObjects;
     mutable btNodeStack queryStack;
     mutable std::vector<ColliderRec*> queryCandidates;
+    std::vector<ColliderRec*> pairCandidates;
+    int queryStamp = 0;  // marks objects met by the current query in their third user index
     mutable std::vector<ColliderId> queryFound;
     mutable std::vector<RayHit> rayHits;
 
@@ -284,7 +284,8 @@ struct PhysicsWorld::Impl {
     void IndexStaleParts(uint32_t layerMask);
     void Index(ColliderRec& c);
     void Unindex(ColliderRec& c);
-    void RefreshBounds();
+    void Refresh(uint32_t layerMask, bool riders);
+    void Candidates(const btDbvtVolume& bounds, uint32_t layerMask, std::vector<ColliderRec*>& out);
 
     // ---- step ----
     void Integrate(BodyRec& b, float dt);
@@ -301,7 +302,7 @@ struct PhysicsWorld::Impl {
     bool HitsTriggers(QueryTriggerInteraction q, bool fallback) const {
         return q == QueryTriggerInteraction::UseGlobal ? fallback : q == QueryTriggerInteraction::Collide;
     }
-    bool RayLength(const Vector3& origin, const Vector3& dir, float maxDistance, float& length) const;
+    bool RayLength(const Vector3& origin, const Vector3& dir, float maxDistance, uint32_t mask, float& length) const;
     // Hits into rayHits, nearest first.
     void Ray(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask,
              QueryTriggerInteraction q, bool all);
