@@ -6,10 +6,21 @@
 #include "AllocationCount.h"
 #include "MainSceneBoot.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/scene/media/InputSystem.h"
 #include "hoplark/services/HLServicesConfig.h"
 
 namespace {
+
+// Frames with the joystick held and turning slowly: the robot walks a wide circle in the start area.
+void WalkInACircle(scrapbot::GameApp& app, long long& frame, int frames) {
+    engine::Joystick& stick = engine::InputSystem::Of(app.runtime()).server().joystick();
+    for (int i = 0; i < frames; ++i, ++frame) {
+        const double a = static_cast<double>(frame) * 0.004;  // a turn every 31 s of game time
+        stick.Hold({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
+        app.StepFrames(1);
+    }
+}
 
 // A headless frame of the main scene while someone plays: the joystick held and turning slowly, so the
 // robot walks a wide circle in the start area with its legs stepping and the camera following.
@@ -24,20 +35,22 @@ void BM_MainSceneFrameWalking(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    engine::Joystick& stick = engine::InputSystem::Of(app->runtime()).server().joystick();
+    const engine::GameObject* robot = app->runtime().FindWithTag("Player");
+    if (!robot) {
+        state.SkipWithError("no robot in the main scene");
+        return;
+    }
+    const engine::Vector3 start = robot->transform()->position();
     long long frame = 0;
-    const auto walk = [&](int n) {
-        for (int i = 0; i < n; ++i, ++frame) {
-            const double a = static_cast<double>(frame) * 0.004;  // a turn every 31 s of game time
-            stick.Hold({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
-            app->StepFrames(1);
-        }
-    };
-    walk(300);  // past the start-up work and the first steps
+    WalkInACircle(*app, frame, 300);  // past the start-up work and the first steps
+    if (glm::length(robot->transform()->position() - start) < 1) {
+        state.SkipWithError("the robot does not walk");
+        return;
+    }
     const long long before = bench::HeapAllocations();
     long long measured = 0;
     for (auto _ : state) {
-        walk(1);
+        WalkInACircle(*app, frame, 1);
         ++measured;
     }
     state.counters["allocs_per_frame"] =
@@ -62,12 +75,8 @@ void BM_HeadlessTenMinutesWalking(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             break;
         }
-        engine::Joystick& stick = engine::InputSystem::Of(app->runtime()).server().joystick();
-        for (int f = frames; f < kFrames; ++f) {
-            const double a = static_cast<double>(f) * 0.004;
-            stick.Hold({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
-            app->StepFrames(1);
-        }
+        long long frame = frames;
+        WalkInACircle(*app, frame, kFrames - frames);
         state.PauseTiming();
         app.reset();
         state.ResumeTiming();
