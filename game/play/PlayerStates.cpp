@@ -63,6 +63,9 @@ void PlayerStates::Awake() {
     ExposeMethod("PlaySmoke", [this] { PlaySmoke(); });
 }
 
+// Deactivation ends the damage-over-time routine (a respawn does it): the flag goes with it.
+void PlayerStates::OnDisable() { isApplyingPassiveDamage = false; }
+
 void PlayerStates::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
 }

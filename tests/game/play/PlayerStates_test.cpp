@@ -225,6 +225,13 @@ TEST_F(Vitals, ANewDamageOverTimeReplacesTheRunningOne) {
     states->ApplyPassiveDamage(1, 0.3f, 5);  // four ticks again, from now
     Step(150);
     EXPECT_EQ(states->currentHealth, 970);
+    // A respawn switches the robot off and on, which ends a running one.
+    states->ApplyPassiveDamage(1, 0.3f, 5);
+    robotObject->SetActive(false);
+    robotObject->SetActive(true);
+    EXPECT_FALSE(states->isApplyingPassiveDamage);
+    Step(150);
+    EXPECT_EQ(states->currentHealth, 965);
 }
 
 TEST_F(Vitals, HitsAreIgnoredWhileDeadOrProtected) {
