@@ -313,15 +313,18 @@ void GameApp::Shutdown() {
 }
 
 int GameApp::Play() {
-    std::string error;
-    if (!Boot(error)) {
-        std::fprintf(stderr, "scrapbot: %s\n", error.c_str());
-        return bootExit;
-    }
+    // Whatever ends the run, Run still writes the report.
     try {
+        std::string error;
+        if (!Boot(error)) {
+            std::fprintf(stderr, "scrapbot: %s\n", error.c_str());
+            return bootExit;
+        }
         return options.headless ? RunHeadless(options.frames, options.seconds) : RunWindow();
     } catch (const std::exception& e) {
         Log::Error(std::string("Fatal: ") + e.what());
+    } catch (...) {
+        Log::Error("Fatal: an unknown exception");
     }
     return kExitFatal;
 }
