@@ -134,6 +134,7 @@ bool PhysicsWorld::Impl::Enter(btCollisionObject& object, btRigidBody* rigid) {
         Warn("Physics: more than " + std::to_string(kMaxObjects - 2) + " objects; a new one touches nothing");
         return false;
     }
+    ++pairEpoch;
     if (rigid != nullptr)
         world->addRigidBody(rigid);
     else
@@ -188,7 +189,7 @@ void PhysicsWorld::Impl::SyncObject(ColliderRec& c) {
     } else if (!c.shape) {
         RemoveObject(c);
     } else {
-        world->updateSingleAabb(c.object.get());
+        UpdateBounds(*c.object);
     }
     Index(c);
 }
@@ -243,7 +244,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         Activate(b);
     else
         b.rigid->forceActivationState(DISABLE_SIMULATION);
-    if (b.inWorld) world->updateSingleAabb(b.rigid.get());
+    if (b.inWorld) UpdateBounds(*b.rigid);
     if (b.enabled) FindPairsOf(*b.rigid);
     b.built = std::move(solids);
     b.partsChanged = false;
@@ -299,13 +300,18 @@ void PhysicsWorld::Impl::SetBodyEnabled(BodyRec& b, bool enabled) {
     if (b.enabled == enabled) return;
     b.enabled = enabled;
     if (enabled) {
+        // Back before any pair search could have passed it over: its pairs are all still there.
+        b.pairsKept = b.offEpoch == pairEpoch;
+        for (ColliderRec* c : b.colliders) c->pairsKept = c->Active() && c->offEpoch == pairEpoch;
         Queue(b);
         return;
     }
+    // Its index entries stay, switched off: coming back costs no reinsertion.
     for (ColliderRec* c : b.colliders) {
         PurgePairs(c->id);
-        Unindex(*c);
+        if (c->enabled) c->offEpoch = pairEpoch;
     }
+    b.offEpoch = pairEpoch;
     offBodies.push_back(b.id);
     b.rigid->forceActivationState(DISABLE_SIMULATION);
     b.kinematicTarget.reset();
@@ -328,17 +334,20 @@ void PhysicsWorld::Impl::Settle() {
             RebuildBody(*b);
         } else {
             Activate(*b);
-            if (b->inWorld) world->updateSingleAabb(b->rigid.get());
-            FindPairsOf(*b->rigid);
+            if (b->inWorld) UpdateBounds(*b->rigid);
+            if (!b->pairsKept) FindPairsOf(*b->rigid);
             for (ColliderRec* c : b->colliders)
                 if (c->IsBodyPart()) Index(*c);
         }
+        b->pairsKept = false;
         ++b->poseStamp;
-        for (ColliderRec* c : b->colliders)
+        for (ColliderRec* c : b->colliders) {
             if (c->object && c->inWorld) {
                 PlaceRider(*c);
-                if (c->Active()) FindPairsOf(*c->object);
+                if (c->Active() && !c->pairsKept) FindPairsOf(*c->object);
             }
+            c->pairsKept = false;
+        }
     }
     unsettled.clear();
 }
@@ -650,11 +659,14 @@ PhysicsPose PhysicsWorld::ColliderWorldPose(ColliderId id) const {
 void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     ColliderRec* c = impl->FindCollider(id);
     if (c == nullptr || c->enabled == enabled) return;
-    if (!enabled) impl->PurgePairs(id);
+    if (!enabled) {
+        impl->PurgePairs(id);
+        if (c->Active()) c->offEpoch = impl->pairEpoch;
+    }
     c->enabled = enabled;
     if (c->IsBodyPart()) {
         // A disabled body compares its parts when it comes back.
-        impl->Index(*c);
+        if (enabled) impl->Index(*c);
         if (c->body->enabled) impl->Queue(*c->body);
         return;
     }
@@ -663,10 +675,10 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
             impl->offColliders.push_back(id);
         } else if (c->Active()) {
             if (c->body) impl->PlaceRider(*c);
-            impl->FindPairsOf(*c->object);
+            if (c->offEpoch != impl->pairEpoch) impl->FindPairsOf(*c->object);  // else its pairs are still there
         }
     }
-    impl->Index(*c);
+    if (enabled) impl->Index(*c);  // switched off, it keeps its entry; queries skip it
 }
 bool PhysicsWorld::IsColliderEnabled(ColliderId id) const {
     const ColliderRec* c = impl->FindCollider(id);

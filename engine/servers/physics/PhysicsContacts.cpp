@@ -61,6 +61,7 @@ const StepEvents& PhysicsWorld::Impl::Step(float dt) {
         if (b->enabled) Integrate(*b, dt);
     // Triggers riding on bodies meet the step where their body now is.
     PlaceStaleRiders(~0u);
+    ++pairEpoch;
     world->stepSimulation(dt, 0, dt);
     for (BodyRec* b : bodies.Live())
         if (b->enabled && !b->Sleeping() && !(b->rigid->getWorldTransform() == b->placedAt)) BodyMoved(*b);

@@ -140,6 +140,7 @@ void PhysicsWorld::Impl::RefilterAll() {
 
 // Drops the object's pairs (and their contact points) without telling anyone.
 void PhysicsWorld::Impl::ForgetPairsOf(btCollisionObject& object) {
+    ++pairEpoch;
     if (btBroadphaseProxy* proxy = object.getBroadphaseHandle())
         world->getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
 }
@@ -177,6 +178,7 @@ void PhysicsWorld::Impl::ForgetSwitchedOff() {
     offColliders.clear();
     offBodies.clear();
     if (marked.empty()) return;
+    ++pairEpoch;
     DropMarked drop;
     world->getPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
     for (btCollisionObject* o : marked) o->setUserIndex2(0);
@@ -187,6 +189,7 @@ void PhysicsWorld::Impl::ForgetSwitchedOff() {
 void PhysicsWorld::Impl::FindPairsOf(btCollisionObject& object) {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (proxy == nullptr) return;
+    ++pairEpoch;
     // Candidates from the index of the layers it may meet; the sweep keeps a pair exactly while the
     // bounds overlap, so only those are added.
     uint32_t mask = 0;

@@ -116,6 +116,9 @@ struct ColliderRec {
     static constexpr size_t kNotStale = ~size_t{0};
     size_t staleSlot = kNotStale;
     int staleLayer = 0;
+    // The pair epoch when it was last switched off; its pairs are intact while the epoch is unchanged.
+    uint64_t offEpoch = ~uint64_t{0};
+    bool pairsKept = false;  // came back with its pairs intact, so its body's settle needs no search
 
     bool IsBodyPart() const { return body != nullptr && !isTrigger; }
     bool Active() const;
@@ -136,6 +139,8 @@ struct BodyRec {
     std::vector<ColliderRec*> built;
     bool partsChanged = false;
     bool queued = false;  // in unsettled
+    uint64_t offEpoch = ~uint64_t{0};  // as a collider's
+    bool pairsKept = false;
     btTransform placedAt = btTransform::getIdentity();  // pose when riders were last marked
     // Bumped whenever the pose changes; riders placed at an older one are due a sync.
     uint64_t poseStamp = 1;
@@ -167,6 +172,9 @@ struct PhysicsWorld::Impl {
     Broadphase broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
                           btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true};
     size_t objectsInWorld = 0;
+    // Bumped by whatever adds, drops or may refuse broadphase pairs (a step, a bounds update, a pair
+    // search): something switched off and on again with no bump between still has all its pairs.
+    uint64_t pairEpoch = 0;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
@@ -257,6 +265,10 @@ struct PhysicsWorld::Impl {
     bool Enter(btCollisionObject& object, btRigidBody* rigid = nullptr);
     void Leave(btCollisionObject& object, btRigidBody* rigid = nullptr);
     void RemoveObject(ColliderRec& c);
+    void UpdateBounds(btCollisionObject& object) {
+        ++pairEpoch;
+        world->updateSingleAabb(&object);
+    }
     void SyncObject(ColliderRec& c);
     void Readd(ColliderRec& c);
     void RebuildBody(BodyRec& b);

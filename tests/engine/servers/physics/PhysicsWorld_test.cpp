@@ -696,6 +696,48 @@ TEST_F(PhysicsWorldTest, OffAndOnBetweenTwoStepsEntersAfreshAndOffAndMovedAwayLe
     }
 }
 
+// Pairs refused while it was off are found when it comes back, however it was switched.
+TEST_F(PhysicsWorldTest, WhatArrivedWhileItWasOffIsMetWhenItComesBack) {
+    struct Case {
+        const char* name;
+        bool wholeBody;  // else the trigger riding on it
+        bool zoneMoved;  // else made there
+    };
+    for (const Case& c : {Case{"body, zone made", true, false}, Case{"body, zone moved", true, true},
+                          Case{"rider, zone made", false, false}, Case{"rider, zone moved", false, true}}) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        BodyDesc d;
+        d.useGravity = false;
+        const BodyId ball = w.CreateBody(d);
+        ColliderDesc range;
+        range.shape = SphereShape{1};
+        range.isTrigger = true;
+        const ColliderId rider = w.CreateCollider(range, ball);
+        ColliderDesc box;
+        box.shape = BoxShape{{2, 2, 2}};
+        ColliderDesc farBox = box;
+        farBox.pose.position = {50, 0, 0};
+        const ColliderId far = w.CreateCollider(farBox);  // solid, static: it meets only the rider
+        w.Step(kDt);
+
+        if (c.wholeBody)
+            w.SetBodyEnabled(ball, false);
+        else
+            w.SetColliderEnabled(rider, false);
+        ColliderId zone = far;
+        if (c.zoneMoved)
+            w.SetColliderPose(far, {});
+        else
+            zone = w.CreateCollider(box);
+        if (c.wholeBody)
+            w.SetBodyEnabled(ball, true);
+        else
+            w.SetColliderEnabled(rider, true);
+        EXPECT_EQ(w.Step(kDt).triggerEnter, (std::vector<TriggerPair>{{rider, zone}}));
+    }
+}
+
 TEST_F(PhysicsWorldTest, SwitchedOffBodyNoLongerPushesWhatItTouched) {
     ColliderId aPart;
     const BodyId a = Ball({0, 0, 0}, 0.5f, 1, false, 0, &aPart);
