@@ -556,17 +556,17 @@ struct Picture {
     }
 };
 
-// The robot's orange (top, joints) and the level badge, shaded or not: hue near 30 degrees, saturated.
+// The robot's orange (top, joints) and the level badge, shaded or sunlit: hue 30 to 45 degrees, saturated.
 bool Orange(const std::array<float, 3>& c) {
     const float hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
     if (hi < 0.45f || hi - lo < 0.6f * hi || c[0] != hi) return false;
     const float hue = 60.0f * (c[1] - c[2]) / (hi - lo);
-    return hue > 14 && hue < 40;
+    return hue > 14 && hue < 50;
 }
-// The robot's shell, lit: not the pure white of the pad's cross or the lamps.
+// The robot's light grey shell, up to white where the sun lights it.
 bool LightGrey(const std::array<float, 3>& c) {
     const float hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
-    return lo > 0.6f && hi < 0.96f && hi - lo < 0.06f;
+    return lo > 0.6f && hi - lo < 0.06f;
 }
 bool Dark(const std::array<float, 3>& c) { return std::max({c[0], c[1], c[2]}) < 0.35f; }
 
@@ -597,8 +597,9 @@ TEST(AppTest, ScriptedWindowRunShowsTheRobotLevelPanelAndMinimap) {
     const Picture shot = Picture::Load(dir / "shot.png");
     ASSERT_EQ(shot.width, 540);
     ASSERT_EQ(shot.height, 960);
-    // The robot: one compact orange blob (top and joints) in the middle of the view, its shell around it.
-    const Picture::Found orange = shot.Count(100, 440, 240, 720, Orange);
+    // The robot: one compact orange blob (top and joints) in the middle of the view, its shell around it
+    // (a box small enough to leave out the pad's white cross and the lamps).
+    const Picture::Found orange = shot.Count(100, 390, 240, 720, Orange);
     EXPECT_GT(orange.n, 300) << "the robot's top and joints";
     EXPECT_NEAR(orange.x, 270, 50) << "the camera keeps the robot in the middle";
     EXPECT_EQ(shot.Count(orange.x - 80, orange.x + 80, orange.y - 80, orange.y + 80, Orange).n, orange.n)
