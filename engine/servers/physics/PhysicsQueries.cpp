@@ -18,13 +18,13 @@ void PhysicsWorld::Impl::PlaceRider(ColliderRec& c) {
     if (c.body == nullptr || !c.object || c.syncedPose == c.body->poseStamp) return;
     c.syncedPose = c.body->poseStamp;
     c.object->setWorldTransform(ColliderWorld(c));
-    if (c.inWorld) Index(c);
+    if (c.inWorld) MarkIndexStale(c);  // Bullet needs it placed each step, the index only when asked
 }
 
 // Up-to-date index entries of the given layers, triggers riding on bodies included.
 void PhysicsWorld::Impl::Refresh(uint32_t layerMask, bool riders) {
     if (riders) PlaceStaleRiders(layerMask);
-    IndexStaleParts(layerMask);
+    IndexStale(layerMask);
 }
 
 void PhysicsWorld::Impl::Candidates(const btDbvtVolume& bounds, uint32_t layerMask, std::vector<ColliderRec*>& out) {
@@ -45,7 +45,7 @@ void PhysicsWorld::Impl::BodyMoved(BodyRec& b) {
     b.placedAt = b.rigid->getWorldTransform();
     for (ColliderRec* c : b.colliders) {
         if (c->IsBodyPart()) {
-            if (c->leaf != nullptr) MarkPartStale(*c);
+            if (c->leaf != nullptr) MarkIndexStale(*c);
         } else if (c->object && c->inWorld) {
             const int layer = c->layer & 31;
             staleRiders[static_cast<size_t>(layer)].push_back(c->id);
@@ -67,35 +67,35 @@ void PhysicsWorld::Impl::PlaceStaleRiders(uint32_t layerMask) {
     }
 }
 
-void PhysicsWorld::Impl::MarkPartStale(ColliderRec& c) {
+void PhysicsWorld::Impl::MarkIndexStale(ColliderRec& c) {
     const int layer = c.layer & 31;
     if (c.staleSlot != ColliderRec::kNotStale) {
         if (c.staleLayer == layer) return;
-        UnmarkPartStale(c);
+        UnmarkIndexStale(c);
     }
-    auto& list = staleParts[static_cast<size_t>(layer)];
+    auto& list = staleEntries[static_cast<size_t>(layer)];
     c.staleSlot = list.size();
     c.staleLayer = layer;
     list.push_back(c.id);
-    stalePartLayers |= 1u << layer;
+    staleEntryLayers |= 1u << layer;
 }
 
-void PhysicsWorld::Impl::UnmarkPartStale(ColliderRec& c) {
+void PhysicsWorld::Impl::UnmarkIndexStale(ColliderRec& c) {
     if (c.staleSlot == ColliderRec::kNotStale) return;
-    auto& list = staleParts[static_cast<size_t>(c.staleLayer)];
+    auto& list = staleEntries[static_cast<size_t>(c.staleLayer)];
     list[c.staleSlot] = list.back();
     if (ColliderRec* moved = FindCollider(list.back())) moved->staleSlot = c.staleSlot;
     list.pop_back();
     c.staleSlot = ColliderRec::kNotStale;
 }
 
-void PhysicsWorld::Impl::IndexStaleParts(uint32_t layerMask) {
-    uint32_t due = stalePartLayers & layerMask;
-    stalePartLayers &= ~due;
+void PhysicsWorld::Impl::IndexStale(uint32_t layerMask) {
+    uint32_t due = staleEntryLayers & layerMask;
+    staleEntryLayers &= ~due;
     while (due != 0) {
         const int layer = std::countr_zero(due);
         due &= due - 1;
-        auto& list = staleParts[static_cast<size_t>(layer)];
+        auto& list = staleEntries[static_cast<size_t>(layer)];
         for (const ColliderId id : list)
             if (ColliderRec* c = FindCollider(id)) {
                 c->staleSlot = ColliderRec::kNotStale;
@@ -106,7 +106,7 @@ void PhysicsWorld::Impl::IndexStaleParts(uint32_t layerMask) {
 }
 
 void PhysicsWorld::Impl::Unindex(ColliderRec& c) {
-    UnmarkPartStale(c);
+    UnmarkIndexStale(c);
     if (c.leaf == nullptr) return;
     layerIndex[static_cast<size_t>(c.leafLayer)].remove(c.leaf);
     c.leaf = nullptr;

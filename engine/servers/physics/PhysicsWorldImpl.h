@@ -112,7 +112,7 @@ struct ColliderRec {
     // Entry in its layer's query index, while it can be found.
     btDbvtNode* leaf = nullptr;
     int leafLayer = 0;
-    // A body part's place in its layer's list of stale index entries.
+    // Its place in its layer's list of stale index entries.
     static constexpr size_t kNotStale = ~size_t{0};
     size_t staleSlot = kNotStale;
     int staleLayer = 0;
@@ -200,10 +200,10 @@ struct PhysicsWorld::Impl {
     // that can see them and at the next step, so each is synced once per step.
     std::array<std::vector<ColliderId>, 32> staleRiders;
     uint32_t staleLayers = 0;
-    // Parts of bodies that moved, by layer: their index entries follow only when a sphere check asks
-    // for their layer, so a crowd no query looks for costs nothing to index.
-    std::array<std::vector<ColliderId>, 32> staleParts;
-    uint32_t stalePartLayers = 0;
+    // Parts of bodies that moved and riders placed since, by layer: their index entries follow only
+    // when a query or pair search asks for their layer, so a crowd nothing looks for costs nothing.
+    std::array<std::vector<ColliderId>, 32> staleEntries;
+    uint32_t staleEntryLayers = 0;
     // Switched off, destroyed or changed since the last step: their remembered pairs are dropped once,
     // at the step, rather than by a walk over every pair at each switch.
     std::vector<ColliderId> purged;
@@ -291,9 +291,9 @@ struct PhysicsWorld::Impl {
     void PlaceRider(ColliderRec& c);
     void BodyMoved(BodyRec& b);
     void PlaceStaleRiders(uint32_t layerMask);
-    void MarkPartStale(ColliderRec& c);
-    void UnmarkPartStale(ColliderRec& c);
-    void IndexStaleParts(uint32_t layerMask);
+    void MarkIndexStale(ColliderRec& c);
+    void UnmarkIndexStale(ColliderRec& c);
+    void IndexStale(uint32_t layerMask);
     void Index(ColliderRec& c);
     void Unindex(ColliderRec& c);
     void Refresh(uint32_t layerMask, bool riders);
