@@ -93,9 +93,13 @@ void TimeFrames(benchmark::State& state, const engine::Renderer& renderer, Frame
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["allThreadsCpuMs"] = (ProcessCpuSeconds() - cpu0) * 1e3 / static_cast<double>(state.iterations());
     const engine::FramePacket& last = renderer.LastFrame();
-    size_t drawn = 0;
-    for (int v = 0; v < last.viewCount; ++v) drawn += last.views[static_cast<size_t>(v)].instances.size();
-    state.counters["meshesDrawn"] = static_cast<double>(drawn);
+    size_t window = 0, textures = 0;
+    for (int v = 0; v < last.viewCount; ++v) {
+        const engine::ViewPacket& view = last.views[static_cast<size_t>(v)];
+        (view.targetTexture == 0 ? window : textures) += view.instances.size();
+    }
+    state.counters["windowMeshes"] = static_cast<double>(window);
+    state.counters["textureMeshes"] = static_cast<double>(textures);  // the minimap's
     state.counters["shadowCasters"] = static_cast<double>(last.shadow.instances.size());
 }
 

@@ -136,6 +136,7 @@ void FrameBuilder::BuildView(const SceneInput& scene, const CameraItem& camera, 
     view.cullingMask = camera.cullingMask;
     view.postProcessing = camera.postProcessing && camera.targetTexture == 0;
     view.sky = scene.sky.enabled && camera.clear == ClearMode::Color && !camera.orthographic;
+    view.lowDetail = camera.targetTexture != 0;
     view.nearClip = camera.nearClipPlane;
     view.farClip = camera.farClipPlane;
 

@@ -156,6 +156,7 @@ struct ViewPacket {
     int width = 0, height = 0;
     bool postProcessing = true;
     bool sky = false;  // the sky gradient fills what the meshes leave uncovered
+    bool lowDetail = false;  // round meshes with fewer facets (render textures: the minimap)
     float nearClip = 0.3f, farClip = 1000;
     uint32_t cullingMask = 0xFFFFFFFFu;         // layers drawn, world-space canvases included
     std::vector<MeshInstance> instances;

@@ -89,23 +89,34 @@ std::vector<ProfilePoint> CapsuleProfile(float radius, float cylinderHalf, int r
 
 // Round meshes are tessellated for a phone-sized view: the software rasteriser shades every vertex on
 // the main thread, and the lighting's wrap and rim hide the facets.
-MeshData Sphere() {
+struct Rounding {
+    int rings, segments, cylinderSegments;
+};
+
+Rounding RoundingFor(MeshDetail detail) {
+    return detail == MeshDetail::Full ? Rounding{12, 16, 24} : Rounding{6, 8, 12};
+}
+
+MeshData Sphere(MeshDetail detail) {
     MeshData m;
-    AddRevolution(m, CapsuleProfile(0.5f, 0, 12), 16);
+    const Rounding r = RoundingFor(detail);
+    AddRevolution(m, CapsuleProfile(0.5f, 0, r.rings), r.segments);
     return m;
 }
 
-MeshData Capsule() {
+MeshData Capsule(MeshDetail detail) {
     MeshData m;
-    AddRevolution(m, CapsuleProfile(0.5f, 0.5f, 12), 16);
+    const Rounding r = RoundingFor(detail);
+    AddRevolution(m, CapsuleProfile(0.5f, 0.5f, r.rings), r.segments);
     return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(MeshDetail detail) {
     MeshData m;
-    AddRevolution(m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, 24);
-    AddDisc(m, 1, 0.5f, 1, 24);
-    AddDisc(m, -1, 0.5f, -1, 24);
+    const int segments = RoundingFor(detail).cylinderSegments;
+    AddRevolution(m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, segments);
+    AddDisc(m, 1, 0.5f, 1, segments);
+    AddDisc(m, -1, 0.5f, -1, segments);
     return m;
 }
 
@@ -123,14 +134,14 @@ MeshData Quad() {
 
 }  // namespace
 
-MeshData GenerateMesh(PrimitiveType type) {
+MeshData GenerateMesh(PrimitiveType type, MeshDetail detail) {
     MeshData m;
     switch (type) {
         case PrimitiveType::Box:
         case PrimitiveType::Placeholder: m = Box(); break;
-        case PrimitiveType::Sphere: m = Sphere(); break;
-        case PrimitiveType::Capsule: m = Capsule(); break;
-        case PrimitiveType::Cylinder: m = Cylinder(); break;
+        case PrimitiveType::Sphere: m = Sphere(detail); break;
+        case PrimitiveType::Capsule: m = Capsule(detail); break;
+        case PrimitiveType::Cylinder: m = Cylinder(detail); break;
         case PrimitiveType::Plane: m = Plane(); break;
         case PrimitiveType::Quad: m = Quad(); break;
     }

@@ -19,9 +19,13 @@ struct MeshData {
     float boundsRadius = 0;         // around the local origin
 };
 
+// Low detail serves pictures where a facet is under a pixel or never seen: the minimap and the sun's
+// shadow map. Only round meshes differ.
+enum class MeshDetail : uint8_t { Full, Low };
+
 // Built-in meshes in the engine's unit sizes: box 1 x 1 x 1, sphere diameter 1, capsule and cylinder
 // 2 high with radius 0.5 along y, plane 10 x 10 facing up, quad 1 x 1 facing -z. All centred.
-MeshData GenerateMesh(PrimitiveType type);
+MeshData GenerateMesh(PrimitiveType type, MeshDetail detail = MeshDetail::Full);
 
 // Bounding radius of a built-in mesh around its origin (constant; no generation needed).
 float PrimitiveBoundsRadius(PrimitiveType type);

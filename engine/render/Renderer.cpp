@@ -68,7 +68,7 @@ GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(progra
 
 ImTextureID TexId(GLuint tex) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)); }
 
-constexpr const char* kFragmentHeader = "#version 330 core\n";
+constexpr const char* kFragmentHeader = "#version 330 core\n";  // for sources put together from parts
 
 // The shadow map stays bound here; the interface and the post pass use the units below it.
 constexpr int kShadowUnit = 2;
@@ -92,7 +92,8 @@ bool Renderer::LinkMeshPrograms(bool soft, std::string& error) {
         std::string defines;
         if (v & kShadowed) defines += soft ? "#define SHADOWS\n#define SOFT_SHADOWS\n" : "#define SHADOWS\n";
         if (v & kPointLit) defines += "#define POINT_LIGHTS\n";
-        linked[v] = Link({shaders::kMeshVertex}, {kFragmentHeader, defines.c_str(), shaders::kLighting, shaders::kMeshFragment}, error);
+        linked[v] = Link({kFragmentHeader, defines.c_str(), shaders::kMeshVertex},
+                         {kFragmentHeader, defines.c_str(), shaders::kLighting, shaders::kMeshFragment}, error);
         if (linked[v] == 0) {
             for (const unsigned p : linked) glDeleteProgram(p);
             return false;
@@ -117,9 +118,10 @@ bool Renderer::Init(const RendererOptions& options, std::string& error) {
     SetShadows(options.shadowMapSize, options.softShadows);
 
     glGenBuffers(1, &instanceBuffer);
-    for (int i = 0; i < kPrimitiveTypeCount; ++i) {
-        const MeshData data = GenerateMesh(static_cast<PrimitiveType>(i));
-        GpuMesh& m = meshes[static_cast<size_t>(i)];
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const MeshDetail detail = i < kPrimitiveTypeCount ? MeshDetail::Full : MeshDetail::Low;
+        const MeshData data = GenerateMesh(static_cast<PrimitiveType>(i % kPrimitiveTypeCount), detail);
+        GpuMesh& m = meshes[i];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ebo);
@@ -361,11 +363,11 @@ bool Renderer::SetShadows(int mapSize, bool soft) {
     return true;
 }
 
-void Renderer::DrawBatches(const std::vector<MeshBatch>& batches, size_t begin, size_t end) {
+void Renderer::DrawBatches(const std::vector<MeshBatch>& batches, size_t begin, size_t end, bool lowDetail) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (size_t b = begin; b < end; ++b) {
         const MeshBatch& batch = batches[b];
-        const GpuMesh& mesh = meshes[static_cast<size_t>(batch.mesh)];
+        const GpuMesh& mesh = meshes[static_cast<size_t>(batch.mesh) + (lowDetail ? kPrimitiveTypeCount : 0)];
         glBindVertexArray(mesh.vao);
         const size_t base = batch.first * sizeof(MeshInstance);
         for (GLuint c = 0; c < 4; ++c) {
@@ -404,7 +406,7 @@ void Renderer::ShadowPass(const ShadowPacket& shadow) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow.instances.size() * sizeof(MeshInstance)),
                  shadow.instances.data(), GL_STREAM_DRAW);
-    DrawBatches(shadow.batches, 0, shadow.batches.size());
+    DrawBatches(shadow.batches, 0, shadow.batches.size(), true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_DEPTH_CLAMP);
     glBindVertexArray(0);
@@ -488,7 +490,7 @@ void Renderer::DrawView(const ViewPacket& view, const FramePacket& frame) {
                      view.instances.data(), GL_STREAM_DRAW);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        DrawBatches(view.batches, 0, firstTransparent);
+        DrawBatches(view.batches, 0, firstTransparent, view.lowDetail);
     }
     if (view.sky) DrawSky(view, frame);
     if (firstTransparent < view.batches.size()) {
@@ -496,7 +498,7 @@ void Renderer::DrawView(const ViewPacket& view, const FramePacket& frame) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawBatches(view.batches, firstTransparent, view.batches.size());
+        DrawBatches(view.batches, firstTransparent, view.batches.size(), view.lowDetail);
         glDepthMask(GL_TRUE);
     }
 

@@ -65,7 +65,7 @@ private:
     bool Init(const RendererOptions& options, std::string& error);
     bool LinkMeshPrograms(bool soft, std::string& error);
     void ShadowPass(const ShadowPacket& shadow);
-    void DrawBatches(const std::vector<MeshBatch>& batches, size_t begin, size_t end);
+    void DrawBatches(const std::vector<MeshBatch>& batches, size_t begin, size_t end, bool lowDetail);
     void DrawSky(const ViewPacket& view, const FramePacket& packet);
     void DrawView(const ViewPacket& view, const FramePacket& packet);
     void SetLighting(unsigned program, const ViewPacket& view, const FramePacket& packet);
@@ -89,7 +89,7 @@ private:
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
     };
-    std::array<GpuMesh, kPrimitiveTypeCount> meshes{};
+    std::array<GpuMesh, 2 * kPrimitiveTypeCount> meshes{};  // full detail, then low detail
     unsigned instanceBuffer = 0;
     unsigned colorVao = 0, colorVbo = 0;
     unsigned postVao = 0;

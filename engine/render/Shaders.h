@@ -35,7 +35,7 @@ vec3 ApplyFog(vec3 c, vec3 world) {
 }
 )";
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -46,13 +46,15 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
-uniform float uShadowOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
 out vec3 vShadow;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -63,25 +65,26 @@ void main() {
     vNormal = m * (aNormal * invScale2);
     vColor = iColor;
     vEmission = iEmission.rgb;
+#ifdef SHADOWS
     // Looked up a little off the surface, so a face does not shadow itself.
-    vec3 n = normalize(vNormal);
-    vShadow = (uShadowMatrix * vec4(vWorld + n * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
+    vShadow = (uShadowMatrix * vec4(vWorld + normalize(vNormal) * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-// The mesh program comes in variants by #define, because the software rasteriser pays for a branch
-// even when a uniform skips it: SHADOWS (receives the sun's shadow map; SOFT_SHADOWS takes four
+// The mesh program comes in variants by #define (in both of its shaders), because the software
+// rasteriser pays for a branch even when a uniform skips it: SHADOWS (receives the sun's shadow map; SOFT_SHADOWS takes four
 // filtered taps half a texel apart instead of one) and POINT_LIGHTS.
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmission;
-in vec3 vShadow;
 out vec4 outColor;
 
 #ifdef SHADOWS
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uShadowOrigin;
 uniform float uShadowDistance;

@@ -20,9 +20,10 @@ TEST(MeshGen, BuiltInMeshesHaveTheirUnitSizesAndSoundTopology) {
         {PrimitiveType::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
         {PrimitiveType::Placeholder, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
     };
-    for (const Extents& c : cases) {
-        const MeshData m = GenerateMesh(c.type);
-        const std::string name(PrimitiveTypeName(c.type));
+    for (const Extents& c : cases)
+    for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Low}) {
+        const MeshData m = GenerateMesh(c.type, detail);
+        const std::string name = std::string(PrimitiveTypeName(c.type)) + (detail == MeshDetail::Low ? " (low)" : "");
         ASSERT_FALSE(m.vertices.empty()) << name;
         ASSERT_EQ(m.indices.size() % 3, 0u) << name;
         Vector3 lo(1e9f), hi(-1e9f);
@@ -35,6 +36,7 @@ TEST(MeshGen, BuiltInMeshesHaveTheirUnitSizesAndSoundTopology) {
         for (int a = 0; a < 3; ++a) {
             EXPECT_NEAR(lo[a], c.min[a], 1e-4f) << name << " axis " << a;
             EXPECT_NEAR(hi[a], c.max[a], 1e-4f) << name << " axis " << a;
+            EXPECT_NEAR(hi[a], PrimitiveHalfExtents(c.type)[a], 1e-4f) << name << " axis " << a;
         }
         // The culling radius must enclose the mesh.
         EXPECT_GE(PrimitiveBoundsRadius(c.type) + 1e-4f, m.boundsRadius) << name;
@@ -43,8 +45,9 @@ TEST(MeshGen, BuiltInMeshesHaveTheirUnitSizesAndSoundTopology) {
 }
 
 TEST(MeshGen, NormalsPointOutwardsOnClosedMeshes) {
-    for (const PrimitiveType t : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule}) {
-        const MeshData m = GenerateMesh(t);
+    for (const PrimitiveType t : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule})
+    for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Low}) {
+        const MeshData m = GenerateMesh(t, detail);
         for (const MeshVertex& v : m.vertices) {
             if (Math::Magnitude(v.position) > 1e-3f) {
                 EXPECT_GT(Math::Dot(v.normal, v.position), 0) << PrimitiveTypeName(t);
