@@ -21,6 +21,7 @@
 #include "engine/scene/physics/RegisterPhysics.h"
 #include "engine/scene/render/RegisterRender.h"
 #include "game/state/GameData.h"
+#include "game/play/CamChangeTrigger.h"
 #include "game/play/PlayRegistration.h"
 #include "game/state/StateRegistration.h"
 
@@ -185,6 +186,26 @@ TEST_F(EarthWorldTest, TheKeptWalkableSurfaceMatchesTheScenery) {
     for (const engine::LogLine& line : log->Lines()) {
         if (line.level == engine::LogLevel::Info) continue;
         EXPECT_EQ(line.text.find("NavMeshWorld"), std::string::npos) << line.text;
+    }
+}
+
+// Each main area's camera-zone volume turns the rig to a view the rig has.
+TEST_F(EarthWorldTest, EveryAreaTurnsTheCameraToAViewOfTheRig) {
+    const engine::Json* rig = prefabs.Find("cameraRig");
+    ASSERT_NE(rig, nullptr);
+    size_t views = 0;
+    for (const engine::Json& c : (*rig)["components"])
+        if (c.value("type", "") == "CameraController") views = c["fields"]["camRotPerZone"].size();
+    ASSERT_GT(views, 0u);
+    for (size_t k = 0; k < Data().areas.size(); ++k) {
+        SCOPED_TRACE("camZone" + std::to_string(k));
+        const engine::GameObject* zone = Find("camZone" + std::to_string(k));
+        ASSERT_NE(zone, nullptr);
+        const auto* trigger = zone->GetComponent<CamChangeTrigger>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_GE(trigger->indexZone, 0);
+        EXPECT_LT(static_cast<size_t>(trigger->indexZone), views);
+        EXPECT_TRUE(zone->GetComponent<engine::BoxCollider>()->isTrigger);
     }
 }
 
