@@ -443,7 +443,8 @@ TEST_F(WindowTest, MinimapIconsAreWorldCanvasesOnALayerOnlyTheMinimapSees) {
 
 float Luma(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
-// Grey ground, a 2 m box at the origin and an 8 m pillar left of the view, the sun slanting along +x.
+// Grey ground, a 2 m box at the origin, an 8 m pillar left of the view and a slab high above it, the
+// sun slanting along +x.
 SceneInput ShadowScene() {
     SceneInput s;
     CameraItem cam;
@@ -467,6 +468,8 @@ SceneInput ShadowScene() {
     s.items.push_back(item(PrimitiveType::Plane, {0, 0, 0}, {6, 1, 6}, {0.6f, 0.6f, 0.6f, 1}));
     s.items.push_back(item(PrimitiveType::Box, {0, 1, 0}, {2, 2, 2}, {0.8f, 0.3f, 0.2f, 1}));
     s.items.push_back(item(PrimitiveType::Box, {-9, 4, -1}, {1, 8, 1}, {0.3f, 0.3f, 0.8f, 1}));
+    // High over the view towards the sun, much nearer it than anything the view shows.
+    s.items.push_back(item(PrimitiveType::Box, {-15, 30, -2}, {2, 1, 2}, {0.9f, 0.9f, 0.9f, 1}));
     return s;
 }
 
@@ -485,6 +488,7 @@ TEST_F(WindowTest, TheSunCastsShadowsOnTheLitGroundWithoutSpecklingIt) {
         {"beside the box, towards the sun", {-2.2f, 0, -0.5f}, false},
         {"under the pillar that is out of view", {-5, 0, -1}, true},
         {"in front of the pillar's shadow", {-5, 0, -3.5f}, false},
+        {"under the slab high above the view", {3, 0, -2}, true},
     };
     const auto [lx, ly] = Project({-2.2f, 0, -0.5f});
     const float lit = Luma(flat.At(lx, ly));
