@@ -180,29 +180,33 @@ void FrameBuilder::BuildView(const SceneInput& scene, const CameraItem& camera, 
     BuildParticles(scene, camera, view);
 }
 
-void FrameBuilder::BuildShadow(const SceneInput& scene, const CameraItem& camera, const ViewPacket& view,
-                               ShadowPacket& shadow) {
-    const Vector3 sun = Math::Normalized(scene.sun.direction);
-    const float distance = std::min(scene.shadows.distance, camera.farClipPlane);
-    if (!scene.shadows.enabled || shadowMapSize <= 0 || Math::SqrMagnitude(sun) == 0 ||
-        scene.sun.color.r + scene.sun.color.g + scene.sun.color.b <= 0 || !(distance > camera.nearClipPlane) ||
-        view.instances.empty()) {
-        return;
-    }
-    // Receivers are what the view shows: the height band they occupy bounds the map from below, so a
-    // camera looking down does not spend texels under the ground. Of a flat slab (a ground tile) only
-    // its top can be seen from above.
-    float bandLow = std::numeric_limits<float>::max(), bandHigh = -std::numeric_limits<float>::max();
+namespace {
+
+struct Band {
+    float low = std::numeric_limits<float>::max(), high = -std::numeric_limits<float>::max();
+};
+
+// Receivers are what the view shows: the height band they occupy bounds the map from below, so a
+// camera looking down does not spend texels under the ground. Of a flat slab (a ground tile) only its
+// top can be seen from above.
+Band ReceiverBand(const ViewPacket& view) {
+    Band band;
     for (const MeshBatch& batch : view.batches) {
         for (uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
             const glm::mat4& m = view.instances[i].model;
             const Vector3 half = WorldHalfExtents(batch.mesh, m);
             const bool slab = half.y * 8 <= std::min(half.x, half.z);
-            bandLow = std::min(bandLow, m[3][1] + (slab ? half.y : -half.y));
-            bandHigh = std::max(bandHigh, m[3][1] + half.y);
+            band.low = std::min(band.low, m[3][1] + (slab ? half.y : -half.y));
+            band.high = std::max(band.high, m[3][1] + half.y);
         }
     }
-    // The view's first `distance` metres as the eight corners of its frustum, cut to that band.
+    return band;
+}
+
+// The light-space box around the camera's first `distance` metres cut to the band, snapped to the map's
+// texels; false when that part of the view holds nothing.
+bool FitLightBox(const CameraItem& camera, float distance, const Band& band, const glm::mat4& lightView, int mapSize,
+                 Vector3& lo, Vector3& hi) {
     CameraItem slice = camera;
     slice.farClipPlane = distance;
     const float aspect = static_cast<float>(std::max(camera.targetWidth, 1)) / static_cast<float>(std::max(camera.targetHeight, 1));
@@ -212,43 +216,62 @@ void FrameBuilder::BuildShadow(const SceneInput& scene, const CameraItem& camera
         const glm::vec4 world = toWorld * glm::vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f, 1.0f);
         corners[static_cast<size_t>(i)] = Vector3(world) / world.w;
     }
-    const glm::mat4 lightView =
-        ViewMatrix(Vector3(0), Math::LookRotation(sun, std::abs(sun.y) > 0.99f ? Math::Forward() : Math::Up()));
-    Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    lo = Vector3(std::numeric_limits<float>::max());
+    hi = Vector3(-std::numeric_limits<float>::max());
     auto include = [&](const Vector3& world) {
         const Vector3 p(lightView * glm::vec4(world, 1));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     };
+    // The frustum's corners inside the band, and where its twelve edges cross the band's planes.
     for (const Vector3& c : corners) {
-        if (c.y >= bandLow && c.y <= bandHigh) include(c);
+        if (c.y >= band.low && c.y <= band.high) include(c);
     }
     for (int a = 0; a < 8; ++a) {
         for (const int bit : {1, 2, 4}) {
             const int b = a | bit;
             if (b == a) continue;
             const Vector3 &p = corners[static_cast<size_t>(a)], &q = corners[static_cast<size_t>(b)];
-            for (const float y : {bandLow, bandHigh}) {
+            for (const float y : {band.low, band.high}) {
                 if ((p.y - y) * (q.y - y) < 0) include(p + (q - p) * ((y - p.y) / (q.y - p.y)));
             }
         }
     }
-    if (!(lo.x <= hi.x)) return;  // the view sees none of its receivers within the distance
+    if (!(lo.x <= hi.x)) return false;
     // Whole-metre extents and texel-aligned corners: moving the camera slides the map by whole texels,
     // so shadow edges stay put instead of crawling.
-    const float size = static_cast<float>(shadowMapSize);
+    const float size = static_cast<float>(mapSize);
     const float width = std::ceil(hi.x - lo.x + 1), height = std::ceil(hi.y - lo.y + 1);
     const float texelX = width / size, texelY = height / size;
     lo.x = std::floor(lo.x / texelX) * texelX;
     lo.y = std::floor(lo.y / texelY) * texelY;
     hi.x = lo.x + width;
     hi.y = lo.y + height;
+    return true;
+}
+
+}  // namespace
+
+void FrameBuilder::BuildShadow(const SceneInput& scene, const CameraItem& camera, const ViewPacket& view,
+                               ShadowPacket& shadow) {
+    const Vector3 sun = Math::Normalized(scene.sun.direction);
+    const float distance = std::min(scene.shadows.distance, camera.farClipPlane);
+    if (!scene.shadows.enabled || shadowMapSize <= 0 || Math::SqrMagnitude(sun) == 0 ||
+        scene.sun.color.r + scene.sun.color.g + scene.sun.color.b <= 0 || !(distance > camera.nearClipPlane) ||
+        view.instances.empty()) {
+        return;
+    }
+    const Band band = ReceiverBand(view);
+    const glm::mat4 lightView =
+        ViewMatrix(Vector3(0), Math::LookRotation(sun, std::abs(sun.y) > 0.99f ? Math::Forward() : Math::Up()));
+    Vector3 lo, hi;
+    if (!FitLightBox(camera, distance, band, lightView, shadowMapSize, lo, hi)) return;
     // Casters nearer the sun than the box are drawn with depth clamping, so the box needs no room for them.
     shadow.enabled = true;
     shadow.viewProjection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z - 1, hi.z + 1) * lightView;
     shadow.origin = camera.position;
     shadow.distance = distance;
-    shadow.texelSize = std::max(texelX, texelY);
+    shadow.texelSize = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(shadowMapSize);
 
     sortBuffer.clear();
     for (uint32_t i = 0; i < scene.items.size(); ++i) {
@@ -257,7 +280,7 @@ void FrameBuilder::BuildShadow(const SceneInput& scene, const CameraItem& camera
         // With the sun above, what rises less than a few centimetres over the lowest receiver throws no
         // shadow worth a texel: the ground, and the paths and floors laid on it, are left out, which
         // spares filling the whole map with them.
-        if (sun.y < 0 && item.model[3][1] + WorldHalfExtents(item.mesh, item.model).y <= bandLow + kFlatOnGround) continue;
+        if (sun.y < 0 && item.model[3][1] + WorldHalfExtents(item.mesh, item.model).y <= band.low + kFlatOnGround) continue;
         const Vector3 c(lightView * item.model[3]);
         const float r = PrimitiveBoundsRadius(item.mesh) * MaxScale(item.model);
         if (c.x + r < lo.x || c.x - r > hi.x || c.y + r < lo.y || c.y - r > hi.y || c.z - r > hi.z + 1) continue;
