@@ -312,7 +312,7 @@ void PhysicsWorld::Impl::SetBodyEnabled(BodyRec& b, bool enabled) {
         if (c->enabled) c->offEpoch = pairEpoch;
     }
     b.offEpoch = pairEpoch;
-    offBodies.push_back(b.id);
+    Remember(offBodies, b.id, bodies.size());
     b.rigid->forceActivationState(DISABLE_SIMULATION);
     b.kinematicTarget.reset();
     b.force = b.acceleration = b.impulse = b.velocityChange = Vector3(0);
@@ -672,7 +672,7 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     }
     if (c->object && c->inWorld) {
         if (!enabled) {
-            impl->offColliders.push_back(id);
+            impl->Remember(impl->offColliders, id, impl->colliders.size());
         } else if (c->Active()) {
             if (c->body) impl->PlaceRider(*c);
             if (c->offEpoch != impl->pairEpoch) impl->FindPairsOf(*c->object);  // else its pairs are still there

@@ -48,7 +48,7 @@ void PhysicsWorld::Impl::BodyMoved(BodyRec& b) {
             if (c->leaf != nullptr) MarkIndexStale(*c);
         } else if (c->object && c->inWorld) {
             const int layer = c->layer & 31;
-            staleRiders[static_cast<size_t>(layer)].push_back(c->id);
+            Remember(staleRiders[static_cast<size_t>(layer)], c->id, colliders.size());
             staleLayers |= 1u << layer;
         }
     }

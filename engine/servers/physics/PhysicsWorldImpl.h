@@ -4,6 +4,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -278,7 +279,17 @@ struct PhysicsWorld::Impl {
     void Wake(BodyRec& b);
     void Activate(BodyRec& b);
     void Queue(BodyRec& b);
-    void PurgePairs(ColliderId id) { purged.push_back(id); }
+    void PurgePairs(ColliderId id) { Remember(purged, id, colliders.size()); }
+    // Lists of ids kept until the next step: with no step for a while (time scale 0) repeated
+    // switches would grow them without end, so a long list loses its repeats.
+    template <class Id>
+    static void Remember(std::vector<Id>& list, Id id, size_t live) {
+        list.push_back(id);
+        if (list.size() <= 2 * live + 64) return;
+        const auto before = [](Id a, Id b) { return a.value < b.value; };
+        std::sort(list.begin(), list.end(), before);
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
     void DropPurgedPairs();
     void ForgetPairsOf(btCollisionObject& object);
     void ForgetSwitchedOff();

@@ -652,12 +652,14 @@ TEST_F(PhysicsWorldTest, OffAndOnBetweenTwoStepsEntersAfreshAndOffAndMovedAwayLe
         bool moveAway;
         bool partOnly;  // only the part's pair begins again
         Toggle toggle;
+        int times = 1;  // many: what waits for the step is kept short without losing anything
     };
     const Case cases[] = {
         {"body", false, false, body},
         {"part", false, true, [](PhysicsWorld& w, BodyId, ColliderId p, ColliderId, bool on) { w.SetColliderEnabled(p, on); }},
         {"zone", false, false, [](PhysicsWorld& w, BodyId, ColliderId, ColliderId z, bool on) { w.SetColliderEnabled(z, on); }},
         {"body moved away", true, false, body},
+        {"body, many times", false, false, body, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -680,9 +682,11 @@ TEST_F(PhysicsWorldTest, OffAndOnBetweenTwoStepsEntersAfreshAndOffAndMovedAwayLe
         ASSERT_EQ(w.Step(kDt).triggerEnter, both);
         ASSERT_EQ(w.Step(kDt).triggerStay, both);
 
-        c.toggle(w, ball, part, zone, false);
-        if (c.moveAway) w.SetBodyPose(ball, {{30, 0, 0}, Math::Identity()});
-        c.toggle(w, ball, part, zone, true);
+        for (int i = 0; i < c.times; ++i) {
+            c.toggle(w, ball, part, zone, false);
+            if (c.moveAway) w.SetBodyPose(ball, {{30, 0, 0}, Math::Identity()});
+            c.toggle(w, ball, part, zone, true);
+        }
         if (c.moveAway) w.SetBodyPose(ball, {{30, 0, 0}, Math::Identity()});
         const StepEvents& e = w.Step(kDt);
         EXPECT_TRUE(e.triggerExit.empty());
