@@ -277,7 +277,9 @@ void PhysicsWorld::Impl::ApplyMass(BodyRec& b) {
     r.setAngularFactor(btVector3(HasFlag(c, RC::FreezeRotationX) ? 0 : 1, HasFlag(c, RC::FreezeRotationY) ? 0 : 1,
                                  HasFlag(c, RC::FreezeRotationZ) ? 0 : 1));
     r.setDamping(0, 0);
-    r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // A body that cannot turn gains nothing from the gyroscopic term, which the solver works out per step.
+    const int gyro = HasFlag(c, RC::FreezeRotation) ? 0 : BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    r.setFlags((r.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) | gyro | BT_DISABLE_WORLD_GRAVITY);
     r.setGravity(btVector3(0, 0, 0));
 }
 
