@@ -1,17 +1,11 @@
 #include "app/GameApp.h"
 #include "engine/content/LoadSceneOnStart.h"
-#include "engine/scene/navigation/NavigationComponents.h"
 #include "engine/scene/navigation/NavigationSystem.h"
 #include "engine/scene/physics/PhysicsSystem.h"
-#include "engine/scene/physics/RegisterPhysics.h"
-#include "engine/scene/render/RegisterRender.h"
-#include "engine/scene/media/RegisterMedia.h"
 #include "engine/scene/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/play/PlayRegistration.h"
-#include "game/state/StateRegistration.h"
-#include "game/state/services/RegisterServices.h"
-#include "library/RegisterLibrary.h"
+#include "engine/scene/media/RegisterMedia.h"
+#include "game/RegisterGame.h"
 #include "engine/content/Registry.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
@@ -42,13 +36,7 @@ void RegisterAllTypes() {
     done = true;
     auto& components = engine::ComponentRegistry::Instance();
     components.Register<engine::LoadSceneOnStart>("LoadSceneOnStart");
-    engine::RegisterPhysicsComponents();
-    engine::RegisterNavigationComponents();
-    engine::RegisterRenderComponents();
-    TolvaneLibrary::RegisterLibraryComponents();
-    RegisterStateAssets();
-    RegisterServiceComponents();
-    RegisterPlayComponents();
+    RegisterGameTypes();
 }
 
 void AddCoreSystems(engine::Runtime& runtime) {

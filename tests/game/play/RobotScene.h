@@ -8,16 +8,10 @@
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/media/RegisterMedia.h"
-#include "engine/scene/navigation/NavigationComponents.h"
 #include "engine/scene/physics/PhysicsSystem.h"
-#include "engine/scene/physics/RegisterPhysics.h"
-#include "engine/scene/render/RegisterRender.h"
 #include "engine/scene/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/play/PlayRegistration.h"
-#include "game/state/StateRegistration.h"
-#include "game/state/services/RegisterServices.h"
-#include "library/RegisterLibrary.h"
+#include "game/RegisterGame.h"
 
 struct RobotScene {
     engine::AssetDatabase assets;
@@ -25,15 +19,7 @@ struct RobotScene {
     engine::Runtime rt;
     std::vector<std::string> errors;
 
-    static void RegisterTypes() {
-        engine::RegisterPhysicsComponents();
-        engine::RegisterNavigationComponents();
-        engine::RegisterRenderComponents();
-        TolvaneLibrary::RegisterLibraryComponents();
-        RegisterStateAssets();
-        RegisterServiceComponents();
-        RegisterPlayComponents();
-    }
+    static void RegisterTypes() { RegisterGameTypes(); }
 
     // False with `errors` when the content does not load or the robot's prefabs do not build.
     bool Build(const std::string& contentRoot) {

@@ -11,21 +11,15 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/media/Animator.h"
 #include "engine/scene/media/RegisterMedia.h"
-#include "engine/scene/navigation/NavigationComponents.h"
 #include "engine/scene/navigation/NavigationSystem.h"
 #include "engine/scene/physics/PhysicsSystem.h"
-#include "engine/scene/physics/RegisterPhysics.h"
-#include "engine/scene/render/RegisterRender.h"
 #include "engine/scene/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/play/PlayRegistration.h"
+#include "game/RegisterGame.h"
 #include "game/state/DisplayQuality.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
 #include "game/state/ResourcesManager.h"
-#include "game/state/StateRegistration.h"
-#include "game/state/services/RegisterServices.h"
-#include "library/RegisterLibrary.h"
 
 namespace {
 
@@ -33,13 +27,7 @@ namespace {
 class HubContentTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        engine::RegisterPhysicsComponents();
-        engine::RegisterNavigationComponents();
-        engine::RegisterRenderComponents();
-        TolvaneLibrary::RegisterLibraryComponents();
-        RegisterStateAssets();
-        RegisterServiceComponents();
-        RegisterPlayComponents();
+        RegisterGameTypes();
     }
 
     void SetUp() override {

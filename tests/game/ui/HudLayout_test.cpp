@@ -9,13 +9,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/scene/media/RegisterMedia.h"
-#include "engine/scene/render/RegisterRender.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/RegisterUi.h"
 #include "engine/ui/UiSystem.h"
-#include "game/play/PlayRegistration.h"
-#include "game/state/StateRegistration.h"
+#include "game/RegisterGame.h"
 
 namespace {
 
@@ -31,11 +27,7 @@ class HudLayoutTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         engine::Log::SetQuiet(true);
-        engine::RegisterUiComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterMediaComponents();
-        RegisterStateAssets();
-        RegisterPlayComponents();
+        RegisterGameTypes();
         ASSERT_TRUE(db.Load(SCRAPBOT_CONTENT)) << db.Errors().front();
         ASSERT_TRUE(prefabs.Load(SCRAPBOT_CONTENT));
         loaded = true;

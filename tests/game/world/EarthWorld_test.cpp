@@ -11,19 +11,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/scene/media/RegisterMedia.h"
 #include "engine/scene/navigation/NavMesh.h"
-#include "engine/scene/navigation/NavigationComponents.h"
 #include "engine/scene/navigation/NavigationSystem.h"
 #include "engine/scene/physics/Collider.h"
 #include "engine/scene/physics/Physics.h"
 #include "engine/scene/physics/PhysicsSystem.h"
-#include "engine/scene/physics/RegisterPhysics.h"
-#include "engine/scene/render/RegisterRender.h"
+#include "game/RegisterGame.h"
 #include "game/state/GameData.h"
 #include "game/play/CamChangeTrigger.h"
-#include "game/play/PlayRegistration.h"
-#include "game/state/StateRegistration.h"
 
 namespace {
 
@@ -36,12 +31,7 @@ class EarthWorldTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         engine::Log::SetQuiet(true);
-        engine::RegisterPhysicsComponents();
-        engine::RegisterNavigationComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterMediaComponents();
-        RegisterStateAssets();
-        RegisterPlayComponents();
+        RegisterGameTypes();
         ASSERT_TRUE(db.Load(SCRAPBOT_CONTENT)) << db.Errors().front();
         engine::Paths::Current().content = SCRAPBOT_CONTENT;  // where the built walkable surface lives
         log.emplace();
