@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,7 +67,7 @@ TEST(SpriteAtlas, DuplicateIdsKeepTheFirst) {
 }
 
 TEST(SpriteDefs, LoadReportsBadFilesAndSkipsBadEntries) {
-    const auto dir = std::filesystem::temp_directory_path() / "scrapbot_sprite_defs";
+    const auto dir = std::filesystem::temp_directory_path() / ("scrapbot_sprite_defs_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto good = dir / "good.json";
     std::ofstream(good) << R"({"sprites": [

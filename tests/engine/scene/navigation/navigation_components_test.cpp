@@ -349,7 +349,7 @@ TEST_F(NavSceneTest, BadInputLogsOnceAndDoesNothing) {
 
 TEST_F(NavSceneTest, WalkerSizeComesFromTheSettingsFile) {
     const Paths saved = Paths::Current();
-    const auto dir = std::filesystem::temp_directory_path() / "scrapbot_nav_settings";
+    const auto dir = std::filesystem::temp_directory_path() / ("scrapbot_nav_settings_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "content" / "settings");
     std::ofstream(dir / "content" / "settings" / "navigation.json")
         << R"({"agentRadius": 1.5, "agentHeight": 1.8, "tileSize": 5})";
