@@ -14,21 +14,14 @@
 #include "game/play/PlayState.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/RobotController.h"
+#include "game/state/SceneInstance.h"
 
 using engine::Quaternion;
 using engine::Vector3;
 namespace Math = engine::Math;
 
 void MovementController::Awake() {
-    if (instance && instance.Get() != this) {
-        engine::Destroy(this);
-        return;
-    }
-    instance = this;
-}
-
-void MovementController::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    ClaimInstance(instance, this);
 }
 
 void MovementController::Start() {

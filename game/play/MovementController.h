@@ -37,7 +37,6 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
-    void OnDestroy() override;
 
     // maxSpeed from the speed upgrade, the equipped robot's speed and the black market's speed.
     void LoadSpeedData();

@@ -22,6 +22,7 @@
 #include "game/state/NumberFormat.h"
 #include "game/state/Prefs.h"
 #include "game/state/ResourcesManager.h"
+#include "game/state/SceneInstance.h"
 #include "game/state/services/HapticManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/RoutineHost.h"
@@ -53,22 +54,16 @@ bool Has(const std::string& key) { return Prefs().HasKey(key); }
 }  // namespace
 
 void PlayerStates::Awake() {
-    if (PlayerStates* other = instance.Get(); other && other != this) {
+    if (!ClaimInstance(instance, this)) {
         engine::Log::Warning("PlayerStates: a second instance on \"" + name() + "\" removes itself");
-        runtime().Destroy(this);
         return;
     }
-    instance = engine::Handle<PlayerStates>(this);
     ExposeMethod("Respawn", [this] { Respawn(); });
     ExposeMethod("PlaySmoke", [this] { PlaySmoke(); });
 }
 
 // Deactivation ends the damage-over-time routine (a respawn does it): the flag goes with it.
 void PlayerStates::OnDisable() { isApplyingPassiveDamage = false; }
-
-void PlayerStates::OnDestroy() {
-    if (instance.Get() == this) instance = nullptr;
-}
 
 GameData* PlayerStates::gameData() const {
     const GameManager* hub = GameManager::Instance();

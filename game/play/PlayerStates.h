@@ -83,7 +83,6 @@ public:
     void Start() override;
     void Update() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
     void LoadStatesData();
     // Maxima from the player upgrade, the equipped robot's stat and the black-market boost.

@@ -10,6 +10,7 @@
 #include "engine/scene/render/Camera.h"
 #include "engine/servers/input/Joystick.h"
 #include "game/play/FiniteMath.h"
+#include "game/state/SceneInstance.h"
 
 using engine::Vector3;
 namespace Math = engine::Math;
@@ -33,20 +34,12 @@ Vector3 Along(const Vector3& v, const Vector3& n) {
 }  // namespace
 
 void RobotController::Awake() {
-    if (instance && instance.Get() != this) {
-        engine::Destroy(this);
-        return;
-    }
-    instance = this;
+    ClaimInstance(instance, this);
 }
 
 // Deactivation ends the step routines; a leg left marked as stepping would never step again.
 void RobotController::OnDisable() {
     for (LegData& leg : legs) leg.TargetPosition.reset();
-}
-
-void RobotController::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
 }
 
 void RobotController::Start() {

@@ -80,7 +80,6 @@ public:
     void Start() override;
     void Update() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
     // Re-seats every foot on the ground and ends every step in flight.
     void ResetLegs();

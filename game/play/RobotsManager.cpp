@@ -9,6 +9,7 @@
 #include "game/play/PlayerStates.h"
 #include "game/play/RobotController.h"
 #include "game/state/ResourcesManager.h"
+#include "game/state/SceneInstance.h"
 
 namespace {
 
@@ -21,15 +22,7 @@ engine::GameObject* StyleChild(engine::GameObject* leg, int style) {
 }  // namespace
 
 void RobotsManager::Awake() {
-    if (instance && instance.Get() != this) {
-        engine::Destroy(this);
-        return;
-    }
-    instance = this;
-}
-
-void RobotsManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    ClaimInstance(instance, this);
 }
 
 void RobotsManager::Start() {

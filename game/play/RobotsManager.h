@@ -45,7 +45,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void SwitchCurrentRobot(Robot* robot);
     void ChangeAndSetUpRobot();

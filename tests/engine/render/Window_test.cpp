@@ -148,6 +148,20 @@ protected:
         return cam;
     }
 
+    // A top-down orthographic camera drawing into the 128 x 128 render texture "minimap".
+    static void AddMinimapCamera(SceneInput& scene) {
+        CameraItem minimap;
+        minimap.position = {0, 30, 0};
+        minimap.rotation = Math::Euler(90, 0, 0);  // looking down
+        minimap.orthographic = true;
+        minimap.orthographicSize = 3;
+        minimap.backgroundColor = {0, 0, 0, 1};
+        minimap.targetTexture = 1;
+        minimap.targetWidth = minimap.targetHeight = 128;
+        scene.cameras.push_back(minimap);
+        scene.renderTextures = {{1, "minimap", 128, 128}};
+    }
+
     static SceneInput FixtureScene() {
         SceneInput s;
         s.cameras.push_back(MainCamera());
@@ -325,16 +339,7 @@ TEST_F(WindowTest, DepthOfFieldBlursWhatIsOutOfFocus) {
 
 TEST_F(WindowTest, MinimapCameraRendersToATextureTheInterfaceShows) {
     SceneInput scene = FixtureScene();
-    CameraItem minimap;
-    minimap.position = {0, 30, 0};
-    minimap.rotation = Math::Euler(90, 0, 0);  // looking down
-    minimap.orthographic = true;
-    minimap.orthographicSize = 3;
-    minimap.backgroundColor = {0, 0, 0, 1};
-    minimap.targetTexture = 1;
-    minimap.targetWidth = minimap.targetHeight = 128;
-    scene.cameras.push_back(minimap);
-    scene.renderTextures = {{1, "minimap", 128, 128}};
+    AddMinimapCamera(scene);
     UiDrawList list;
     UiDrawCommand map;
     map.kind = UiDrawKind::Image;
@@ -396,16 +401,7 @@ TEST_F(WindowTest, MinimapIconsAreWorldCanvasesOnALayerOnlyTheMinimapSees) {
     constexpr uint32_t kIcons = 12;
     SceneInput scene = FixtureScene();
     scene.cameras[0].cullingMask = ~(1u << kIcons);
-    CameraItem minimap;
-    minimap.position = {0, 30, 0};
-    minimap.rotation = Math::Euler(90, 0, 0);  // looking down
-    minimap.orthographic = true;
-    minimap.orthographicSize = 3;
-    minimap.backgroundColor = {0, 0, 0, 1};
-    minimap.targetTexture = 1;
-    minimap.targetWidth = minimap.targetHeight = 128;
-    scene.cameras.push_back(minimap);
-    scene.renderTextures = {{1, "minimap", 128, 128}};
+    AddMinimapCamera(scene);
     // A 1 m magenta icon lying flat over (2, 2, 2): canvas x along world x, canvas y (down) along -z.
     UiDrawList icon;
     icon.mode = UiCanvasMode::WorldSpace;

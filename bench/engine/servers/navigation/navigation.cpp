@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -114,12 +115,15 @@ std::vector<Vector3> NearbyPoints(NavMeshWorld& world, const std::vector<Vector3
     return points;
 }
 
-void RunQueries(benchmark::State& state, const std::vector<Vector3>& from, const std::vector<Vector3>& to) {
+// beforeEach runs at the start of every timed pass (a new physics step, for shared searches).
+void RunQueries(benchmark::State& state, const std::vector<Vector3>& from, const std::vector<Vector3>& to,
+                const std::function<void()>& beforeEach = {}) {
     NavMeshWorld& world = SharedWorld();
     engine::NavMeshPath path;
     int complete = 0;
     double length = 0;
     for (auto _ : state) {
+        if (beforeEach) beforeEach();
         complete = 0;
         length = 0;
         for (size_t i = 0; i < from.size(); ++i) {
@@ -155,24 +159,10 @@ void BM_PathQueries1000_OneTarget(benchmark::State& state) {
     const auto from = SurfacePoints(world, 1000, 1);
     const Vector3 target = SurfacePoints(world, 1, 4)[0];
     const std::vector<Vector3> to(from.size(), target);
-    world.SetSharedSearches(state.range(0) != 0);
-    engine::NavMeshPath path;
-    int complete = 0;
-    double length = 0;
-    for (auto _ : state) {
-        world.SetSharedSearches(state.range(0) != 0);  // a new step: nothing found yet
-        complete = 0;
-        length = 0;
-        for (size_t i = 0; i < from.size(); ++i) {
-            world.CalculatePath(from[i], to[i], engine::NavMeshAreas::AllAreas, path);
-            complete += path.status == engine::NavMeshPathStatus::PathComplete;
-            length += path.Length();
-        }
-        benchmark::DoNotOptimize(complete);
-    }
+    const bool shared = state.range(0) != 0;
+    world.SetSharedSearches(shared);
+    RunQueries(state, from, to, [&] { world.SetSharedSearches(shared); });  // a new step: nothing found yet
     world.SetSharedSearches(true);
-    state.counters["complete"] = complete;
-    state.counters["mean_length_m"] = length / static_cast<double>(from.size());
 }
 BENCHMARK(BM_PathQueries1000_OneTarget)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
