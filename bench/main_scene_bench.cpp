@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 
 #include "AllocationCount.h"
+#include "CircleWalk.h"
 #include "MainSceneBoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -16,8 +16,7 @@ namespace {
 void WalkInACircle(scrapbot::GameApp& app, long long& frame, int frames) {
     engine::Joystick& stick = engine::InputSystem::Of(app.runtime()).server().joystick();
     for (int i = 0; i < frames; ++i, ++frame) {
-        const double a = static_cast<double>(frame) * 0.004;  // a turn every 31 s of game time
-        stick.Hold({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
+        stick.Hold(bench::CircleWalkStick(frame));
         app.StepFrames(1);
     }
 }

@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <string>
 
 #include "../../AllocationCount.h"
+#include "../../CircleWalk.h"
 #include "engine/core/Log.h"
 #include "engine/scene/media/InputSystem.h"
 #include "game/play/MovementController.h"
@@ -38,8 +38,7 @@ void BM_RobotFrameWalking(benchmark::State& state) {
     long long frame = 0;
     const auto walk = [&](int n) {
         for (int i = 0; i < n; ++i, ++frame) {
-            const double a = static_cast<double>(frame) * 0.004;
-            stick.Hold({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
+            stick.Hold(bench::CircleWalkStick(frame));
             rt.Step(0.02f);
         }
     };
