@@ -45,6 +45,22 @@ std::filesystem::path TempDir(const std::string& name) {
     return d;
 }
 
+// A copy of the shipped content to break one file of.
+struct ContentCopy {
+    std::filesystem::path root;
+    explicit ContentCopy(const std::string& name) : root(TempDir(name) / "content") {
+        std::filesystem::copy(SCRAPBOT_CONTENT, root, std::filesystem::copy_options::recursive);
+    }
+    void Write(const std::string& file, const std::string& text) const { std::ofstream(root / file) << text; }
+    // Replaces one member of a JSON file, given as a JSON pointer.
+    void Set(const std::string& file, const std::string& pointer, const nlohmann::json& value) const {
+        std::ifstream in(root / file);
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(in);
+        j[nlohmann::ordered_json::json_pointer(pointer)] = value;
+        Write(file, j.dump(1));
+    }
+};
+
 TEST(AppTest, HeadlessRunBootsIntoTheMainSceneAndPrintsItsSummary) {
     const auto data = TempDir("boot");
     const RunResult r = RunGame("--headless --frames 600 --quiet --data-dir " + data.string());
@@ -60,8 +76,12 @@ TEST(AppTest, HeadlessRunBootsIntoTheMainSceneAndPrintsItsSummary) {
 }
 
 TEST(AppTest, SecondsOfGameTimeAreWholeFixedFrames) {
-    const auto data = TempDir("seconds");
-    const RunResult r = RunGame("--headless --seconds 2000 --quiet --data-dir " + data.string());
+    // The count is the point, not the world: an empty main scene keeps 100,000 frames cheap under the
+    // sanitizers.
+    const ContentCopy content("seconds");
+    content.Write("scenes/main.json", R"({"objects": []})");
+    const RunResult r = RunGame("--headless --seconds 2000 --quiet --content " + content.root.string() +
+                                " --data-dir " + (content.root.parent_path() / "data").string());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("frames: 100000\n"), std::string::npos) << r.out;
 
@@ -213,22 +233,6 @@ TEST(AppTest, UnusableDataFolderRefusesToStartNamingTheCause) {
     }
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
-
-// A copy of the shipped content to break one file of.
-struct ContentCopy {
-    std::filesystem::path root;
-    explicit ContentCopy(const std::string& name) : root(TempDir(name) / "content") {
-        std::filesystem::copy(SCRAPBOT_CONTENT, root, std::filesystem::copy_options::recursive);
-    }
-    void Write(const std::string& file, const std::string& text) const { std::ofstream(root / file) << text; }
-    // Replaces one member of a JSON file, given as a JSON pointer.
-    void Set(const std::string& file, const std::string& pointer, const nlohmann::json& value) const {
-        std::ifstream in(root / file);
-        nlohmann::ordered_json j = nlohmann::ordered_json::parse(in);
-        j[nlohmann::ordered_json::json_pointer(pointer)] = value;
-        Write(file, j.dump(1));
-    }
-};
 
 TEST(AppTest, EveryContentFileIsCheckedByFileAndField) {
     EXPECT_EQ(scrapbot::CheckContentFiles(SCRAPBOT_CONTENT), std::vector<std::string>{});
