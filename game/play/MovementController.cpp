@@ -13,6 +13,7 @@
 #include "game/play/FiniteMath.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
 #include "game/state/SceneInstance.h"
 
@@ -90,8 +91,13 @@ bool MovementController::DesiredRotation(Quaternion& desired) const {
         desired = a * b * rig->transform()->localRotation();
         return true;
     }
-    // Turning to an enemy depends on its kind (flyers are never faced); enemies come later.
-    return false;
+    const engine::Transform* enemy = targets->front().Get();
+    if (!enemy) return false;
+    // Flyers are shot at without turning the body up to them.
+    const RatAi* rat = enemy->gameObject()->GetComponent<RatAi>();
+    if (!rat || rat->mainType == eRatType::Flying) return false;
+    desired = Math::LookRotation(enemy->position() - target->position(), Math::Up());
+    return true;
 }
 
 void MovementController::Update() {

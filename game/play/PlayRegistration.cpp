@@ -9,6 +9,7 @@
 #include "game/play/MiniMap.h"
 #include "game/play/MovementController.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
 #include "game/play/RobotsManager.h"
 
@@ -29,4 +30,5 @@ void RegisterPlayComponents() {
     r.Register<RobotsManager>("RobotsManager");
     r.Register<ColorEditor>("ColorEditor");
     r.Register<ColorEditorIntro>("ColorEditorIntro");
+    r.Register<RatAi>("RatAi");
 }

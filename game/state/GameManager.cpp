@@ -8,6 +8,7 @@
 #include "engine/scene/media/Animator.h"
 #include "engine/scene/navigation/NavMeshSurface.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
 #include "game/state/DataManager.h"
 #include "game/state/SceneInstance.h"
@@ -148,8 +149,18 @@ void GameManager::ActivateBossZone(bool active) {
 }
 
 void GameManager::RebakeMesh() {
+    PauseEnemyMovement();
     if (engine::NavMeshSurface* surface = m_Surface.Get()) surface->BuildNavMesh();
+    UpdateEnemyPositions();
     UpdateNavMeshData();
+}
+
+void GameManager::PauseEnemyMovement() {
+    for (RatAi* rat : runtime().FindObjectsOfType<RatAi>()) rat->HoldForRebake();
+}
+
+void GameManager::UpdateEnemyPositions() {
+    for (RatAi* rat : runtime().FindObjectsOfType<RatAi>()) rat->ResumeAfterRebake();
 }
 
 void GameManager::UpdateNavMeshData() { engine::Log::Info("Rebaking Mesh"); }

@@ -86,7 +86,10 @@ public:
                     Action onGateOpen = {});
     void ActivateBossZone(bool active);
 
+    // Rebuilds the walkable surface with every enemy held still, then sets them back on it.
     void RebakeMesh();
+    void PauseEnemyMovement();
+    void UpdateEnemyPositions();
     void UpdateNavMeshData();
     static void ForceCleanupNavMesh() {}  // an authoring-time clean-up: nothing to do in play
 
