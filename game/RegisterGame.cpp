@@ -8,6 +8,7 @@
 #include "game/play/PlayRegistration.h"
 #include "game/state/StateRegistration.h"
 #include "game/state/services/RegisterServices.h"
+#include "game/world/WorldRegistration.h"
 #include "library/RegisterLibrary.h"
 
 void RegisterGameTypes() {
@@ -20,4 +21,5 @@ void RegisterGameTypes() {
     RegisterStateAssets();
     RegisterServiceComponents();
     RegisterPlayComponents();
+    RegisterWorldComponents();
 }

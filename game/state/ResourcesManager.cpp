@@ -16,6 +16,8 @@
 #include "game/state/services/InterfaceHelpers.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/UIManager.h"
+#include "game/world/Collectables.h"
+#include "game/state/services/HapticManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
 
@@ -161,10 +163,75 @@ const DropableResources* ResourcesManager::GetDropableType(ResourceType type) co
     return nullptr;
 }
 
-void ResourcesManager::Die(engine::Transform* /*target*/) {
+void ResourcesManager::Die(engine::Transform* target) {
+    PruneStock();
+    // The flights take themselves off the stack, so walk a copy.
+    const std::vector<engine::Handle<Collectables>> carried = stock;
+    for (const engine::Handle<Collectables>& item : carried)
+        if (Collectables* c = item.Get()) c->StartDrop(target, false);
     stock.clear();
     RefreshStockCounter();
     ResetMeat();
+}
+
+bool ResourcesManager::PruneStock() {
+    return std::erase_if(stock, [](const engine::Handle<Collectables>& item) { return !item; }) > 0;
+}
+
+engine::Transform* ResourcesManager::SlotFor(int index) const {
+    if (targetPositions.empty() || index < 0) return nullptr;
+    const size_t i = std::min(static_cast<size_t>(index), targetPositions.size() - 1);
+    return targetPositions[i].Get();
+}
+
+void ResourcesManager::AddToStock(Collectables* item) {
+    if (!item || !item->gameObject() || item->gameObject()->IsDestroyPending()) {
+        engine::Log::Error("Attempted to add a null or destroyed Collectable to the stock.");
+        return;
+    }
+    if (engine::AudioSource* source = audioS.Get(); source && collectRessourcesClip)
+        source->PlayOneShot(collectRessourcesClip.Get());
+    stock.emplace_back(item);
+    RefreshStockCounter();
+}
+
+void ResourcesManager::RemoveFromStock(Collectables* item) {
+    if (!item || !item->gameObject() || item->gameObject()->IsDestroyPending()) {
+        engine::Log::Error("Attempted to remove a null or destroyed Collectable from the stock.");
+        return;
+    }
+    // The newest is the usual one to leave: search from the top.
+    const auto found = std::find(stock.rbegin(), stock.rend(), engine::Handle<Collectables>(item));
+    if (found != stock.rend()) stock.erase(std::next(found).base());
+    RefreshStockCounter();
+}
+
+void ResourcesManager::DropToCollectInstant(engine::Transform* target, bool collect) {
+    PruneStock();
+    const std::vector<engine::Handle<Collectables>> carried = stock;
+    PlayDropSound(static_cast<int>(carried.size()));
+    for (auto it = carried.rbegin(); it != carried.rend(); ++it) {
+        HapticManager::Haptic(HapticTypes::LightImpact);
+        if (Collectables* c = it->Get()) c->StartDrop(target, collect);
+        if (collect) AddRessources(ResourceType::money, 1);
+    }
+}
+
+void ResourcesManager::DropToUnlock(ResourceType type, int amount, engine::Transform* target) {
+    engine::Log::Info("isDropping");
+    PruneStock();
+    if (type == ResourceType::money && !stock.empty()) {
+        engine::Log::Info("isDroppingFromStock");
+        if (engine::AudioSource* source = audioS.Get()) source->PlayOneShot(DropClip(dropResourcesclip));
+        if (Collectables* newest = stock.back().Get()) newest->StartDrop(target, false);
+        return;
+    }
+    const RessourcesData* d = Data();
+    if (d && d->AvailableAmount(type) >= static_cast<float>(amount)) {
+        engine::Log::Info("isDroppingFromRessources");
+        if (engine::AudioSource* source = audioS.Get()) source->PlayOneShot(DropClip(dropResourcesclip));
+        RemoveRessources(type, amount);
+    }
 }
 
 // --- carried meat ---

@@ -114,8 +114,21 @@ public:
     void RemoveTargetPosition(engine::Transform* slot);
     // The first drop token of that kind, or nullptr.
     const DropableResources* GetDropableType(ResourceType type) const;
-    // The robot died: everything carried is lost.
+    // The robot died: everything carried flies to the ground at `target` and is lost.
     void Die(engine::Transform* target);
+
+    // The pickup side of the carried stack. A null or destroyed pickup is refused with an error line.
+    void AddToStock(Collectables* item);
+    void RemoveFromStock(Collectables* item);
+    // Banks (collect: 1 money per item, with its drop text) or throws away the whole stack towards `target`.
+    void DropToCollectInstant(engine::Transform* target, bool collect);
+    // One paid step towards `target`: the newest carried item when paying money while carrying, else
+    // `amount` from the balance when it covers it; nothing otherwise.
+    void DropToUnlock(ResourceType type, int amount, engine::Transform* target);
+    // Where the pickup of stack index `index` rides: its slot, or the top slot for a stack taller than
+    // the slots (those ride hidden inside the top of the pile). None without slots.
+    engine::Transform* SlotFor(int index) const;
+    int SlotCount() const { return static_cast<int>(targetPositions.size()); }
 
     void AddMeatStock(int n);
     void DropMeatToCollect();
@@ -127,6 +140,8 @@ public:
 
 private:
     RessourcesData* Data() const;
+    // Drops the entries whose pickup is gone; true when any was dropped.
+    bool PruneStock();
     void ShowMeatCounter();
     engine::Routine DropSounds(int n);
     static inline engine::Handle<ResourcesManager> instance;

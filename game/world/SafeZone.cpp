@@ -1,0 +1,81 @@
+#include "game/world/SafeZone.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/play/PlayerStates.h"
+#include "game/play/RobotController.h"
+#include "game/state/DataManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/ResourcesManager.h"
+#include "game/world/ArrowSafeZone.h"
+#include "library/core/BehaviourExtensions.h"
+
+using TolvaneLibrary::Core::BehaviourExtensions;
+
+void SafeZone::Start() {
+    playerst = PlayerStates::Instance();
+    // Without a pay point in front of it a zone is open.
+    safeZoneUnlocked = true;
+}
+
+void SafeZone::Update() {
+    const float dt = engine::Time::deltaTime();
+    timer += dt;
+    timerShield += dt;
+}
+
+void SafeZone::OnTriggerEnter(engine::Collider& other) {
+    if (!other.CompareTag("Player")) return;
+    if (GameManager* hub = GameManager::Instance()) hub->OnSafeZoneEnter.Invoke();
+    if (RobotController* robot = RobotController::Instance()) robot->ResetLegs();
+    if (PlayerStates* vitals = playerst.Get()) vitals->isInSafeZone = true;
+    if (ResourcesManager* wallet = ResourcesManager::Instance()) wallet->DropMeatToCollect();
+    if (respawnPos)
+        if (GameManager* hub = GameManager::Instance()) hub->SetRespawnPos(respawnPos.Get());
+    if (safeZoneIndex > 0)
+        if (ArrowSafeZone* arrow = ArrowSafeZone::Instance()) {
+            arrow->isActive = true;
+            arrow->canActive = true;
+        }
+    Save();
+}
+
+void SafeZone::OnTriggerStay(engine::Collider& other) {
+    if (!other.CompareTag("Player")) return;
+    Heal();
+    ResourcesManager* wallet = ResourcesManager::Instance();
+    if (wallet && wallet->currentTargetIndex > 0 && !dropped) {
+        dropped = true;
+        wallet->DropToCollectInstant(other.transform(), true);
+    }
+}
+
+void SafeZone::Heal() {
+    PlayerStates* vitals = playerst.Get();
+    const GameManager* hub = GameManager::Instance();
+    const Robot* robot = hub ? hub->LoadEquipedRobot() : nullptr;
+    const PlayerData* player = hub ? hub->GetPlayerData() : nullptr;
+    if (!vitals || !robot || !player) return;
+    const RobotData& stats = robot->robotData;
+    if (timer >= stats.health.rate && !vitals->IsMaxHealth()) {
+        vitals->Heal(player->playerData.healthRegeneration.currentValue() + stats.health.valuePerRate);
+        timer = 0;
+    }
+    if (timerShield >= stats.shield.rate && !vitals->IsMaxShield()) {
+        vitals->HeaShield(player->playerData.shieldRegeneration.currentValue() + stats.shield.valuePerRate);
+        timerShield = 0;
+    }
+}
+
+void SafeZone::OnTriggerExit(engine::Collider& other) {
+    if (!other.CompareTag("Player")) return;
+    dropped = false;
+    engine::Log::Info("Triggeractive");
+    BehaviourExtensions::Invoke(this, [] { engine::Log::Info("Triggeractive-true"); }, triggerActiveDelay);
+    if (PlayerStates* vitals = playerst.Get()) vitals->isInSafeZone = false;
+    Save();
+}
+
+void SafeZone::Save() {
+    if (DataManager* save = DataManager::Instance()) save->SaveData();
+}

@@ -1,0 +1,16 @@
+#include "game/world/WorldRegistration.h"
+
+#include "engine/content/Registry.h"
+#include "game/world/ArrowManager.h"
+#include "game/world/ArrowSafeZone.h"
+#include "game/world/Collectables.h"
+#include "game/world/SafeZone.h"
+
+void RegisterWorldComponents() {
+    auto& r = engine::ComponentRegistry::Instance();
+    r.Register<Collectables>("Collectables");
+    r.Register<CollectableItem>("CollectableItem");
+    r.Register<SafeZone>("SafeZone");
+    r.Register<ArrowSafeZone>("ArrowSafeZone");
+    r.Register<ArrowManager>("ArrowManager");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the world components (pickups, safe zones, guide arrows) for content by type name.
+void RegisterWorldComponents();
