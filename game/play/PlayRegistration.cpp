@@ -1,17 +1,22 @@
 #include "game/play/PlayRegistration.h"
 
 #include "engine/content/Registry.h"
+#include "game/play/AttackRange.h"
 #include "game/play/CamChangeTrigger.h"
 #include "game/play/CameraController.h"
 #include "game/play/ColorEditor.h"
+#include "game/play/FloatingText.h"
 #include "game/play/Legs.h"
 #include "game/play/LookAtCamera.h"
 #include "game/play/MiniMap.h"
 #include "game/play/MovementController.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/Pool.h"
+#include "game/play/Projectile.h"
 #include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
 #include "game/play/RobotsManager.h"
+#include "game/play/WeaponManager.h"
 
 void RegisterPlayComponents() {
     auto& r = engine::ComponentRegistry::Instance();
@@ -31,4 +36,9 @@ void RegisterPlayComponents() {
     r.Register<ColorEditor>("ColorEditor");
     r.Register<ColorEditorIntro>("ColorEditorIntro");
     r.Register<RatAi>("RatAi");
+    r.Register<AttackRange>("AttackRange");
+    r.Register<WeaponManager>("WeaponManager");
+    r.Register<Projectile>("Projectile");
+    r.Register<FloatingText>("FloatingText");
+    r.Register<PoolLifetime>("PoolLifetime");
 }
