@@ -5,17 +5,23 @@
 #include "game/play/CamChangeTrigger.h"
 #include "game/play/CameraController.h"
 #include "game/play/ColorEditor.h"
+#include "game/play/DestroyIfNotInView.h"
 #include "game/play/FloatingText.h"
 #include "game/play/Legs.h"
 #include "game/play/LookAtCamera.h"
 #include "game/play/MiniMap.h"
 #include "game/play/MovementController.h"
+#include "game/play/OffScreenOptimizer.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/Pool.h"
 #include "game/play/Projectile.h"
+#include "game/play/PropsManager.h"
 #include "game/play/RatAi.h"
+#include "game/play/RatSpawner.h"
+#include "game/play/RatsManager.h"
 #include "game/play/RobotController.h"
 #include "game/play/RobotsManager.h"
+#include "game/play/TimeWaiter.h"
 #include "game/play/WeaponManager.h"
 
 void RegisterPlayComponents() {
@@ -41,4 +47,10 @@ void RegisterPlayComponents() {
     r.Register<Projectile>("Projectile");
     r.Register<FloatingText>("FloatingText");
     r.Register<PoolLifetime>("PoolLifetime");
+    r.Register<RatSpawner>("RatSpawner");
+    r.Register<RatsManager>("RatsManager");
+    r.Register<TimeWaiter>("TimeWaiter");
+    r.Register<OffScreenOptimizer>("OffScreenOptimizer");
+    r.Register<PropsManager>("PropsManager");
+    r.Register<DestroyIfNotInView>("DestroyIfNotInView");
 }
