@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/JsonFiles.h"
+#include "engine/content/SceneBuilder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/media/RegisterMedia.h"
+#include "engine/scene/physics/Collider.h"
+#include "engine/scene/physics/PhysicsSystem.h"
+#include "engine/scene/render/MeshRenderer.h"
+#include "engine/scene/render/RenderSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
+#include "game/RegisterGame.h"
+#include "game/play/RatAi.h"
+
+namespace {
+
+using engine::Json;
+using engine::Vector3;
+
+std::string TemplateId(eRat rat) { return "enemy_" + std::string(ToString(rat)); }
+
+// The content's assets and prefabs, loaded once; each template is built on its own in a plain world.
+class BestiaryContentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterGameTypes();
+        engine::Log::SetQuiet(true);
+        content = std::make_unique<Content>();
+        content->loaded = content->assets.Load(SCRAPBOT_CONTENT) && content->prefabs.Load(SCRAPBOT_CONTENT);
+    }
+    static void TearDownTestSuite() { content.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(content->loaded);
+        engine::PhysicsSystem::Of(rt);
+        engine::RenderSystem::Ensure(rt);
+        engine::UiSystem::Ensure(rt);
+        engine::AddMediaSystems(rt, true);
+    }
+
+    // The species' template built from its text; null with a failure when it does not build.
+    RatAi* Build(eRat rat) {
+        engine::SceneBuilder builder(rt, &content->assets, &content->prefabs);
+        builder.SetLogErrors(false);
+        Json node = Json::object();
+        node["prefab"] = TemplateId(rat);
+        engine::GameObject* go = builder.BuildOne(node, nullptr, TemplateId(rat));
+        for (const std::string& e : builder.Errors()) ADD_FAILURE() << e;
+        if (!go) return nullptr;
+        return go->GetComponent<RatAi>();
+    }
+
+    // The world size of the box around the enemy's body meshes.
+    static Vector3 SizeOf(const RatAi& rat) {
+        Vector3 lo(1e9f), hi(-1e9f);
+        for (const engine::MeshRenderer* r : rat.ratMesh->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            lo = glm::min(lo, r->bounds().min());
+            hi = glm::max(hi, r->bounds().max());
+        }
+        return hi - lo;
+    }
+    static engine::Color BodyColour(const RatAi& rat) {
+        return rat.ratMesh->GetComponentInChildren<engine::MeshRenderer>(true)->color;
+    }
+
+    struct Content {
+        engine::AssetDatabase assets;
+        engine::PrefabLibrary prefabs;
+        bool loaded = false;
+    };
+    static inline std::unique_ptr<Content> content;
+    engine::Runtime rt;
+};
+
+// The attack kind a species' name promises; the bosses that wait to be hit before shooting are shooters.
+eRatType ExpectedKind(const std::string& name) {
+    struct Rule {
+        const char* prefix;
+        eRatType kind;
+    };
+    static const Rule rules[] = {
+        {"Base_", eRatType::Running},       {"Crab_Base_", eRatType::Running},    {"Crab_Chest_", eRatType::Running},
+        {"Shooter_", eRatType::Shooter},    {"Crab_Shooter_", eRatType::Shooter}, {"Crab_Laser_", eRatType::Shooter},
+        {"BossZone2", eRatType::Shooter},   {"BossZone4", eRatType::Shooter},     {"BossZone5", eRatType::Shooter},
+        {"BossZone6", eRatType::Shooter},   {"Satellite", eRatType::Shooter},     {"Bomber_", eRatType::Bomber},
+        {"Crab_Bomber_", eRatType::Bomber}, {"BossZone3", eRatType::Bomber},      {"Flying_", eRatType::Flying},
+    };
+    for (const Rule& r : rules)
+        if (name.rfind(r.prefix, 0) == 0) return r.kind;
+    return eRatType::Melee;
+}
+
+TEST_F(BestiaryContentTest, EverySpeciesHasExactlyOneTemplateOfItsSpeciesKindAndFamily) {
+    // Templates carrying an enemy, counted over every prefab file.
+    std::map<std::string, int> withRatAi;
+    for (const auto& file : engine::JsonFilesUnder(std::filesystem::path(SCRAPBOT_CONTENT) / "prefabs")) {
+        Json doc;
+        std::string error;
+        ASSERT_TRUE(engine::ReadJsonFile(file, doc, error)) << error;
+        for (const Json& prefab : doc["prefabs"])
+            for (const Json& c : prefab["root"].value("components", Json::array()))
+                if (c.value("type", "") == "RatAi") ++withRatAi[prefab["id"].get<std::string>()];
+    }
+    EXPECT_EQ(withRatAi.size(), static_cast<size_t>(eRatCount));
+
+    for (int i = 0; i < eRatCount; ++i) {
+        const eRat species = static_cast<eRat>(i);
+        const std::string name(ToString(species));
+        SCOPED_TRACE(name);
+        EXPECT_EQ(withRatAi[TemplateId(species)], 1);
+        RatAi* rat = Build(species);
+        ASSERT_NE(rat, nullptr);
+        EXPECT_EQ(rat->type, species);
+        EXPECT_EQ(rat->mainType, ExpectedKind(name));
+        const bool ocean = name.rfind("Crab_", 0) == 0 || name.rfind("Shark_", 0) == 0;
+        EXPECT_EQ(rat->creatureType, ocean ? eCreature::Ocean : eCreature::Rat);
+        EXPECT_TRUE(rat->gameObject()->CompareTag("Rat"));
+    }
+}
+
+TEST_F(BestiaryContentTest, EveryTemplatesPartsAreItsOwnAndStartHidden) {
+    std::set<std::string> sprites;
+    {
+        Json sheet;
+        std::string error;
+        ASSERT_TRUE(engine::ReadJsonFile(std::filesystem::path(SCRAPBOT_CONTENT) / "ui" / "sprites.json", sheet, error));
+        for (const Json& s : sheet["sprites"]) sprites.insert(s["id"].get<std::string>());
+    }
+    for (int i = 0; i < eRatCount; ++i) {
+        const eRat species = static_cast<eRat>(i);
+        SCOPED_TRACE(std::string(ToString(species)));
+        RatAi* rat = Build(species);
+        ASSERT_NE(rat, nullptr);
+        engine::Transform* root = rat->transform();
+        const auto inside = [&](const engine::Transform* t) { return t && t != root && t->IsChildOf(root); };
+
+        EXPECT_TRUE(sprites.count("sprite:rat_" + std::string(ToString(species))));
+        ASSERT_TRUE(rat->ratAnim && rat->ratAnim->runtimeAnimatorController());
+        for (const char* state : {"Attack", "Shoot", "Grenade"}) EXPECT_TRUE(rat->ratAnim->HasState(0, state)) << state;
+        for (const char* parameter : {"Running", "shoot"})
+            EXPECT_GE(rat->ratAnim->runtimeAnimatorController()->FindParameter(parameter), 0) << parameter;
+        ASSERT_TRUE(rat->ratMesh && rat->healthSlider && rat->deathEffect && rat->attackFeedBackSprite &&
+                    rat->ressourcesGivenObject);
+        EXPECT_TRUE(inside(rat->ratMesh->transform()));
+        EXPECT_TRUE(inside(rat->healthSlider->transform()));
+        for (engine::GameObject* hidden : {rat->deathEffect.Get(), rat->attackFeedBackSprite.Get(),
+                                           rat->ressourcesGivenObject.Get(), rat->healthSlider->gameObject()}) {
+            EXPECT_TRUE(inside(hidden->transform())) << hidden->name();
+            EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
+        }
+        EXPECT_NE(rat->deathEffect->GetComponentInChildren<engine::ParticleSystem>(true), nullptr);
+        EXPECT_NE(rat->gameObject()->GetComponent<engine::NavMeshAgent>(), nullptr);
+        EXPECT_NE(rat->gameObject()->GetComponent<engine::Rigidbody>(), nullptr);
+        EXPECT_NE(rat->gameObject()->GetComponent<engine::AudioSource>(), nullptr);
+        EXPECT_TRUE(rat->DeathSound);
+
+        // Reward line i shows on child i: an icon, then the amount.
+        const engine::Transform* display = rat->ressourcesGivenObject->transform();
+        ASSERT_GE(display->childCount(), static_cast<int>(rat->givenResources.size()));
+        for (int line = 0; line < static_cast<int>(rat->givenResources.size()); ++line) {
+            const engine::Transform* slot = display->GetChild(line);
+            ASSERT_GE(slot->childCount(), 2);
+            EXPECT_NE(slot->GetChild(0)->gameObject()->GetComponent<engine::Image>(), nullptr);
+            EXPECT_NE(slot->GetChild(1)->gameObject()->GetComponent<engine::Text>(), nullptr);
+            EXPECT_GT(rat->givenResources[static_cast<size_t>(line)].amount, 0);
+        }
+
+        // What each attack kind needs to attack with.
+        switch (rat->mainType) {
+            case eRatType::Shooter:
+                EXPECT_TRUE(inside(rat->SpawnPoint.Get()));
+                for (const auto& extra : rat->SpawnPointsAdditionals) EXPECT_TRUE(inside(extra.Get()));
+                EXPECT_TRUE(rat->muszzle && rat->weaponSound);
+                EXPECT_NE(content->prefabs.Find(rat->projectile), nullptr) << rat->projectile;
+                EXPECT_GT(rat->projectileSpeed, 5);
+                break;
+            case eRatType::Bomber:
+                EXPECT_TRUE(inside(rat->SpawnPoint.Get()));
+                EXPECT_EQ(rat->grenadePrefab, "grenade");
+                EXPECT_GT(rat->grenadeThrowForce, 0);
+                break;
+            case eRatType::Melee: {
+                // The bite is a trigger in front of the body, reaching the enemy through its body.
+                bool bite = false;
+                for (const engine::Collider* c : rat->gameObject()->GetComponentsInChildren<engine::Collider>(true))
+                    bite = bite || (c->isTrigger && c->gameObject() != rat->gameObject() && !c->gameObject()->CompareTag("Rat"));
+                EXPECT_TRUE(bite);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+TEST_F(BestiaryContentTest, RangesAndTimingsAreSane) {
+    for (int i = 0; i < eRatCount; ++i) {
+        const eRat species = static_cast<eRat>(i);
+        SCOPED_TRACE(std::string(ToString(species)));
+        const RatAi* rat = Build(species);
+        ASSERT_NE(rat, nullptr);
+        EXPECT_GT(rat->maxHealth, 0);
+        EXPECT_GT(rat->xpGiven, 0);
+        EXPECT_GT(rat->pushResistance, 0);
+        EXPECT_GT(rat->respawnTime, 0);
+        EXPECT_GT(rat->walkPointRange, 1);
+        EXPECT_LT(rat->walkPointRange, rat->maxSpawnDistance);
+        EXPECT_EQ(rat->PlayerLayer, 1 << engine::LayerMask::NameToLayer("Ignore Raycast"));
+        EXPECT_GT(rat->gameObject()->GetComponent<engine::NavMeshAgent>()->speed(), 1);
+        if (!rat->canAttack) {
+            EXPECT_EQ(rat->mainType, eRatType::Running);
+            continue;
+        }
+        // It sees the robot before it can hit it, and gives up the chase at its leash.
+        EXPECT_GT(rat->attackRange, 0);
+        EXPECT_GT(rat->sightRange, rat->attackRange);
+        EXPECT_LT(rat->sightRange, rat->maxSpawnDistance);
+        if (rat->mainType == eRatType::Melee || rat->mainType == eRatType::Shooter || rat->mainType == eRatType::Bomber)
+            EXPECT_GT(rat->damage, 0);
+        if (rat->mainType == eRatType::Shooter || rat->mainType == eRatType::Bomber) {
+            EXPECT_GE(rat->timeBetweenAttacks, 0.5f);
+            EXPECT_GE(rat->attackRange, 6);  // out of reach of a bite
+        }
+        if (rat->mainType == eRatType::Melee) EXPECT_GT(rat->pushForce, 0);
+    }
+}
+
+// The four strength steps of a family grow in size, health, experience and rewards, each its own tint.
+TEST_F(BestiaryContentTest, StrengthStepsGrowInSizeHealthAndRewards) {
+    const char* families[] = {"Base",        "BasicAttack",      "MeeleeZ1",         "MeeleeZ2",
+                              "Shooter",     "Bomber",           "Crab_Base",        "Crab_AttackType1",
+                              "Crab_AttackType2", "Crab_AttackType3", "Crab_Chest", "Crab_Bomber",
+                              "Crab_Shooter", "Crab_Laser"};
+    const float healthSteps[] = {1, 1.5f, 2.5f, 4};
+    for (const char* family : families) {
+        SCOPED_TRACE(family);
+        std::vector<const RatAi*> steps;
+        for (const char* step : {"_Normal", "_Improve", "_Rare", "_SuperRare"}) {
+            const auto species = eRatFromName(std::string(family) + step);
+            ASSERT_TRUE(species.has_value());
+            steps.push_back(Build(*species));
+            ASSERT_NE(steps.back(), nullptr);
+        }
+        const auto rewardTotal = [](const RatAi* r, ResourceType kind) {
+            int total = 0;
+            for (const Currency& c : r->givenResources) total += c.category == kind ? c.amount : 0;
+            return total;
+        };
+        for (size_t s = 1; s < steps.size(); ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_GT(SizeOf(*steps[s]).x, SizeOf(*steps[s - 1]).x);
+            EXPECT_NEAR(steps[s]->maxHealth / steps[0]->maxHealth, healthSteps[s], 0.1f * healthSteps[s]);
+            EXPECT_GT(steps[s]->xpGiven, steps[s - 1]->xpGiven);
+            EXPECT_GT(rewardTotal(steps[s], ResourceType::money), rewardTotal(steps[s - 1], ResourceType::money));
+            EXPECT_GE(steps[s]->givenResources.size(), steps[s - 1]->givenResources.size());
+            const engine::Color a = BodyColour(*steps[s]), b = BodyColour(*steps[s - 1]);
+            EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 0.05f);
+        }
+    }
+}
+
+// Earth's families in the order the areas bring them: each Normal gives about four times the last's
+// experience, and each family looks different from the others.
+TEST_F(BestiaryContentTest, FamiliesRiseFourfoldAlongTheAreasAndLookApart) {
+    const eRat order[] = {eRat::Base_Normal,    eRat::BasicAttack_Normal, eRat::MeeleeZ1_Normal,
+                          eRat::MeeleeZ2_Normal, eRat::Shooter_Normal,    eRat::Bomber_Normal,
+                          eRat::Flying_Normal};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        const RatAi* a = Build(order[i - 1]);
+        const RatAi* b = Build(order[i]);
+        ASSERT_TRUE(a && b);
+        const float ratio = static_cast<float>(b->xpGiven) / static_cast<float>(a->xpGiven);
+        EXPECT_GE(ratio, 3) << ToString(order[i]);
+        EXPECT_LE(ratio, 5) << ToString(order[i]);
+    }
+
+    const eRat looks[] = {eRat::Base_Normal,  eRat::BasicAttack_Normal, eRat::MeeleeZ1_Normal, eRat::MeeleeZ2_Normal,
+                          eRat::Shooter_Normal, eRat::Bomber_Normal,    eRat::Boss,            eRat::Flying_Normal,
+                          eRat::BossZone2,    eRat::BossZone3,          eRat::BossZone4,       eRat::BossZone5,
+                          eRat::BossZone6,    eRat::Satellite,          eRat::Rat_PurpleFragment, eRat::Crab_Base_Normal,
+                          eRat::Crab_AttackType1_Normal, eRat::Crab_AttackType2_Normal, eRat::Crab_AttackType3_Normal,
+                          eRat::Crab_Chest_Normal, eRat::Crab_Bomber_Normal, eRat::Crab_Shooter_Normal,
+                          eRat::Crab_Laser_Normal, eRat::Crab_PurpleFragment, eRat::Crab_Crystal, eRat::Shark_Type1};
+    std::vector<std::pair<engine::Color, size_t>> seen;  // body colour and number of parts
+    for (eRat species : looks) {
+        const RatAi* rat = Build(species);
+        ASSERT_NE(rat, nullptr);
+        const engine::Color c = BodyColour(*rat);
+        const size_t parts = rat->ratMesh->GetComponentsInChildren<engine::MeshRenderer>(true).size();
+        for (const auto& [other, otherParts] : seen)
+            EXPECT_TRUE(std::abs(c.r - other.r) + std::abs(c.g - other.g) + std::abs(c.b - other.b) > 0.08f ||
+                        parts != otherParts)
+                << ToString(species);
+        seen.emplace_back(c, parts);
+    }
+    // Bosses tower over their area's rats.
+    const RatAi* boss = Build(eRat::Boss);
+    const RatAi* rat = Build(eRat::BasicAttack_SuperRare);
+    ASSERT_TRUE(boss && rat);
+    EXPECT_GT(SizeOf(*boss).y, 1.5f * SizeOf(*rat).y);
+}
+
+}  // namespace
