@@ -45,7 +45,7 @@ PLAYER_LAYER_MASK = 1 << 2  # the robot's body sits on "Ignore Raycast"
 
 STEPS = {
     "Normal": dict(mult=1.0, size=1.0, tint=None, mix=0.0, glow=0.0),
-    "Improve": dict(mult=1.5, size=1.15, tint=(0.86, 0.52, 0.22), mix=0.3, glow=0.0),
+    "Improve": dict(mult=1.5, size=1.15, tint=(0.36, 0.82, 0.34), mix=0.3, glow=0.0),
     "Rare": dict(mult=2.5, size=1.3, tint=(0.32, 0.56, 0.98), mix=0.38, glow=0.12),
     "SuperRare": dict(mult=4.0, size=1.5, tint=(1.0, 0.8, 0.18), mix=0.48, glow=0.25),
 }
@@ -462,7 +462,7 @@ def species_data(species):
         f = dict(kind=b["kind"], creature=RAT, model="rat", colour=b["colour"], accessory=None, tier=b["tier"],
                  speed=2.2, sight=22, attack=b.get("attack", 15), patrol=4, damage=b["damage"], push=b.get("push", 4),
                  cadence=b.get("cadence", 1.2), shot="enemyShotHeavy", shotSpeed=18, throw=12, glowEyes=True,
-                 eyes=(1.0, 0.2, 0.1), resist=6.0, respawn=0, file="bosses")
+                 eyes=(1.0, 0.2, 0.1), resist=6.0, respawn=60, file="bosses")
         step = dict(STEPS["Normal"], size=b["size"])
         return f, step, None, b
     family, step_name, fragment = family_of(species)
@@ -493,7 +493,7 @@ def build(species):
             parts.append(part("Gem", "sphere", mark_at, (0.14, 0.14, 0.14), (0.3, 0.6, 1.0), glow=(0.1, 0.25, 0.6)))
 
     size = step["size"]
-    health = round(40 * 2 ** tier * mult, 1) if not boss else round(40 * 2 ** tier * 40, 1)
+    health = round(40 * 2 ** tier * (20 if boss else mult), 1)
     xp = half_even(2 * 4 ** tier * mult)
     lines = rewards(f, species, tier, mult if not boss else 10.0, fragment)
     kind = f["kind"]
@@ -527,11 +527,11 @@ def build(species):
             comp("SphereCollider", {"isTrigger": True, "radius": round(radius * 1.4, 3)})]))
 
     children.append(node("AttackWarning", (0, 0.03, 0), oid=f"{p}.warning", active=False,
-                         scale=(1.6 * size, 0.02, 1.6 * size) if f["model"] != "shark" else (2.4 * size, 0.02, 2.4 * size),
+                         scale=(1.35 * size, 0.02, 1.35 * size) if f["model"] != "shark" else (2.2 * size, 0.02, 2.2 * size),
                          components=[comp("MeshRenderer", {"mesh": "cylinder", "color": rgba((0.95, 0.15, 0.1)),
                                                           "emissionColor": rgba((0.6, 0.05, 0.02))})]))
-    children.append(health_bar(p, height + 0.35))
-    children.append(reward_display(p, height + 0.75, lines))
+    children.append(health_bar(p, height + 0.35, round(170 * max(1.0, size * 0.7))))
+    children.append(reward_display(p, height + 0.85, lines))
     children.append(death_effect(p, body, size, hover, f["creature"]))
 
     rat_fields = {
@@ -595,9 +595,9 @@ def build(species):
     return {"id": p, "root": root}, f["file"]
 
 
-def health_bar(p, y):
+def health_bar(p, y, width):
     return node("HealthBar", (0, y, 0), oid=f"{p}.health", active=False, components=[
-        rect((150, 20)),
+        rect((width, 24)),
         comp("Canvas", {"renderMode": 2, "worldUnitsPerCanvasUnit": 0.01, "billboard": True}),
         image((0.07, 0.08, 0.1), 0.8),
         comp("Slider", {"fillRect": f"{p}.healthFill", "minValue": 0, "maxValue": 100, "value": 100,
@@ -608,15 +608,15 @@ def health_bar(p, y):
                 rect((0, 0), anchor_min=(0, 0), anchor_max=(1, 1)), image((0.9, 0.2, 0.16))])])])
 
 
-SLOT_WIDTH = 120
+SLOT_WIDTH = 140
 
 
 def reward_slot():
     """One reward line: its first child the resource icon, its second the amount."""
-    return node("Slot", active=False, components=[rect((SLOT_WIDTH - 6, 48))], children=[
-        node("Icon", components=[rect((42, 42), (-34, 0)), image((1, 1, 1), sprite="sprite:res_money")]),
-        node("Amount", components=[rect((72, 48), (22, 0)), comp("Text", {
-            "text": "0", "fontSize": 32, "alignment": 3, "richText": False, "wrap": False,
+    return node("Slot", active=False, components=[rect((SLOT_WIDTH - 6, 56))], children=[
+        node("Icon", components=[rect((52, 52), (-40, 0)), image((1, 1, 1), sprite="sprite:res_money")]),
+        node("Amount", components=[rect((84, 56), (28, 0)), comp("Text", {
+            "text": "0", "fontSize": 40, "alignment": 3, "richText": False, "wrap": False,
             "raycastTarget": False, "color": rgba((1, 1, 1))})]),
     ])
 
@@ -627,7 +627,7 @@ def reward_display(p, y, lines):
               "components": [{"type": "RectTransform", "fields": {"anchoredPosition": v2((i - (len(lines) - 1) / 2) * SLOT_WIDTH, 0)}}]}
              for i in range(len(lines))]
     return node("Rewards", (0, y, 0), oid=f"{p}.rewards", active=False, components=[
-        rect((SLOT_WIDTH * len(lines), 52)),
+        rect((SLOT_WIDTH * len(lines), 60)),
         comp("Canvas", {"renderMode": 2, "worldUnitsPerCanvasUnit": 0.01, "billboard": True}),
     ], children=slots)
 

@@ -227,13 +227,16 @@ TEST_F(BestiaryContentTest, RangesAndTimingsAreSane) {
         EXPECT_GT(rat->attackRange, 0);
         EXPECT_GT(rat->sightRange, rat->attackRange);
         EXPECT_LT(rat->sightRange, rat->maxSpawnDistance);
-        if (rat->mainType == eRatType::Melee || rat->mainType == eRatType::Shooter || rat->mainType == eRatType::Bomber)
+        if (rat->mainType == eRatType::Melee || rat->mainType == eRatType::Shooter || rat->mainType == eRatType::Bomber) {
             EXPECT_GT(rat->damage, 0);
+        }
         if (rat->mainType == eRatType::Shooter || rat->mainType == eRatType::Bomber) {
             EXPECT_GE(rat->timeBetweenAttacks, 0.5f);
             EXPECT_GE(rat->attackRange, 6);  // out of reach of a bite
         }
-        if (rat->mainType == eRatType::Melee) EXPECT_GT(rat->pushForce, 0);
+        if (rat->mainType == eRatType::Melee) {
+            EXPECT_GT(rat->pushForce, 0);
+        }
     }
 }
 
