@@ -241,8 +241,8 @@ def acc_helmet(f, body):
 
 def acc_gun(f, body):
     metal = (0.18, 0.19, 0.22)
-    return [part("Gun", "cylinder", (0.3, 0.78, 0.25), (0.13, 0.34, 0.13), metal, rotation=(90, 0, 0)),
-            part("Strap", "box", (0, 0.76, -0.05), (0.74, 0.06, 0.16), (0.35, 0.24, 0.14))], [(0.3, 0.78, 0.62)]
+    return [part("Gun", "cylinder", (0.3, 0.78, 0.45), (0.13, 0.36, 0.13), metal, rotation=(90, 0, 0)),
+            part("Strap", "box", (0, 0.76, -0.05), (0.74, 0.06, 0.16), (0.35, 0.24, 0.14))], [(0.3, 0.78, 0.88)]
 
 
 def acc_backpack(f, body):
@@ -282,8 +282,8 @@ def acc_crab_barrel(f, body):
 
 def acc_crab_cannon(f, body):
     return [part("Turret", "sphere", (0, 0.9, 0), (0.42, 0.32, 0.42), (0.3, 0.32, 0.36)),
-            part("Cannon", "cylinder", (0, 0.95, 0.42), (0.16, 0.36, 0.16), (0.16, 0.17, 0.2), rotation=(90, 0, 0))], \
-        [(0, 0.95, 0.82)]
+            part("Cannon", "cylinder", (0, 0.95, 0.6), (0.16, 0.4, 0.16), (0.16, 0.17, 0.2), rotation=(90, 0, 0))], \
+        [(0, 0.95, 1.05)]
 
 
 def acc_crab_laser(f, body):
@@ -303,7 +303,7 @@ def acc_none(f, body):
 
 
 def acc_muzzle_front(f, body):
-    return [], [(0, f["hover"], 0.45)]
+    return [], [(0, f["hover"], 0.8)]
 
 
 # ---- families: kind, look, numbers
@@ -510,6 +510,9 @@ def build(species):
     # Muzzles and hands, in the model's space scaled with it.
     spawn_points = []
     for i, m in enumerate(muzzles):
+        # A shot born inside its shooter's body would end on it at once.
+        clearance = math.hypot(m[0], m[2]) * size - radius - SHOT_RADIUS.get(f.get("shot"), 0)
+        assert kind != SHOOTER or clearance > 0.05, f"{species}: muzzle {i} inside the body"
         oid = f"{p}.muzzle{i}"
         spawn_points.append(oid)
         children.append(node("Muzzle" if i == 0 else f"Muzzle{i}", (m[0] * size, m[1] * size, m[2] * size), oid=oid))
@@ -522,8 +525,9 @@ def build(species):
                                  "shapeAngle": 20, "worldSpace": False})]))
 
     if kind == MELEE:
-        # The bite: a trigger just in front of the body; contacts reach the enemy through its body.
-        children.append(node("Bite", (0, 0.5 * size + hover, 0.35 * size), components=[
+        # The bite: a trigger just in front of the body; contacts reach the enemy through its body. Tagged
+        # as a volume, so shots and the robot's targeting pass through it.
+        children.append(node("Bite", (0, 0.5 * size + hover, 0.35 * size), tag="Range", components=[
             comp("SphereCollider", {"isTrigger": True, "radius": round(radius * 1.4, 3)})]))
 
     children.append(node("AttackWarning", (0, 0.03, 0), oid=f"{p}.warning", active=False,
@@ -645,22 +649,28 @@ def death_effect(p, body, size, hover, creature):
 
 # ---- enemy shots: a glowing body on a trigger, flown by the physics step
 
-def shot(sid, radius, parts):
+SHOT_RADIUS = {"enemyShot": 0.22, "enemyShotHeavy": 0.4, "enemyLaser": 0.18}
+SHOT_LIFETIME = {"enemyShot": 2.5, "enemyShotHeavy": 3.0, "enemyLaser": 1.2}
+
+
+def shot(sid, parts):
     components = [
         comp("Rigidbody", {"mass": 1, "drag": 0, "angularDrag": 0, "useGravity": False}),
-        comp("SphereCollider", {"isTrigger": True, "radius": radius}),
+        comp("SphereCollider", {"isTrigger": True, "radius": SHOT_RADIUS[sid]}),
+        comp("Projectile", {"IsPlayerprojectile": False, "push": True}),
+        comp("PoolLifetime", {"lifetime": SHOT_LIFETIME[sid]}),
     ]
     return {"id": sid, "root": node(sid, components=components, children=parts, tag="Bullet")}
 
 
 def shots():
     return [
-        shot("enemyShot", 0.22, [part("Core", "sphere", (0, 0, 0), (0.34, 0.34, 0.34), (1.0, 0.55, 0.15),
+        shot("enemyShot", [part("Core", "sphere", (0, 0, 0), (0.34, 0.34, 0.34), (1.0, 0.55, 0.15),
                                       glow=(0.9, 0.4, 0.05))]),
-        shot("enemyShotHeavy", 0.4, [
+        shot("enemyShotHeavy", [
             part("Core", "sphere", (0, 0, 0), (0.5, 0.5, 0.5), (1.0, 0.9, 0.6), glow=(1.0, 0.6, 0.2)),
             part("Shell", "sphere", (0, 0, -0.08), (0.78, 0.78, 0.95), (0.85, 0.12, 0.35), glow=(0.5, 0.05, 0.2))]),
-        shot("enemyLaser", 0.18, [part("Beam", "box", (0, 0, -0.4), (0.09, 0.09, 1.1), (1.0, 0.25, 0.25),
+        shot("enemyLaser", [part("Beam", "box", (0, 0, -0.4), (0.09, 0.09, 1.1), (1.0, 0.25, 0.25),
                                        glow=(1.0, 0.1, 0.1))]),
     ]
 

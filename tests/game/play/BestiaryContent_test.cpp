@@ -23,6 +23,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
 #include "game/RegisterGame.h"
+#include "game/play/Pool.h"
+#include "game/play/Projectile.h"
 #include "game/play/RatAi.h"
 
 namespace {
@@ -51,16 +53,19 @@ protected:
         engine::AddMediaSystems(rt, true);
     }
 
-    // The species' template built from its text; null with a failure when it does not build.
-    RatAi* Build(eRat rat) {
+    // A prefab built from its text; null with a failure when it does not build.
+    engine::GameObject* BuildPrefab(const std::string& id) {
         engine::SceneBuilder builder(rt, &content->assets, &content->prefabs);
         builder.SetLogErrors(false);
         Json node = Json::object();
-        node["prefab"] = TemplateId(rat);
-        engine::GameObject* go = builder.BuildOne(node, nullptr, TemplateId(rat));
+        node["prefab"] = id;
+        engine::GameObject* go = builder.BuildOne(node, nullptr, id);
         for (const std::string& e : builder.Errors()) ADD_FAILURE() << e;
-        if (!go) return nullptr;
-        return go->GetComponent<RatAi>();
+        return go;
+    }
+    RatAi* Build(eRat rat) {
+        engine::GameObject* go = BuildPrefab(TemplateId(rat));
+        return go ? go->GetComponent<RatAi>() : nullptr;
     }
 
     // The world size of the box around the enemy's body meshes.
@@ -180,23 +185,41 @@ TEST_F(BestiaryContentTest, EveryTemplatesPartsAreItsOwnAndStartHidden) {
 
         // What each attack kind needs to attack with.
         switch (rat->mainType) {
-            case eRatType::Shooter:
-                EXPECT_TRUE(inside(rat->SpawnPoint.Get()));
-                for (const auto& extra : rat->SpawnPointsAdditionals) EXPECT_TRUE(inside(extra.Get()));
+            case eRatType::Shooter: {
                 EXPECT_TRUE(rat->muszzle && rat->weaponSound);
-                EXPECT_NE(content->prefabs.Find(rat->projectile), nullptr) << rat->projectile;
                 EXPECT_GT(rat->projectileSpeed, 5);
+                engine::GameObject* shot = BuildPrefab(rat->projectile);
+                ASSERT_NE(shot, nullptr) << rat->projectile;
+                const auto* projectile = shot->GetComponent<Projectile>();
+                ASSERT_NE(projectile, nullptr) << rat->projectile;
+                EXPECT_FALSE(projectile->IsPlayerprojectile);
+                EXPECT_TRUE(projectile->push);  // the shooter's push reaches the robot
+                ASSERT_NE(shot->GetComponent<PoolLifetime>(), nullptr) << "a miss would fly forever";
+                const auto* ball = shot->GetComponent<engine::SphereCollider>();
+                ASSERT_TRUE(ball && ball->isTrigger);
+                // A shot born inside its shooter's body ends on it at once.
+                const float body = rat->gameObject()->GetComponent<engine::CapsuleCollider>()->radius;
+                std::vector<const engine::Transform*> muzzles{rat->SpawnPoint.Get()};
+                for (const auto& extra : rat->SpawnPointsAdditionals) muzzles.push_back(extra.Get());
+                for (const engine::Transform* muzzle : muzzles) {
+                    ASSERT_TRUE(inside(muzzle));
+                    Vector3 offset = muzzle->position() - root->position();
+                    offset.y = 0;
+                    EXPECT_GT(engine::Math::Magnitude(offset), body + ball->radius) << muzzle->name();
+                }
                 break;
+            }
             case eRatType::Bomber:
                 EXPECT_TRUE(inside(rat->SpawnPoint.Get()));
                 EXPECT_EQ(rat->grenadePrefab, "grenade");
                 EXPECT_GT(rat->grenadeThrowForce, 0);
                 break;
             case eRatType::Melee: {
-                // The bite is a trigger in front of the body, reaching the enemy through its body.
+                // The bite is a trigger in front of the body, reaching the enemy through its body; shots and
+                // the robot's targeting pass through volumes tagged "Range".
                 bool bite = false;
                 for (const engine::Collider* c : rat->gameObject()->GetComponentsInChildren<engine::Collider>(true))
-                    bite = bite || (c->isTrigger && c->gameObject() != rat->gameObject() && !c->gameObject()->CompareTag("Rat"));
+                    bite = bite || (c->isTrigger && c->gameObject() != rat->gameObject() && c->gameObject()->CompareTag("Range"));
                 EXPECT_TRUE(bite);
                 break;
             }
