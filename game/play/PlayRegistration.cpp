@@ -5,6 +5,8 @@
 #include "game/play/CamChangeTrigger.h"
 #include "game/play/CameraController.h"
 #include "game/play/ColorEditor.h"
+#include "game/play/DamageArea.h"
+#include "game/play/Explosive.h"
 #include "game/play/DestroyIfNotInView.h"
 #include "game/play/FloatingText.h"
 #include "game/play/Legs.h"
@@ -53,4 +55,6 @@ void RegisterPlayComponents() {
     r.Register<OffScreenOptimizer>("OffScreenOptimizer");
     r.Register<PropsManager>("PropsManager");
     r.Register<DestroyIfNotInView>("DestroyIfNotInView");
+    r.Register<Explosive>("Explosive");
+    r.Register<DamageArea>("DamageArea");
 }

@@ -15,6 +15,7 @@
 #include "engine/scene/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/play/DialogueStep.h"
 #include "game/play/MovementController.h"
 #include "game/play/RobotController.h"
 #include "game/play/RobotsManager.h"
@@ -190,14 +191,9 @@ void PlayerStates::FlashShield() {
     });
 }
 
-void PlayerStates::Dialogue(std::string_view key, const std::function<void()>& next) {
-    static_cast<void>(key);
-    next();
-}
-
 void PlayerStates::LowHealthDialogue() {
     // On the robot, then on the closest safe zone.
-    Dialogue("DIALOGBOX_2", [] { Dialogue("DIALOGBOX_3", [] { Prefs().SetInt("TutoHP", 1); }); });
+    DialogueStep("DIALOGBOX_2", [] { DialogueStep("DIALOGBOX_3", [] { Prefs().SetInt("TutoHP", 1); }); });
 }
 
 void PlayerStates::ApplyPassiveDamage(float duration, float interval, int amount) {
@@ -250,9 +246,9 @@ void PlayerStates::Death() {
         Invoke("Respawn", respawnDelay);
     } else {
         // The first ordinary death: on the robot, then on the closest safe zone.
-        Dialogue("DIALOGBOX_6", [this] {
+        DialogueStep("DIALOGBOX_6", [this] {
             Invoke("Respawn", respawnDelay);
-            Dialogue("DIALOGBOX_7", [] { Prefs().SetInt("TutoDeath", 1); });
+            DialogueStep("DIALOGBOX_7", [] { Prefs().SetInt("TutoDeath", 1); });
         });
     }
     for (const auto& object : objectToDisableonDeath)

@@ -116,9 +116,6 @@ private:
     void AfterDeathActions();
     void MoveToRespawnPoint(bool reactivate);
     GameData* gameData() const;
-    // A step of the dialogue box with the text of `key`. Until the dialogue box exists its Next runs
-    // at once, so each sequence still finishes (the first death still respawns).
-    static void Dialogue(std::string_view key, const std::function<void()>& next);
 
     static inline engine::Handle<PlayerStates> instance;
     engine::RoutineHandle passiveDamage;

@@ -1,0 +1,44 @@
+#include "game/play/DamageArea.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/physics/Collider.h"
+#include "game/play/CameraController.h"
+#include "game/play/Explosive.h"
+#include "game/play/PlayerStates.h"
+#include "game/play/RobotController.h"
+
+engine::Vector3 DamageArea::HorizontalDirectionTo(const engine::Vector3& target) const {
+    engine::Vector3 d = engine::Math::Normalized(target - transform()->position());
+    d.y = 0;
+    return d;
+}
+
+void DamageArea::OnTriggerEnter(engine::Collider& other) {
+    if (!triggered) {
+        engine::GameObject* hit = other.gameObject();
+        if (other.CompareTag("Player")) {
+            direction = HorizontalDirectionTo(hit->transform()->position());
+            const engine::Vector3 push = direction * static_cast<float>(pushForce);
+            if (RobotController* robot = RobotController::Instance()) robot->Push(push);
+            if (PlayerStates* vitals = PlayerStates::Instance()) {
+                vitals->TakeDamage(static_cast<float>(damage));
+                vitals->PlaySmoke();
+            }
+            if (CameraController* rig = CameraController::Instance()) rig->Shake(0.5f, 1);  // not while shaking
+            triggered = true;
+        } else if (other.CompareTag("Explosive")) {
+            // An explosive already gone (this volume's own, for one) is no contact: the volume looks on.
+            Explosive* explosive = hit->GetComponentInParent<Explosive>();
+            if (explosive && !explosive->destroyed) {
+                explosive->Explode();
+                triggered = true;
+            }
+        }
+    }
+    if (!leaving) {
+        leaving = true;
+        runtime().Destroy(gameObject(), lifeAfterContact);
+    }
+}

@@ -1,0 +1,104 @@
+#include "game/play/Explosive.h"
+
+#include "engine/content/SceneBuilder.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/media/Animator.h"
+#include "engine/scene/physics/Collider.h"
+#include "game/play/DamageArea.h"
+#include "game/play/DialogueStep.h"
+#include "game/state/Prefs.h"
+#include "game/state/services/HapticManager.h"
+
+namespace {
+
+// The mine's blinking light, on its second child.
+engine::Animator* MineLight(const engine::Transform& mine) {
+    if (mine.childCount() < 2) return nullptr;
+    return mine.GetChild(1)->gameObject()->GetComponent<engine::Animator>();
+}
+
+}  // namespace
+
+void Explosive::Awake() {
+    ExposeMethod("Explode", [this] { Explode(); });
+    ExposeMethod("Respawn", [this] { Respawn(); });
+    ExposeMethod("Launch", [this] { Launch(); });
+    ExposeMethod("Reactivate", [this] { Reactivate(); });
+}
+
+void Explosive::Start() {
+    if (isGrenade) ScheduleExplode();
+    if (isBarrel) {
+        engine::Transform* self = transform();
+        if (self->childCount() > 0)
+            navMeshObstacle = self->GetChild(0)->gameObject()->GetComponent<engine::NavMeshObstacle>();
+        SetObstacle(true);
+    }
+}
+
+void Explosive::SetObstacle(bool on) const {
+    if (engine::NavMeshObstacle* obstacle = navMeshObstacle.Get()) obstacle->SetEnabled(on);
+}
+
+void Explosive::ScheduleExplode() {
+    if (destroyed || IsInvoking("Explode")) return;
+    Invoke("Explode", delay);
+}
+
+void Explosive::OnTriggerEnter(engine::Collider& other) {
+    if (destroyed) return;  // nothing stands here until it respawns
+    if (isLandMine) {
+        if (other.CompareTag("Player")) StepOnMine();
+        return;
+    }
+    if ((isBarrel || isGrenade) && other.CompareTag("Bullet")) ScheduleExplode();
+}
+
+void Explosive::StepOnMine() {
+    Launch();
+    if (Prefs().HasKey(tutorialKey)) {
+        ScheduleExplode();
+        return;
+    }
+    engine::Animator* light = MineLight(*transform());
+    if (light) light->SetEnabled(false);
+    engine::Handle<engine::Animator> lightHandle(light);
+    DialogueStep("DIALOGBOX_1", [this, lightHandle] {
+        Prefs().SetInt(tutorialKey, 1);
+        if (engine::Animator* a = lightHandle.Get()) a->SetEnabled(true);
+        ScheduleExplode();
+    });
+}
+
+void Explosive::Explode() {
+    if (destroyed) return;
+    CancelInvoke("Explode");  // a fuse still burning would go off again after the respawn
+    HapticManager::Haptic(HapticTypes::Warning);
+    OnExplode.Invoke();
+    const engine::Vector3 at = transform()->position();
+    if (engine::GameObject* volume = engine::Instantiate(damageArea, at, engine::Math::Identity())) {
+        if (DamageArea* area = volume->GetComponent<DamageArea>()) {
+            area->damage = damage;
+            area->pushForce = pushForce;
+        } else {
+            engine::Log::Error("Explosive \"" + name() + "\": the template \"" + damageArea + "\" has no DamageArea");
+        }
+    }
+    destroyed = true;
+    if (isGrenade) {
+        runtime().Destroy(gameObject());
+        return;
+    }
+    Invoke("Respawn", respawnDelay);
+    if (isBarrel) SetObstacle(false);
+}
+
+void Explosive::Respawn() {
+    OnRespawn.Invoke();
+    destroyed = false;
+    if (isBarrel) SetObstacle(true);
+}
+
+void Explosive::Launch() { OnLaunch.Invoke(); }
