@@ -7,6 +7,7 @@
 #include "game/play/CameraController.h"
 #include "game/play/Explosive.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
 
 engine::Vector3 DamageArea::HorizontalDirectionTo(const engine::Vector3& target) const {
@@ -18,7 +19,13 @@ engine::Vector3 DamageArea::HorizontalDirectionTo(const engine::Vector3& target)
 void DamageArea::OnTriggerEnter(engine::Collider& other) {
     if (!triggered) {
         engine::GameObject* hit = other.gameObject();
-        if (other.CompareTag("Player")) {
+        if (other.CompareTag("Rat")) {
+            if (RatAi* rat = hit->GetComponentInParent<RatAi>()) {
+                direction = HorizontalDirectionTo(hit->transform()->position());
+                rat->TakeDamage(static_cast<float>(damage), direction * static_cast<float>(pushForce), false);
+                triggered = true;
+            }
+        } else if (other.CompareTag("Player")) {
             direction = HorizontalDirectionTo(hit->transform()->position());
             const engine::Vector3 push = direction * static_cast<float>(pushForce);
             if (RobotController* robot = RobotController::Instance()) robot->Push(push);

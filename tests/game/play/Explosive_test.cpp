@@ -14,6 +14,7 @@
 #include "game/play/Explosive.h"
 #include "game/play/MovementController.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
 #include "game/state/services/HapticManager.h"
 #include "tests/game/play/PlayFixture.h"
@@ -216,6 +217,33 @@ TEST_F(Explosives, TheRobotOnAMineIsHurtOnceAndTheFirstMineTeachesFirst) {
     EXPECT_NEAR(blast->direction.z, 0, 1e-4f);
     Seconds(2);
     EXPECT_FLOAT_EQ(vitals->currentHealth, 75) << "one hit per volume";
+}
+
+TEST_F(Explosives, ABlastBetweenTwoEnemiesHurtsOnlyTheFirstItTouches) {
+    std::vector<RatAi*> rats;
+    for (float x : {-1.5f, 1.5f}) {
+        engine::GameObject* go = nullptr;
+        RatAi* rat = Build<RatAi>("Rat", &go);
+        go->SetTag("Rat");
+        go->transform()->SetPosition({x, 0.5f, 0});
+        go->AddComponent<engine::Rigidbody>()->useGravity = false;
+        go->AddComponent<engine::SphereCollider>()->radius = 0.5f;
+        rat->maxHealth = 100;
+        go->EndBuild();
+        rats.push_back(rat);
+    }
+    Explosive* barrel = Place(Kind::Barrel, {0, 0, 0});
+    Step();
+    barrel->Explode();
+    Seconds(0.5f);
+    const int hurt = (rats[0]->currentHealth < 100) + (rats[1]->currentHealth < 100);
+    EXPECT_EQ(hurt, 1);
+    const RatAi* first = rats[0]->currentHealth < 100 ? rats[0] : rats[1];
+    EXPECT_FLOAT_EQ(first->currentHealth, 75);
+    const DamageArea* blast = rt->FindObjectOfType<DamageArea>();
+    ASSERT_NE(blast, nullptr);
+    EXPECT_NEAR(std::abs(blast->direction.x), 0.95f, 0.05f) << "towards the enemy, level";
+    EXPECT_FLOAT_EQ(blast->direction.y, 0);
 }
 
 TEST_F(Explosives, AGrenadeGoesOffByItselfOnceAndLeaves) {
