@@ -1,11 +1,15 @@
 #include "game/play/DamageArea.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/physics/Collider.h"
 #include "game/play/CameraController.h"
 #include "game/play/Explosive.h"
+#include "game/play/FloatingText.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
@@ -16,17 +20,25 @@ engine::Vector3 DamageArea::HorizontalDirectionTo(const engine::Vector3& target)
     return d;
 }
 
+void DamageArea::ShowDamage() const {
+    if (floatingText.empty()) return;
+    const engine::Vector3 at = transform()->position() + engine::Random::Shared().InsideUnitSphere();
+    if (FloatingText* number = FloatingText::Spawn(floatingText, at)) number->SetDamage(std::to_string(damage), false);
+}
+
 void DamageArea::OnTriggerEnter(engine::Collider& other) {
     if (!triggered) {
         engine::GameObject* hit = other.gameObject();
         if (other.CompareTag("Rat")) {
             if (RatAi* rat = hit->GetComponentInParent<RatAi>()) {
                 direction = HorizontalDirectionTo(hit->transform()->position());
+                ShowDamage();
                 rat->TakeDamage(static_cast<float>(damage), direction * static_cast<float>(pushForce), false);
                 triggered = true;
             }
         } else if (other.CompareTag("Player")) {
             direction = HorizontalDirectionTo(hit->transform()->position());
+            ShowDamage();
             const engine::Vector3 push = direction * static_cast<float>(pushForce);
             if (RobotController* robot = RobotController::Instance()) robot->Push(push);
             if (PlayerStates* vitals = PlayerStates::Instance()) {

@@ -29,5 +29,6 @@ public:
 private:
     // The horizontal unit vector from the volume to `target`.
     engine::Vector3 HorizontalDirectionTo(const engine::Vector3& target) const;
+    void ShowDamage() const;
     bool leaving = false;  // its removal is on its way
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/physics/Rigidbody.h"
 #include "game/play/CameraController.h"
+#include "game/play/Explosive.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/RobotController.h"
 
@@ -101,6 +102,7 @@ void Projectile::OnTriggerEnter(engine::Collider& other) {
         if (!projectileGoThrough) End();
     } else if (other.CompareTag("Explosive")) {
         hasCollided = true;
+        if (Explosive* explosive = other.gameObject()->GetComponentInParent<Explosive>()) explosive->Explode();
         if (!projectileGoThrough) End();
     }
 }

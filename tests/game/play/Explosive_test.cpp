@@ -14,6 +14,7 @@
 #include "game/play/Explosive.h"
 #include "game/play/MovementController.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/Projectile.h"
 #include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
 #include "game/state/services/HapticManager.h"
@@ -174,6 +175,24 @@ TEST_F(Explosives, ABarrelExplodesOnceUntilItRespawns) {
     Seconds(1);
     EXPECT_EQ(explosions.size(), 2u) << "the old fuse went with the explosion";
     EXPECT_FALSE(barrel->destroyed);
+}
+
+TEST_F(Explosives, AShotThatReachesABarrelSetsItOffAtOnceAndIsSpent) {
+    Explosive* barrel = Place(Kind::Barrel, {0, 0, 0});
+    engine::GameObject* go = nullptr;
+    Projectile* shot = Build<Projectile>("Shot", &go);
+    go->SetTag("Bullet");
+    go->transform()->SetPosition({0, 0.7f, -5});
+    go->AddComponent<engine::Rigidbody>()->useGravity = false;
+    go->AddComponent<engine::SphereCollider>()->isTrigger = true;
+    shot->IsPlayerprojectile = true;
+    go->EndBuild();
+    Step();
+    go->GetComponent<engine::Rigidbody>()->velocity = {0, 0, 40};
+    Step(10);
+    EXPECT_EQ(explosions.size(), 1u);
+    EXPECT_TRUE(barrel->destroyed);
+    EXPECT_TRUE(shot->hasCollided);
 }
 
 TEST_F(Explosives, BarrelsSetEachOtherOffInAChainEachOnce) {
