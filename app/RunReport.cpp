@@ -4,7 +4,9 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "game/play/CombatStats.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RatAi.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
@@ -36,6 +38,9 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["areasUnlocked"] = nullptr;
     r["subAreasUnlocked"] = nullptr;
     r["robot"] = {{"position", nullptr}, {"health", nullptr}, {"shield", nullptr}, {"deaths", nullptr}};
+    r["kills"] = nullptr;
+    r["shotsFired"] = nullptr;
+    r["damageDealt"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -58,6 +63,13 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
         const engine::Vector3 p = player->transform()->position();
         r["robot"]["position"] = {p.x, p.y, p.z};
     }
+    const CombatStats& combat = CombatStats::Current();
+    Json kills = Json::object();
+    for (int i = 0; i < CombatStats::speciesCount; ++i)
+        if (const int n = combat.kills(static_cast<eRat>(i)); n > 0) kills[std::string(ToString(static_cast<eRat>(i)))] = n;
+    r["kills"] = std::move(kills);
+    r["shotsFired"] = combat.shotsFired();
+    r["damageDealt"] = combat.damageDealt();
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

@@ -11,6 +11,7 @@
 #include "engine/scene/media/AudioClip.h"
 #include "game/play/AttackRange.h"
 #include "game/play/CameraController.h"
+#include "game/play/CombatStats.h"
 #include "game/play/Projectile.h"
 #include "game/play/RobotController.h"
 #include "game/state/GameManager.h"
@@ -193,6 +194,7 @@ void WeaponManager::ShootProjectile(const engine::Vector3& offset, size_t target
     const engine::Vector3 direction = engine::Math::Normalized(target->position() + offset - origin);
     Projectile* shot = Projectile::Launch(projectilePool, from, direction, weapondata.speed);
     if (!shot) return;
+    CombatStats::Current().AddShots(1);
 
     if (weapondata.canUpgradePush) shot->pushForce = direction * weapondata.push.CurrentValue();
     const BMData* bm = BlackMarket();

@@ -9,7 +9,9 @@
 #include "app/RunReport.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/play/CombatStats.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RatAi.h"
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
 
@@ -67,6 +69,24 @@ TEST_F(RunReportTest, StoredValuesByKindNameAndNonFiniteNumbersAsNull) {
     EXPECT_EQ(r["robot"]["deaths"], 0);
     EXPECT_TRUE(r["areasUnlocked"].is_null()) << "no progression in this world";
     std::filesystem::remove_all(dir);
+}
+
+// The fights of the run: kills by the species' names (only those killed), shots and damage.
+TEST_F(RunReportTest, FightsByTheSpeciesNamesShotsAndDamage) {
+    CombatStats& combat = CombatStats::Current();
+    combat.Reset();
+    EXPECT_EQ(scrapbot::BuildReport(&rt, 0)["kills"], nlohmann::json::object()) << "nothing killed yet";
+    for (eRat rat : {eRat::Base_Normal, eRat::MeeleeZ1_Improve, eRat::Base_Normal, eRat::Shark_Type1})
+        combat.AddKill(rat);
+    combat.AddShots(30);
+    combat.AddDamage(12.5f);
+    const nlohmann::json r = scrapbot::BuildReport(&rt, 0);
+    EXPECT_EQ(r["kills"], nlohmann::json::parse(R"({"Base_Normal": 2, "MeeleeZ1_Improve": 1, "Shark_Type1": 1})"));
+    EXPECT_EQ(r["shotsFired"], 30);
+    EXPECT_EQ(r["damageDealt"], 12.5);
+    const nlohmann::json none = scrapbot::BuildReport(nullptr, 1);
+    for (const char* field : {"kills", "shotsFired", "damageDealt"}) EXPECT_TRUE(none[field].is_null()) << field;
+    combat.Reset();
 }
 
 }  // namespace
