@@ -15,6 +15,8 @@
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/navigation/NavMeshSurface.h"
 #include "engine/scene/media/RegisterMedia.h"
 #include "engine/scene/physics/Collider.h"
 #include "engine/scene/physics/PhysicsSystem.h"
@@ -26,6 +28,9 @@
 #include "game/play/Pool.h"
 #include "game/play/Projectile.h"
 #include "game/play/RatAi.h"
+#include "game/play/PlayerStates.h"
+#include "RobotScene.h"
+#include "game/play/MovementController.h"
 
 namespace {
 
@@ -336,6 +341,77 @@ TEST_F(BestiaryContentTest, FamiliesRiseFourfoldAlongTheAreasAndLookApart) {
     const RatAi* rat = Build(eRat::BasicAttack_SuperRare);
     ASSERT_TRUE(boss && rat);
     EXPECT_GT(SizeOf(*boss).y, 1.5f * SizeOf(*rat).y);
+}
+
+}  // namespace
+
+namespace {
+
+// The content's robot on a walkable floor with one template of each attacking kind in front of it.
+class BestiaryFightTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RobotScene::RegisterTypes(); }
+
+    void SetUp() override {
+        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
+        ASSERT_TRUE(scene.Build(SCRAPBOT_CONTENT));
+        for (const auto& e : scene.errors) ADD_FAILURE() << e;
+        engine::AssetDatabase::SetMain(&scene.assets);
+        engine::PrefabLibrary::SetMain(&scene.prefabs);
+        engine::GameObject* floor = scene.rt.Find("Floor");
+        ASSERT_NE(floor, nullptr);
+        floor->AddComponent<engine::NavMeshSurface>();
+        scene.rt.Step(0.02f);
+        vitals = PlayerStates::Instance();
+        ASSERT_NE(vitals, nullptr);
+        MovementController::Instance()->maxSpeed = 5;  // the speed upgrade's value; it also ends pushes
+    }
+
+    void TearDown() override {
+        engine::AssetDatabase::SetMain(nullptr);
+        engine::PrefabLibrary::SetMain(nullptr);
+        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
+    }
+
+    RatAi* Place(eRat species, float distance) {
+        const Vector3 at = vitals->transform()->position() + Vector3(0, -1, distance);
+        engine::GameObject* go = engine::Instantiate(TemplateId(species), at, engine::Math::Euler(0, 180, 0));
+        return go ? go->GetComponent<RatAi>() : nullptr;
+    }
+
+    float Vitals() const { return vitals->currentHealth + vitals->currentShield; }
+
+    RobotScene scene;
+    PlayerStates* vitals = nullptr;
+};
+
+// Each attack kind's template, left to its own decisions, reaches the robot with its own means.
+TEST_F(BestiaryFightTest, EachAttackKindReachesTheRobot) {
+    struct Case {
+        eRat species;
+        float distance;
+    };
+    for (const Case c : {Case{eRat::BasicAttack_Normal, 6}, Case{eRat::MeeleeZ2_Rare, 8}, Case{eRat::Crab_AttackType1_Normal, 6},
+                         Case{eRat::Shark_Type1, 9}, Case{eRat::Shooter_Normal, 8}, Case{eRat::Crab_Laser_Normal, 10},
+                         Case{eRat::Satellite, 10}}) {
+        SCOPED_TRACE(std::string(ToString(c.species)));
+        vitals->Heal(1e6f);
+        RatAi* rat = Place(c.species, c.distance);
+        ASSERT_NE(rat, nullptr);
+        const float before = Vitals();
+        bool reached = false, shot = false;
+        for (int frame = 0; frame < 300 && !reached; ++frame) {
+            scene.rt.Step(0.02f);
+            reached = Vitals() < before;
+            shot = shot || scene.rt.Find(rat->projectile.empty() ? "-" : rat->projectile) != nullptr;
+        }
+        if (rat->mainType == eRatType::Shooter)
+            EXPECT_TRUE(shot) << "a shot flew";
+        else
+            EXPECT_TRUE(reached) << "a bite landed";
+        rat->RemoveRatWithoutReward();
+        scene.rt.Step(0.02f);
+    }
 }
 
 }  // namespace
