@@ -216,7 +216,7 @@ TEST_F(BestiaryContentTest, EveryTemplatesPartsAreItsOwnAndStartHidden) {
             }
             case eRatType::Bomber:
                 EXPECT_TRUE(inside(rat->SpawnPoint.Get()));
-                EXPECT_EQ(rat->grenadePrefab, "grenade");
+                EXPECT_NE(content->prefabs.Find(rat->grenadePrefab), nullptr) << rat->grenadePrefab;
                 EXPECT_GT(rat->grenadeThrowForce, 0);
                 break;
             case eRatType::Melee: {
@@ -393,22 +393,27 @@ TEST_F(BestiaryFightTest, EachAttackKindReachesTheRobot) {
     };
     for (const Case c : {Case{eRat::BasicAttack_Normal, 6}, Case{eRat::MeeleeZ2_Rare, 8}, Case{eRat::Crab_AttackType1_Normal, 6},
                          Case{eRat::Shark_Type1, 9}, Case{eRat::Shooter_Normal, 8}, Case{eRat::Crab_Laser_Normal, 10},
-                         Case{eRat::Satellite, 10}}) {
+                         Case{eRat::Satellite, 10}, Case{eRat::Bomber_Normal, 9}, Case{eRat::Crab_Bomber_Normal, 9},
+                         Case{eRat::BossZone3, 12}}) {
         SCOPED_TRACE(std::string(ToString(c.species)));
         vitals->Heal(1e6f);
         RatAi* rat = Place(c.species, c.distance);
         ASSERT_NE(rat, nullptr);
         const float before = Vitals();
-        bool reached = false, shot = false;
-        for (int frame = 0; frame < 300 && !reached; ++frame) {
+        // What it sends at the robot, by the name of the object it spawns.
+        const std::string sent = rat->mainType == eRatType::Shooter ? rat->projectile
+                                 : rat->mainType == eRatType::Bomber ? "Grenade"
+                                                                     : "";
+        bool reached = false, thrown = false;
+        for (int frame = 0; frame < 300 && !reached && !thrown; ++frame) {
             scene.rt.Step(0.02f);
             reached = Vitals() < before;
-            shot = shot || scene.rt.Find(rat->projectile.empty() ? "-" : rat->projectile) != nullptr;
+            thrown = !sent.empty() && scene.rt.Find(sent) != nullptr;
         }
-        if (rat->mainType == eRatType::Shooter)
-            EXPECT_TRUE(shot) << "a shot flew";
-        else
+        if (sent.empty())
             EXPECT_TRUE(reached) << "a bite landed";
+        else
+            EXPECT_TRUE(thrown) << sent << " flew";
         rat->RemoveRatWithoutReward();
         scene.rt.Step(0.02f);
     }
