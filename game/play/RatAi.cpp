@@ -215,7 +215,8 @@ void RatAi::SearchWalkPoint() {
     const Vector3 candidate(initialPos.x + x, position.y, initialPos.z + z);
     const bool found = engine::NavMesh::CalculatePath(position, candidate, engine::NavMesh::AllAreas, path);
     walkPoint = candidate;
-    if (found && path.status == engine::NavMeshPathStatus::PathComplete) walkPointSet = true;
+    // A candidate without a complete path is not walked to: the next patrol step searches again.
+    walkPointSet = found && path.status == engine::NavMeshPathStatus::PathComplete;
 }
 
 void RatAi::ChasePlayer() {
