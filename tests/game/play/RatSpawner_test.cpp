@@ -10,10 +10,13 @@
 
 namespace {
 
-using play_test::LogLines;
-
 class RatSpawnerTest : public play_test::SpawnTest {
 protected:
+    static int Exactly(const engine::LogCapture& log, const std::string& text) {
+        int n = 0;
+        for (const engine::LogLine& l : log.Lines()) n += l.text == text;
+        return n;
+    }
     static std::vector<float> Xs(const RatSpawner& spawner) {
         std::vector<float> xs;
         for (const RatAi* rat : Alive(spawner)) xs.push_back(rat->transform()->position().x);
@@ -51,10 +54,10 @@ TEST_F(RatSpawnerTest, ADeadEnemyIsReplacedOnceAfterItsTemplatesRespawnTimeByIts
     Step();
     ASSERT_EQ(Alive(*spawner).size(), 2u);
 
-    LogLines log;
+    engine::LogCapture log;
     Alive(*spawner)[1]->RemoveRat();
-    EXPECT_EQ(log.Count("RatDie"), 1);
-    EXPECT_EQ(log.Count("RatDie1"), 1);
+    EXPECT_EQ(Exactly(log, "RatDie"), 1);
+    EXPECT_EQ(Exactly(log, "RatDie1"), 1);
     rt->RunSeconds(3.9f, 0.02f);
     EXPECT_EQ(spawner->ratsAlive.size(), 1u);  // not before the template's 4 s
     rt->RunSeconds(0.2f, 0.02f);
@@ -217,7 +220,7 @@ TEST_F(RatSpawnerTest, ASpawnerThatCannotSpawnSaysWhyAndStaysUsable) {
         SCOPED_TRACE(c.what);
         RatSpawner* spawner = MakeSpawner({Group(eRat::Base_Normal, c.prefab, 1)}, c.points);
         spawner->gameObject()->EndBuild();
-        LogLines log;
+        engine::LogCapture log;
         EXPECT_EQ(spawner->SpawnOne(c.group), nullptr);
         EXPECT_TRUE(log.Contains(c.logged));
         EXPECT_TRUE(spawner->ratsAlive.empty());

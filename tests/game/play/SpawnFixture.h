@@ -16,27 +16,6 @@
 
 namespace play_test {
 
-// The log lines written while it lives.
-class LogLines {
-public:
-    LogLines() : id(engine::Log::AddSink([this](const engine::LogLine& l) { lines.push_back(l.text); })) {}
-    ~LogLines() { engine::Log::RemoveSink(id); }
-    int Count(const std::string& text) const {
-        int n = 0;
-        for (const auto& l : lines) n += l == text;
-        return n;
-    }
-    bool Contains(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id;
-};
-
 class SpawnTest : public PlayTest {
 protected:
     static void SetUpTestSuite() { RegisterGameTypes(); }
