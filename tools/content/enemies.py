@@ -439,7 +439,7 @@ def family_of(species):
     return family, step, None
 
 
-def rewards(f, species, tier, mult, fragment):
+def rewards(f, tier, mult, fragment):
     """Direct rewards (resource, amount): meat and money always, the family's extras growing with the step."""
     lines = [("meat", half_even(2 ** tier * mult)), ("money", half_even(3 * 2.5 ** tier * mult))]
     if f.get("reward") == "fragment":
@@ -454,6 +454,18 @@ def rewards(f, species, tier, mult, fragment):
         if amount > 0:
             lines.append((extra, amount))
     return lines
+
+
+def existing_prefabs():
+    """Template ids of the other content: references to them are written once they exist."""
+    ids = set()
+    for path in (CONTENT / "prefabs").rglob("*.json"):
+        if not path.name.startswith("enemies_"):
+            ids.update(p["id"] for p in json.loads(path.read_text()).get("prefabs", []))
+    return ids
+
+
+EXISTING_PREFABS = existing_prefabs()
 
 
 def species_data(species):
@@ -473,130 +485,158 @@ def species_data(species):
     return f, dict(STEPS[step_name]), fragment, None
 
 
-def build(species):
-    f, step, fragment, boss = species_data(species)
-    tier, mult = f["tier"], step["mult"] * f.get("elite", 1.0)
-    if boss:
-        mult = 25.0
-    body = mix(f["colour"], step["tint"], step["mix"]) if step["tint"] else f["colour"]
-    parts, front, top = MODELS[f["model"]](f, body, step)
-    if boss:
-        extra_parts, muzzles = boss_gear(boss["gear"], body)
-    else:
-        extra_parts, muzzles = f["accessory"](f, body)
-    parts += extra_parts
-    if step["mix"] >= 0.38:  # Rare and SuperRare wear a mark on the head or shell
-        mark_at = (0, top + 0.02, front - 0.35) if f["model"] == "rat" else (0, top - 0.05, 0)
-        if step["tint"] and step["glow"] >= 0.25:
-            parts.append(part("Crown", "cylinder", mark_at, (0.26, 0.07, 0.26), (1.0, 0.82, 0.2), glow=(0.35, 0.25, 0)))
-        else:
-            parts.append(part("Gem", "sphere", mark_at, (0.14, 0.14, 0.14), (0.3, 0.6, 1.0), glow=(0.1, 0.25, 0.6)))
+BOSS_XP, BOSS_HEALTH, BOSS_REWARDS = 25.0, 20.0, 10.0  # times their area's Normal
+RESPAWN_BY_STEP = {1.0: 10.0, 1.5: 12.0, 2.5: 20.0, 4.0: 30.0}
+FLOATING_NUMBERS = {"floatingTextPrefab": "floatingDamage", "floatingTextXPPrefab": "floatingXP",
+                    "floatingTextMeatPrefab": "floatingReward"}
 
-    size = step["size"]
-    health = round(40 * 2 ** tier * (20 if boss else mult), 1)
-    xp = half_even(2 * 4 ** tier * mult)
-    lines = rewards(f, species, tier, mult if not boss else 10.0, fragment)
-    kind = f["kind"]
-    damage = half_even(f["damage"] * (1 + 0.5 * (step["mult"] - 1))) if kind != RUNNING else 0
-    p = f"enemy_{species}"
-    hover = f.get("hover", 0)
-    height = (top + 0.2) * size
-    radius = (0.45 if f["model"] in ("rat", "bat", "satellite") else 0.6) * size
 
-    shape = node("Shape", scale=(size, size, size), children=parts, oid=f"{p}.mesh")
-    model = node("Model", children=[shape])
-    children = [model]
+def money_pickups(tier, mult):
+    """Money drops as coins that join the carried stack, one money each: a handful per kill."""
+    return math.ceil(min(3, 1 + tier // 3) * mult)
 
-    # Muzzles and hands, in the model's space scaled with it.
-    spawn_points = []
-    for i, m in enumerate(muzzles):
-        # A shot born inside its shooter's body would end on it at once.
-        clearance = math.hypot(m[0], m[2]) * size - radius - SHOT_RADIUS.get(f.get("shot"), 0)
-        assert kind != SHOOTER or clearance > 0.05, f"{species}: muzzle {i} inside the body"
-        oid = f"{p}.muzzle{i}"
-        spawn_points.append(oid)
-        children.append(node("Muzzle" if i == 0 else f"Muzzle{i}", (m[0] * size, m[1] * size, m[2] * size), oid=oid))
-    if kind == SHOOTER:
-        children.append(node("MuzzleFlash", (muzzles[0][0] * size, muzzles[0][1] * size, muzzles[0][2] * size),
-                             oid=f"{p}.flash", components=[comp("ParticleSystem", {
-                                 "duration": 0.12, "looping": False, "playOnAwake": False, "startLifetime": 0.12,
-                                 "startSpeed": 3, "startSize": 0.35 * size, "startColor": rgba((1.0, 0.75, 0.3)),
-                                 "maxParticles": 12, "rateOverTime": 0, "bursts": [{"time": 0, "count": 6}],
-                                 "shapeAngle": 20, "worldSpace": False})]))
 
-    if kind == MELEE:
-        # The bite: a trigger just in front of the body; contacts reach the enemy through its body. Tagged
-        # as a volume, so shots and the robot's targeting pass through it.
-        children.append(node("Bite", (0, 0.5 * size + hover, 0.35 * size), tag="Range", components=[
-            comp("SphereCollider", {"isTrigger": True, "radius": round(radius * 1.4, 3)})]))
+class Species:
+    """One species' numbers and look, from its family, strength step and (for bosses) its own rules."""
 
-    children.append(node("AttackWarning", (0, 0.03, 0), oid=f"{p}.warning", active=False,
-                         scale=(1.35 * size, 0.02, 1.35 * size) if f["model"] != "shark" else (2.2 * size, 0.02, 2.2 * size),
-                         components=[comp("MeshRenderer", {"mesh": "cylinder", "color": rgba((0.95, 0.15, 0.1)),
-                                                          "emissionColor": rgba((0.6, 0.05, 0.02))})]))
-    children.append(health_bar(p, height + 0.35, round(170 * max(1.0, size * 0.7))))
-    children.append(reward_display(p, height + 0.85, lines))
-    children.append(death_effect(p, body, size, hover, f["creature"]))
+    def __init__(self, name):
+        self.name = name
+        self.f, self.step, self.fragment, self.boss = species_data(name)
+        f, step = self.f, self.step
+        self.kind, self.tier, self.size = f["kind"], f["tier"], step["size"]
+        self.mult = step["mult"] * f.get("elite", 1.0)
+        self.body = mix(f["colour"], step["tint"], step["mix"]) if step["tint"] else f["colour"]
+        self.health = round(40 * 2 ** self.tier * (BOSS_HEALTH if self.boss else self.mult), 1)
+        self.xp = half_even(2 * 4 ** self.tier * (BOSS_XP if self.boss else self.mult))
+        self.lines = rewards(f, self.tier, BOSS_REWARDS if self.boss else self.mult, self.fragment)
+        self.damage = half_even(f["damage"] * (1 + 0.5 * (step["mult"] - 1))) if self.kind != RUNNING else 0
+        self.hover = f.get("hover", 0)
+        self.radius = (0.45 if f["model"] in ("rat", "bat", "satellite") else 0.6) * self.size
+        self.id = f"enemy_{name}"
 
-    rat_fields = {
-        "mainType": kind,
-        "type": SPECIES.index(species),
-        "creatureType": f["creature"],
-        "ratAnim": f"{p}.anim",
-        "dropResources": [],
-        "dropItems": [],
-        "givenResources": [{"category": RES[k], "amount": a} for k, a in lines],
-        "xpGiven": xp,
-        "ressourcesGivenObject": f"{p}.rewards",
-        "respawnTime": float(f.get("respawn", {1.0: 10, 1.5: 12, 2.5: 20, 4.0: 30}[step["mult"]])),
-        "deathEffect": f"{p}.death",
-        "ratMesh": f"{p}.mesh",
-        "maxHealth": health,
-        "healthSlider": f"{p}.health",
-        "currentHealth": health,
-        "projectileSpeed": float(f.get("shotSpeed", 0)),
-        "pushForce": float(f.get("push", 0)) * (1 + 0.25 * (step["mult"] - 1)) if kind != RUNNING else 0.0,
-        "damage": damage,
-        "PlayerLayer": PLAYER_LAYER_MASK,
-        "walkPointRange": float(f["patrol"]),
-        "canAttack": f.get("canAttack", True),
-        "chasePlayer": f.get("chase", True),
-        "timeBetweenAttacks": float(f.get("cadence", 1.0)),
-        "sightRange": float(f["sight"]) + (2 * size - 2 if boss else 0),
-        "attackRange": float(f["attack"]) * (size if kind == MELEE and boss else 1),
-        "maxSpawnDistance": 30.0,
-        "pushResistance": round(f.get("resist", 1.0) * (1 + 0.4 * (step["mult"] - 1)), 3),
-        "weaponSound": "sound:enemy_shot" if kind == SHOOTER else ("sound:enemy_throw" if kind == BOMBER else None),
-        "DeathSound": "sound:crab_death" if f["creature"] == OCEAN else "sound:rat_death",
-        "attackFeedBackSprite": f"{p}.warning",
-        "firstAttack": True,
-    }
-    if kind == SHOOTER:
-        rat_fields["muszzle"] = f"{p}.flash"
-        rat_fields["projectile"] = f["shot"]
-    if kind == BOMBER:
-        rat_fields["grenadePrefab"] = "grenade"
-        rat_fields["grenadeThrowForce"] = float(f["throw"])
-    if spawn_points:
-        rat_fields["SpawnPoint"] = spawn_points[0]
-        rat_fields["SpawnPointsAdditionals"] = spawn_points[1:]
-    rat_fields = {k: v for k, v in rat_fields.items() if v is not None}
+    def model(self):
+        """The silhouette's parts, the family's gear, a mark for the rarer steps; and the muzzles."""
+        f, step = self.f, self.step
+        parts, front, top = MODELS[f["model"]](f, self.body, step)
+        gear, muzzles = boss_gear(self.boss["gear"], self.body) if self.boss else f["accessory"](f, self.body)
+        parts += gear
+        if step["mix"] >= 0.38:  # Rare and SuperRare wear a mark on the head or shell
+            at = (0, top + 0.02, front - 0.35) if f["model"] == "rat" else (0, top - 0.05, 0)
+            if step["glow"] >= 0.25:
+                parts.append(part("Crown", "cylinder", at, (0.26, 0.07, 0.26), (1.0, 0.82, 0.2), glow=(0.35, 0.25, 0)))
+            else:
+                parts.append(part("Gem", "sphere", at, (0.14, 0.14, 0.14), (0.3, 0.6, 1.0), glow=(0.1, 0.25, 0.6)))
+        self.height = (top + 0.2) * self.size
+        return parts, muzzles
 
-    agent = {"speed": f["speed"], "angularSpeed": 360, "acceleration": 10 if kind != FLYING else 14,
-             "stoppingDistance": 0.8 if kind in (MELEE, FLYING) else 0.3, "radius": round(radius, 3),
-             "height": round(height, 3)}
-    components = [
-        comp("Rigidbody", {"mass": round(size ** 3, 3), "drag": 3, "angularDrag": 0.05, "useGravity": False,
-                           "constraints": 112}),
-        comp("CapsuleCollider", {"radius": round(radius, 3), "height": round(max(height, 2 * radius), 3),
-                                 "center": vec(0, max(height, 2 * radius) / 2, 0)}),
-        comp("NavMeshAgent", agent),
-        comp("AudioSource", {"playOnAwake": False, "volume": 0.5}),
-        comp("Animator", {"controller": "enemyAnims"}, cid=f"{p}.anim"),
-        comp("RatAi", rat_fields),
-    ]
-    root = node(species, components=components, children=children, tag="Rat")
-    return {"id": p, "root": root}, f["file"]
+    def children(self, parts, muzzles):
+        p, size = self.id, self.size
+        children = [node("Model", children=[node("Shape", scale=(size, size, size), children=parts, oid=f"{p}.mesh")])]
+        for i, m in enumerate(muzzles):
+            # A shot born inside its shooter's body would end on it at once.
+            clearance = math.hypot(m[0], m[2]) * size - self.radius - SHOT_RADIUS.get(self.f.get("shot"), 0)
+            assert self.kind != SHOOTER or clearance > 0.05, f"{self.name}: muzzle {i} inside the body"
+            children.append(node("Muzzle" if i == 0 else f"Muzzle{i}", tuple(c * size for c in m), oid=f"{p}.muzzle{i}"))
+        if self.kind == SHOOTER:
+            children.append(node("MuzzleFlash", tuple(c * size for c in muzzles[0]), oid=f"{p}.flash", components=[
+                comp("ParticleSystem", {
+                    "duration": 0.12, "looping": False, "playOnAwake": False, "startLifetime": 0.12, "startSpeed": 3,
+                    "startSize": round(0.35 * size, 3), "startColor": rgba((1.0, 0.75, 0.3)), "maxParticles": 12,
+                    "rateOverTime": 0, "bursts": [{"time": 0, "count": 6}], "shapeAngle": 20, "worldSpace": False})]))
+        if self.kind == MELEE:
+            # The bite: a trigger just in front of the body; contacts reach the enemy through its body. Tagged
+            # as a volume, so shots and the robot's targeting pass through it.
+            children.append(node("Bite", (0, 0.5 * size + self.hover, 0.35 * size), tag="Range", components=[
+                comp("SphereCollider", {"isTrigger": True, "radius": round(self.radius * 1.4, 3)})]))
+        ring = (2.2 if self.f["model"] == "shark" else 1.35) * size
+        children.append(node("AttackWarning", (0, 0.03, 0), oid=f"{p}.warning", active=False, scale=(ring, 0.02, ring),
+                             components=[comp("MeshRenderer", {"mesh": "cylinder", "color": rgba((0.95, 0.15, 0.1)),
+                                                              "emissionColor": rgba((0.6, 0.05, 0.02))})]))
+        children.append(health_bar(p, self.height + 0.35, round(170 * max(1.0, size * 0.7))))
+        children.append(reward_display(p, self.height + 0.85, self.direct_lines()))
+        children.append(death_effect(p, self.body, size, self.hover, self.f["creature"]))
+        return children
+
+    def direct_lines(self):
+        """Rewards credited at death; money goes as coins once the coin template exists."""
+        coins = "pickup_money" in EXISTING_PREFABS
+        return [(k, a) for k, a in self.lines if not (coins and k == "money")]
+
+    def drops(self):
+        if "pickup_money" not in EXISTING_PREFABS:
+            return []
+        mult = BOSS_REWARDS if self.boss else self.mult
+        return [{"category": RES["money"], "amount": money_pickups(self.tier, mult), "prefab": "pickup_money"}]
+
+    def drop_items(self):
+        # The first boss also carries a rats pass, for a player who has not found the one in the world.
+        if self.name == "Boss" and "pickupItem_RatPass" in EXISTING_PREFABS:
+            return [{"item": 0, "prefab": "pickupItem_RatPass"}]
+        return []
+
+    def rat_fields(self, muzzles):
+        f, step, kind, p = self.f, self.step, self.kind, self.id
+        fields = {
+            "mainType": kind,
+            "type": SPECIES.index(self.name),
+            "creatureType": f["creature"],
+            "ratAnim": f"{p}.anim",
+            "dropResources": self.drops(),
+            "dropItems": self.drop_items(),
+            "givenResources": [{"category": RES[k], "amount": a} for k, a in self.direct_lines()],
+            "xpGiven": self.xp,
+            "ressourcesGivenObject": f"{p}.rewards",
+            "respawnTime": float(f.get("respawn", RESPAWN_BY_STEP[step["mult"]])),
+            "deathEffect": f"{p}.death",
+            "ratMesh": f"{p}.mesh",
+            "maxHealth": self.health,
+            "healthSlider": f"{p}.health",
+            "currentHealth": self.health,
+            "projectileSpeed": float(f.get("shotSpeed", 0)),
+            "pushForce": round(f.get("push", 0) * (1 + 0.25 * (step["mult"] - 1)), 3) if kind != RUNNING else 0.0,
+            "damage": self.damage,
+            "PlayerLayer": PLAYER_LAYER_MASK,
+            "walkPointRange": float(f["patrol"]),
+            "canAttack": f.get("canAttack", True),
+            "chasePlayer": f.get("chase", True),
+            "timeBetweenAttacks": float(f.get("cadence", 1.0)),
+            "sightRange": float(f["sight"]) + (2 * self.size - 2 if self.boss else 0),
+            "attackRange": float(f["attack"]) * (self.size if kind == MELEE and self.boss else 1),
+            "maxSpawnDistance": 30.0,
+            "pushResistance": round(f.get("resist", 1.0) * (1 + 0.4 * (step["mult"] - 1)), 3),
+            "DeathSound": "sound:crab_death" if f["creature"] == OCEAN else "sound:rat_death",
+            "attackFeedBackSprite": f"{p}.warning",
+            "firstAttack": True,
+        }
+        fields.update({k: v for k, v in FLOATING_NUMBERS.items() if v in EXISTING_PREFABS})
+        if kind == SHOOTER:
+            fields.update(muszzle=f"{p}.flash", projectile=f["shot"], weaponSound="sound:enemy_shot")
+        if kind == BOMBER:
+            fields.update(grenadePrefab="grenade", grenadeThrowForce=float(f["throw"]), weaponSound="sound:enemy_throw")
+        if muzzles:
+            fields.update(SpawnPoint=f"{p}.muzzle0", SpawnPointsAdditionals=[f"{p}.muzzle{i}" for i in range(1, len(muzzles))])
+        return fields
+
+    def components(self, muzzles):
+        height = max(self.height, 2 * self.radius)
+        agent = {"speed": self.f["speed"], "angularSpeed": 360, "acceleration": 14 if self.kind == FLYING else 10,
+                 "stoppingDistance": 0.8 if self.kind in (MELEE, FLYING) else 0.3, "radius": round(self.radius, 3),
+                 "height": round(self.height, 3)}
+        return [
+            comp("Rigidbody", {"mass": round(self.size ** 3, 3), "drag": 3, "angularDrag": 0.05, "useGravity": False,
+                               "constraints": 112}),
+            comp("CapsuleCollider", {"radius": round(self.radius, 3), "height": round(height, 3),
+                                     "center": vec(0, height / 2, 0)}),
+            comp("NavMeshAgent", agent),
+            comp("AudioSource", {"playOnAwake": False, "volume": 0.5}),
+            comp("Animator", {"controller": "enemyAnims"}, cid=f"{self.id}.anim"),
+            comp("RatAi", self.rat_fields(muzzles)),
+        ]
+
+    def prefab(self):
+        parts, muzzles = self.model()
+        root = node(self.name, components=self.components(muzzles), children=self.children(parts, muzzles), tag="Rat")
+        return {"id": self.id, "root": root}
 
 
 def health_bar(p, y, width):
@@ -757,9 +797,9 @@ def write(path, doc, indent=1):
 
 def main():
     files = {}
-    for species in SPECIES:
-        prefab, family_file = build(species)
-        files.setdefault(family_file, []).append(prefab)
+    for name in SPECIES:
+        species = Species(name)
+        files.setdefault(species.f["file"], []).append(species.prefab())
     files["ui"] = [{"id": "enemyRewardSlot", "root": reward_slot()}]
     files["shots"] = shots()
     for family_file, prefabs in files.items():

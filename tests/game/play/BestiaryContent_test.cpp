@@ -177,6 +177,24 @@ TEST_F(BestiaryContentTest, EveryTemplatesPartsAreItsOwnAndStartHidden) {
         EXPECT_NE(rat->gameObject()->GetComponent<engine::AudioSource>(), nullptr);
         EXPECT_TRUE(rat->DeathSound);
 
+        // Every template it names exists.
+        std::vector<std::string> named{rat->projectile, rat->grenadePrefab, rat->floatingTextPrefab,
+                                       rat->floatingTextXPPrefab, rat->floatingTextMeatPrefab};
+        for (const Drops& d : rat->dropResources) {
+            named.push_back(d.prefab);
+            EXPECT_FALSE(d.prefab.empty());
+            EXPECT_GT(d.amount, 0);
+        }
+        for (const DropsItem& d : rat->dropItems) {
+            named.push_back(d.prefab);
+            EXPECT_FALSE(d.prefab.empty());
+        }
+        for (const std::string& id : named) {
+            if (!id.empty()) {
+                EXPECT_NE(content->prefabs.Find(id), nullptr) << id;
+            }
+        }
+
         // Reward line i shows on child i: an icon, then the amount.
         const engine::Transform* display = rat->ressourcesGivenObject->transform();
         ASSERT_GE(display->childCount(), static_cast<int>(rat->givenResources.size()));
@@ -284,9 +302,11 @@ TEST_F(BestiaryContentTest, StrengthStepsGrowInSizeHealthAndRewards) {
             steps.push_back(Build(*species));
             ASSERT_NE(steps.back(), nullptr);
         }
+        // Credited at death or thrown out as pickups of one each.
         const auto rewardTotal = [](const RatAi* r, ResourceType kind) {
             int total = 0;
             for (const Currency& c : r->givenResources) total += c.category == kind ? c.amount : 0;
+            for (const Drops& d : r->dropResources) total += d.category == kind ? d.amount : 0;
             return total;
         };
         for (size_t s = 1; s < steps.size(); ++s) {
