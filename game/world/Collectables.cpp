@@ -58,7 +58,7 @@ void Collectables::Spawn() {
     if (const GameManager* hub = GameManager::Instance())
         if (const engine::GameObject* robot = hub->Player.Get()) groundY = robot->transform()->position().y - spawnDropBelowRobot;
     const engine::Vector3 to{from.x + UnitSphere * u.x, groundY, from.z + UnitSphere * u.z};
-    StartArc(nullptr, to, spawnJumpHeight, spawnduration, false, false, ArcEnd::Jump);
+    StartArc(nullptr, to, spawnJumpHeight, spawnduration, false, false, ArcEnd::Spawn);
     isRotating = true;
     collected = true;
     Invoke("enable", collectableDelay, [this] { collected = false; });
@@ -100,13 +100,14 @@ void Collectables::EndArc() {
     if (arc.end == ArcEnd::Drop)
         OnDropEnd();
     else
-        OnJumpEnd();
+        OnJumpEnd(arc.end == ArcEnd::Jump);
 }
 
-void Collectables::OnJumpEnd() {
+void Collectables::OnJumpEnd(bool taken) {
     HapticManager::Haptic(HapticTypes::MediumImpact);
     isJumping = false;
-    if (collect != ResourceType::money && collected) {
+    // Only a taken pickup credits: a spawn hop shorter than the half second must not.
+    if (taken && collect != ResourceType::money && collected) {
         if (ResourcesManager* wallet = ResourcesManager::Instance()) wallet->AddRessources(collect, 1);
         Vanish();
         return;

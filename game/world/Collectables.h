@@ -80,7 +80,7 @@ public:
     bool arcRunning() const { return arc.running; }
 
 private:
-    enum class ArcEnd { Jump, Drop };
+    enum class ArcEnd { Spawn, Jump, Drop };
     struct Arc {
         bool running = false;
         engine::Vector3 target{0, 0, 0};
@@ -97,7 +97,7 @@ private:
                   bool scale, ArcEnd end);
     void StepArc();
     void EndArc();
-    void OnJumpEnd();
+    void OnJumpEnd(bool taken);
     void OnDropEnd();
     void TakeByPlayer();
     // Joins the robot's carried stack at `slotIndex`.

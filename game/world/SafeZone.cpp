@@ -14,7 +14,8 @@ using TolvaneLibrary::Core::BehaviourExtensions;
 
 void SafeZone::Start() {
     playerst = PlayerStates::Instance();
-    // Without a pay point in front of it a zone is open.
+    // Without a pay point in front of it a zone is open and has no number.
+    safeZoneIndex = 0;
     safeZoneUnlocked = true;
 }
 
