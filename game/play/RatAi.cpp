@@ -15,6 +15,7 @@
 #include "game/play/FiniteMath.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/Pool.h"
 #include "game/play/RobotController.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
@@ -482,7 +483,8 @@ void RatAi::SpawnDrop(const PrefabRef& prefab) const {
     const Vector3 at = transform()->position();
     const Vector3 r = random.InsideUnitSphere();
     const float turn = static_cast<float>(random.Range(-180, 180));
-    engine::Instantiate(prefab, Vector3(at.x + 2 * r.x, at.y + 2, at.z + 2 * r.z), Math::Euler(0, turn, 0));
+    // Pickups churn with every kill: pooled copies.
+    Pool::Current().Spawn(prefab, Vector3(at.x + 2 * r.x, at.y + 2, at.z + 2 * r.z), Math::Euler(0, turn, 0));
 }
 
 void RatAi::RemoveRat() {

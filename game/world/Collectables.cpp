@@ -9,6 +9,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/scene/media/AudioSource.h"
+#include "engine/serialization/CopyFields.h"
+#include "game/play/FloatingText.h"
 #include "game/play/PlayerStates.h"
 #include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
@@ -38,6 +40,18 @@ void Collectables::Awake() {
 
 void Collectables::Start() {
     if (!spawned) Spawn();
+}
+
+void Collectables::OnEnable() {
+    // Only a reused copy: a riding pickup switched off and on with the robot keeps its place.
+    if (!spawnOnEnable) return;
+    spawnOnEnable = false;
+    Spawn();
+}
+
+void Collectables::ResetFromTemplate(const engine::Component& templateComponent) {
+    engine::CopyFields(static_cast<const Collectables&>(templateComponent), *this);
+    spawnOnEnable = true;
 }
 
 void Collectables::Spawn() {
@@ -117,7 +131,9 @@ void Collectables::OnJumpEnd(bool taken) {
 
 void Collectables::OnDropEnd() {
     isJumping = false;
-    // The drop text comes with the floating-number templates.
+    if (arc.showFloatingText && !floatingText.empty())
+        if (FloatingText* text = FloatingText::Spawn(floatingText, transform()->position()))
+            text->SetDamage(std::to_string(amount), false);
     Vanish();
 }
 
@@ -209,7 +225,7 @@ void Collectables::ShowToken(bool on) {
 
 void Collectables::Vanish() {
     arc.running = false;
-    engine::Destroy(gameObject());
+    Pool::Return(gameObject());
 }
 
 // --- CollectableItem ---

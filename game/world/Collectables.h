@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/media/AudioClip.h"
 #include "engine/scene/physics/Collider.h"
+#include "game/play/Pool.h"
 #include "game/state/Refs.h"
 #include "game/state/ResourceType.h"
 #include "game/state/services/InterfaceHelpers.h"
@@ -14,7 +15,7 @@
 // A resource lying in the world. It hops out of its source, can be taken 0.5 s later, and then jumps
 // onto the robot: money onto the next slot of the carried stack, where it rides until it is banked,
 // paid or lost; any other kind into the wallet when it lands. A carried one leaves by StartDrop.
-class Collectables : public engine::MonoBehaviour {
+class Collectables : public engine::MonoBehaviour, public PoolReset {
 public:
     ResourceType collect = ResourceType::money;
     int amount = 1;
@@ -65,7 +66,10 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void Update() override;
+    // A pooled copy taken again: the template's values back, and a fresh hop once it is placed.
+    void ResetFromTemplate(const engine::Component& templateComponent) override;
     void OnTriggerStay(engine::Collider& other) override;
 
     // The spawn hop: scatter around where it appeared, down to the robot's height, collectable 0.5 s later.
@@ -112,6 +116,7 @@ private:
     int arcFrame = -1;
     bool hiddenOnStack = false;  // rides inside the top of a stack taller than its slots
     bool spawned = false;
+    bool spawnOnEnable = false;
     engine::Vector3 templateScale{1, 1, 1};
     engine::Collider* trigger = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/WeaponManager.h"
 #include "game/play/RobotController.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
@@ -29,6 +30,10 @@ void SafeZone::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag("Player")) return;
     if (GameManager* hub = GameManager::Instance()) hub->OnSafeZoneEnter.Invoke();
     if (RobotController* robot = RobotController::Instance()) robot->ResetLegs();
+    if (WeaponManager* weapon = WeaponManager::Instance()) {
+        weapon->canAttack = false;
+        weapon->StopShooting();
+    }
     if (PlayerStates* vitals = playerst.Get()) vitals->isInSafeZone = true;
     if (ResourcesManager* wallet = ResourcesManager::Instance()) wallet->DropMeatToCollect();
     if (respawnPos)
@@ -70,6 +75,7 @@ void SafeZone::Heal() {
 
 void SafeZone::OnTriggerExit(engine::Collider& other) {
     if (!other.CompareTag("Player")) return;
+    if (WeaponManager* weapon = WeaponManager::Instance()) weapon->canAttack = true;
     dropped = false;
     engine::Log::Info("Triggeractive");
     BehaviourExtensions::Invoke(this, [] { engine::Log::Info("Triggeractive-true"); }, triggerActiveDelay);
