@@ -184,7 +184,7 @@ TEST_F(RatDeath, PickupsScatterAroundTheBodyAndOwnedItemsAreNotDropped) {
         Kill(rat);
         int coins = 0;
         for (const auto& o : rt->Objects()) {
-            if (o->name() != "Coin" || o->IsDestroyPending()) continue;
+            if (!IsLive(*o, "Coin")) continue;
             ++coins;
             const Vector3 p = o->transform()->position();
             EXPECT_LE(Math::Distance({p.x, 0, p.z}, {at.x, 0, at.z}), 2.0f + 1e-4f);
@@ -194,7 +194,7 @@ TEST_F(RatDeath, PickupsScatterAroundTheBodyAndOwnedItemsAreNotDropped) {
         EXPECT_EQ(coins, 3);
         EXPECT_EQ(Count("Pass"), owned ? 0 : 1);
         for (const auto& o : rt->Objects())
-            if (o->name() == "Pass") rt->Destroy(o.get());
+            if (IsLive(*o, "Pass")) rt->Destroy(o.get());
         Step();
     }
 }

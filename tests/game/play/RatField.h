@@ -110,10 +110,14 @@ protected:
         robotBody->MovePosition(at);
     }
 
+    // Live objects of that name, also as copies out of the pool (its inactive template left out).
+    static bool IsLive(const engine::GameObject& o, const std::string& name) {
+        return (o.name() == name || o.name() == name + "(Clone)") && o.activeInHierarchy() && !o.IsDestroyPending();
+    }
     int Count(const std::string& name) const {
         int n = 0;
         for (const auto& o : rt->Objects())
-            if (o->name() == name && !o->IsDestroyPending()) ++n;
+            if (IsLive(*o, name)) ++n;
         return n;
     }
 
