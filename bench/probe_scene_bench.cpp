@@ -247,14 +247,14 @@ struct Probe {
 
         GameObject* bar = rt.CreateGameObject("HealthBar", go->transform());
         bar->transform()->SetLocalPosition({0, 2.2f, 0});
-        bar->AddComponent<RectTransform>()->sizeDelta = {100, 12};
+        bar->AddComponent<RectTransform>()->SetSizeDelta({100, 12});
         auto* canvas = bar->AddComponent<Canvas>();
         canvas->renderMode = CanvasRenderMode::WorldSpace;
         GameObject* fill = rt.CreateGameObject("Fill", bar->transform());
         auto* fillRect = fill->AddComponent<RectTransform>();
-        fillRect->anchorMin = {0, 0};
-        fillRect->anchorMax = {1, 1};
-        fillRect->sizeDelta = {0, 0};
+        fillRect->SetAnchorMin({0, 0});
+        fillRect->SetAnchorMax({1, 1});
+        fillRect->SetSizeDelta({0, 0});
         auto* image = fill->AddComponent<Image>();
         image->type = ImageType::Filled;
         image->fillMethod = ImageFillMethod::Horizontal;

@@ -138,7 +138,7 @@ void HLDebugConsole::Refresh() {
         engine::Text* row = elements[i].debugPanel.Get();
         if (!row || !modules[i]) continue;
         std::string line = Describe(*modules[i], depths[i]);
-        if (line != row->text) row->text = std::move(line);
+        if (line != row->text()) row->SetText(std::move(line));
     }
 }
 

@@ -36,10 +36,19 @@ void Transform::SetLocalPosition(const Vector3& p) {
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRot = glm::normalize(q);
     MarkChanged();
+    LocalChanged();
 }
 void Transform::SetLocalScale(const Vector3& s) {
     localScl = s;
     MarkChanged();
+    LocalChanged();
+}
+
+void Transform::PlaceChanged() const {
+    if (listener)
+        listener->OnTransformLayoutChanged(false);
+    else if (parentPtr && parentPtr->listener)
+        parentPtr->listener->OnTransformLayoutChanged(false);
 }
 void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Math::Euler(e)); }
 
@@ -76,6 +85,7 @@ void Transform::SetPosition(const Vector3& p) {
 void Transform::SetRotation(const Quaternion& q) {
     localRot = parentPtr ? glm::normalize(glm::inverse(parentPtr->rotation()) * q) : glm::normalize(q);
     MarkChanged();
+    LocalChanged();
 }
 
 void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Math::Euler(e)); }
@@ -128,6 +138,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 wp = position();
     const Quaternion wr = rotation();
     const Vector3 ws = lossyScale();
+    PlaceChanged();  // the interface it leaves
     if (parentPtr) parentPtr->RemoveChild(this);
     parentPtr = newParent;
     if (parentPtr) parentPtr->children.push_back(this);
@@ -138,6 +149,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScl = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
     }
     MarkChanged();
+    PlaceChanged();  // the interface it joins
     if (GameObject* go = gameObject())
         go->RecomputeHierarchy(!parentPtr || parentPtr->gameObject()->activeInHierarchy());
 }
@@ -187,6 +199,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
     parentPtr->MarkChanged();
+    PlaceChanged();
 }
 
 void Transform::SetAsLastSibling() {

@@ -7,6 +7,16 @@
 
 namespace engine {
 
+// Hears the changes of a transform that can move an interface widget: its own rotation or scale
+// (`local`), or its place in the tree (parent, order of children).
+class LayoutListener {
+public:
+    virtual void OnTransformLayoutChanged(bool local) = 0;
+
+protected:
+    ~LayoutListener() = default;
+};
+
 // Position, rotation and scale in a parent/children tree. World values are derived from the parents.
 class Transform final : public Component {
 public:
@@ -60,6 +70,9 @@ public:
     const std::vector<Transform*>& Children() const { return children; }
     void DetachChildren();
 
+    LayoutListener* layoutListener() const { return listener; }
+    void SetLayoutListener(LayoutListener* l) { listener = l; }
+
     // Grows whenever this transform or one of its parents changes; servers compare it with what they synced.
     uint64_t changeStamp() const { return stamp; }
 
@@ -67,12 +80,18 @@ private:
     friend class GameObject;
     void MarkChanged();
     void RemoveChild(Transform* child);
+    void LocalChanged() const {
+        if (listener) listener->OnTransformLayoutChanged(true);
+    }
+    // The listener of this transform, else its parent's (a plain object among widgets).
+    void PlaceChanged() const;
 
     Vector3 localPos{0};
     Quaternion localRot{1, 0, 0, 0};
     Vector3 localScl{1};
     Transform* parentPtr = nullptr;
     std::vector<Transform*> children;
+    LayoutListener* listener = nullptr;
     uint64_t stamp = 1;
     mutable bool worldDirty = true;
     mutable glm::mat4 worldCache{1};

@@ -13,6 +13,7 @@
 namespace engine {
 
 void Canvas::OnEnable() {
+    layoutDirty = true;
     UiBehaviour::OnEnable();
     if (UiSystem* s = runtime().GetSystem<UiSystem>()) s->AddCanvas(this);
 }
@@ -23,8 +24,9 @@ void Canvas::OnDisable() {
 }
 
 bool Canvas::IsRoot() const {
+    // Every enabled canvas has an awake RectTransform listening to its transform.
     for (const Transform* t = transform()->parent(); t; t = t->parent())
-        if (const auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+        if (const auto* r = static_cast<const RectTransform*>(t->layoutListener()); r && r->canvas()) return false;
     return true;
 }
 
@@ -51,7 +53,7 @@ float Canvas::EffectiveScale() const {
 Vector2 Canvas::CanvasSize() const {
     if (renderMode == CanvasRenderMode::WorldSpace) {
         const RectTransform* r = rectTransform();
-        return r ? r->sizeDelta : Vector2(0);
+        return r ? r->sizeDelta() : Vector2(0);
     }
     return ScreenOf(*this) / EffectiveScale();
 }
@@ -69,7 +71,7 @@ Camera* Canvas::EventCamera() const {
 glm::mat4 Canvas::WorldFromCanvas() const {
     const Vector2 size = CanvasSize();
     const RectTransform* r = rectTransform();
-    const Vector2 pivot = r ? r->pivot : Vector2(0.5f);
+    const Vector2 pivot = r ? r->pivot() : Vector2(0.5f);
     // canvas (u, v) with v down -> local (u - px*w, (h - v) - py*h) -> world units
     glm::mat4 m = transform()->localToWorldMatrix();
     if (const Camera* camera = billboard ? EventCamera() : nullptr) {
@@ -140,10 +142,10 @@ GroupState GroupStateOf(const GameObject* go) {
         const RectTransform* r = RectOf(t->gameObject());
         const CanvasGroup* g = r ? r->group() : nullptr;
         if (!g) continue;
-        s.alpha *= g->alpha;
-        s.interactable = s.interactable && g->interactable;
-        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
-        if (g->ignoreParentGroups) break;
+        s.alpha *= g->alpha();
+        s.interactable = s.interactable && g->interactable();
+        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts();
+        if (g->ignoreParentGroups()) break;
     }
     return s;
 }

@@ -22,6 +22,9 @@ public:
     float worldUnitsPerCanvasUnit = 0.01f;
     Handle<Camera> worldCamera;
     bool billboard = false;
+    // Set by every change that can move one of its widgets; the interface system lays a root canvas
+    // out again only when it is set (engine book-keeping).
+    bool layoutDirty = true;
 
     template <class V>
     void Reflect(V& v) {
@@ -64,19 +67,29 @@ public:
 // ignores its parents.
 class CanvasGroup : public UiBehaviour {
 public:
-    float alpha = 1;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
-
     template <class V>
     void Reflect(V& v) {
-        v("alpha", alpha);
-        v("interactable", interactable);
-        v("blocksRaycasts", blocksRaycasts);
-        v("ignoreParentGroups", ignoreParentGroups);
+        v("alpha", alphaValue);
+        v("interactable", interactableFlag);
+        v("blocksRaycasts", blocksFlag);
+        v("ignoreParentGroups", ignoreParents);
     }
     void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
+
+    float alpha() const { return alphaValue; }
+    bool interactable() const { return interactableFlag; }
+    bool blocksRaycasts() const { return blocksFlag; }
+    bool ignoreParentGroups() const { return ignoreParents; }
+    void SetAlpha(float a) { Assign(alphaValue, a); }
+    void SetInteractable(bool on) { Assign(interactableFlag, on); }
+    void SetBlocksRaycasts(bool on) { Assign(blocksFlag, on); }
+    void SetIgnoreParentGroups(bool on) { Assign(ignoreParents, on); }
+
+private:
+    float alphaValue = 1;
+    bool interactableFlag = true;
+    bool blocksFlag = true;
+    bool ignoreParents = false;
 };
 
 // Clips its children to its rectangle, for drawing and for hits.

@@ -40,10 +40,10 @@ void Image::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, flo
 }
 
 const RichText& Text::parsed() {
-    if (!parsedOnce || parsedSource != text || parsedRich != richText || !(parsedBase == color)) {
-        cache = richText ? ParseColorTags(text, Color{color.r, color.g, color.b, 1}) : RichText{text, {}};
-        parsedSource = text;
-        parsedRich = richText;
+    if (!parsedOnce || parsedSource != content || parsedRich != rich || !(parsedBase == color)) {
+        cache = rich ? ParseColorTags(content, Color{color.r, color.g, color.b, 1}) : RichText{content, {}};
+        parsedSource = content;
+        parsedRich = rich;
         parsedBase = color;
         parsedOnce = true;
     }
@@ -69,9 +69,22 @@ void Text::SetMeasure(Measure measure) {
 }
 uint64_t Text::measureStamp() { return MeasureStamp(); }
 
+void Text::SetText(std::string_view value) {
+    if (content == value) return;
+    content.assign(value);
+    if (measured) SetLayoutDirty();
+}
+
+void Text::SetFont(std::string_view value) {
+    if (fontName == value) return;
+    fontName.assign(value);
+    if (measured) SetLayoutDirty();
+}
+
 Vector2 Text::PreferredSize() {
+    measured = true;
     const std::string& s = shownText();
-    if (const Measure& measure = MeasureHook()) return measure(s, std::max(0.0f, fontSize), font);
+    if (const Measure& measure = MeasureHook()) return measure(s, std::max(0.0f, size), fontName);
     int lines = 1, longest = 0, current = 0;
     for (const unsigned char ch : s) {
         if (ch == '\n') {
@@ -83,17 +96,17 @@ Vector2 Text::PreferredSize() {
         }
     }
     longest = std::max(longest, current);
-    const float size = std::max(0.0f, fontSize);
-    return {static_cast<float>(longest) * size * 0.55f, static_cast<float>(lines) * size * 1.2f};
+    const float em = std::max(0.0f, size);
+    return {static_cast<float>(longest) * em * 0.55f, static_cast<float>(lines) * em * 1.2f};
 }
 
 void Text::HashLayoutInputs(LayoutHash& h) const {
     Graphic::HashLayoutInputs(h);
     // What the preferred size reads; colour and gradient only change the drawing.
-    h("text", text);
-    h("fontSize", fontSize);
-    h("richText", richText);
-    h("font", font);
+    h("text", content);
+    h("fontSize", size);
+    h("richText", rich);
+    h("font", fontName);
 }
 
 void Text::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) {
@@ -112,12 +125,12 @@ void Text::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, floa
         const Color rc{run.color.r * tint.r, run.color.g * tint.g, run.color.b * tint.b, run.color.a * color.a};
         cmd.colorRuns.push_back({run.start, Scaled(rc, runAlpha)});
     }
-    cmd.fontSize = fontSize;
+    cmd.fontSize = size;
     const int a = static_cast<int>(alignment);
     cmd.hAlign = static_cast<UiHAlign>(std::clamp(a % 3, 0, 2));
     cmd.vAlign = static_cast<UiVAlign>(std::clamp(a / 3, 0, 2));
     cmd.wrap = wrap;
-    cmd.font = font;
+    cmd.font = fontName;
     cmd.gradient = enableVertexGradient;
     if (enableVertexGradient)
         cmd.gradientCorners = {colorGradient.topLeft, colorGradient.topRight, colorGradient.bottomLeft,

@@ -13,14 +13,17 @@ namespace engine {
 class Graphic : public UiBehaviour {
 public:
     Color color;
-    bool raycastTarget = true;
 
     template <class V>
     void Reflect(V& v) {
         v("color", color);
-        v("raycastTarget", raycastTarget);
+        v("raycastTarget", hitTarget);
     }
-    void HashLayoutInputs(LayoutHash& h) const override { h("raycastTarget", raycastTarget); }
+    void HashLayoutInputs(LayoutHash& h) const override { h("raycastTarget", hitTarget); }
+
+    // Whether hits find it; hit targets are gathered by the layout pass.
+    bool raycastTarget() const { return hitTarget; }
+    void SetRaycastTarget(bool on) { Assign(hitTarget, on); }
 
     // Multiplied into the colour when drawn (button state transitions).
     Color tint;
@@ -31,6 +34,9 @@ public:
     Color DrawColor(float alpha) const {
         return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * alpha};
     }
+
+private:
+    bool hitTarget = true;
 };
 
 enum class ImageType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
@@ -83,28 +89,34 @@ struct VertexGradient {
 // used as a format. `font` names a font asset ("" is the interface's default font).
 class Text : public Graphic {
 public:
-    std::string text;
-    float fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool richText = true;
     bool wrap = true;
-    std::string font;
     bool enableVertexGradient = false;
     VertexGradient colorGradient;
 
     template <class V>
     void Reflect(V& v) {
         Graphic::Reflect(v);
-        v("text", text);
-        v("fontSize", fontSize);
+        v("text", content);
+        v("fontSize", size);
         v("alignment", alignment);
-        v("richText", richText);
+        v("richText", rich);
         v("wrap", wrap);
-        v("font", font);
+        v("font", fontName);
         v("enableVertexGradient", enableVertexGradient);
         v("colorGradient", colorGradient);
     }
     void HashLayoutInputs(LayoutHash& h) const override;
+
+    // What the natural size reads; a change lays the canvas out again when a layout measures this text.
+    const std::string& text() const { return content; }
+    float fontSize() const { return size; }
+    bool richText() const { return rich; }
+    const std::string& font() const { return fontName; }
+    void SetText(std::string_view value);
+    void SetFontSize(float value) { Measured(size, value); }
+    void SetRichText(bool on) { Measured(rich, on); }
+    void SetFont(std::string_view value);
 
     // The text without its tags, as shown.
     const std::string& shownText();
@@ -121,6 +133,18 @@ public:
     void Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) override;
 
 private:
+    template <class T>
+    void Measured(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        if (measured) SetLayoutDirty();
+    }
+
+    std::string content;
+    float size = 14;
+    bool rich = true;
+    std::string fontName;
+    bool measured = false;  // a layout read its natural size: changes of it move things
     std::string parsedSource;
     bool parsedRich = false;
     Color parsedBase;

@@ -130,8 +130,8 @@ void InputField::OnKey(UiKey key) {
 void InputField::UiLateUpdate(float dt) {
     Selectable::UiLateUpdate(dt);
     if (Text* t = textComponent.Get()) {
-        t->richText = false;  // typed text is shown as typed
-        if (t->text != value) t->text = value;
+        t->SetRichText(false);  // typed text is shown as typed
+        t->SetText(value);
     }
     if (Graphic* p = placeholder.Get(); p && p->enabled() != value.empty()) p->SetEnabled(value.empty());
 }

@@ -9,6 +9,7 @@ struct RectOffset {
     int left = 0, right = 0, top = 0, bottom = 0;
     int horizontal() const { return left + right; }
     int vertical() const { return top + bottom; }
+    friend bool operator==(const RectOffset&, const RectOffset&) = default;
 
     template <class V>
     void Reflect(V& v) {
@@ -22,22 +23,43 @@ struct RectOffset {
 // Sizes a layout group gives one child; negative values are unset. `ignoreLayout` takes the child out.
 class LayoutElement : public UiBehaviour {
 public:
-    bool ignoreLayout = false;
-    float minWidth = -1, minHeight = -1;
-    float preferredWidth = -1, preferredHeight = -1;
-    float flexibleWidth = -1, flexibleHeight = -1;
-
     template <class V>
     void Reflect(V& v) {
-        v("ignoreLayout", ignoreLayout);
-        v("minWidth", minWidth);
-        v("minHeight", minHeight);
-        v("preferredWidth", preferredWidth);
-        v("preferredHeight", preferredHeight);
-        v("flexibleWidth", flexibleWidth);
-        v("flexibleHeight", flexibleHeight);
+        v("ignoreLayout", set.ignoreLayout);
+        v("minWidth", set.minWidth);
+        v("minHeight", set.minHeight);
+        v("preferredWidth", set.preferredWidth);
+        v("preferredHeight", set.preferredHeight);
+        v("flexibleWidth", set.flexibleWidth);
+        v("flexibleHeight", set.flexibleHeight);
     }
     void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
+
+    bool ignoreLayout() const { return set.ignoreLayout; }
+    float minWidth() const { return set.minWidth; }
+    float minHeight() const { return set.minHeight; }
+    float preferredWidth() const { return set.preferredWidth; }
+    float preferredHeight() const { return set.preferredHeight; }
+    float flexibleWidth() const { return set.flexibleWidth; }
+    float flexibleHeight() const { return set.flexibleHeight; }
+    void SetIgnoreLayout(bool value) { Assign(set.ignoreLayout, value); }
+    void SetMinWidth(float value) { Assign(set.minWidth, value); }
+    void SetMinHeight(float value) { Assign(set.minHeight, value); }
+    void SetPreferredWidth(float value) { Assign(set.preferredWidth, value); }
+    void SetPreferredHeight(float value) { Assign(set.preferredHeight, value); }
+    void SetFlexibleWidth(float value) { Assign(set.flexibleWidth, value); }
+    void SetFlexibleHeight(float value) { Assign(set.flexibleHeight, value); }
+
+private:
+    struct Settings {
+        bool ignoreLayout = false;
+        float minWidth = -1;
+        float minHeight = -1;
+        float preferredWidth = -1;
+        float preferredHeight = -1;
+        float flexibleWidth = -1;
+        float flexibleHeight = -1;
+    } set;
 };
 
 // Min, preferred and flexible size of a widget along one axis, as layout groups see it.
@@ -49,8 +71,10 @@ LayoutSizes LayoutSizesOf(RectTransform& r, int axis, bool controlled, Vector2 p
 // Arranges its active children (minus ignore-layout ones) in sibling order inside its rectangle.
 class LayoutGroup : public UiBehaviour {
 public:
-    RectOffset padding;
-    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    RectOffset padding() const { return set.padding; }
+    TextAnchor childAlignment() const { return set.childAlignment; }
+    void SetPadding(const RectOffset& value) { Assign(set.padding, value); }
+    void SetChildAlignment(TextAnchor value) { Assign(set.childAlignment, value); }
 
     // Sets the children's anchors, positions and (when controlled) sizes for `rect`.
     virtual void Arrange(RectTransform& self, const Rect& rect) = 0;
@@ -61,32 +85,45 @@ public:
 protected:
     template <class V>
     void ReflectBase(V& v) {
-        v("padding", padding);
-        v("childAlignment", childAlignment);
+        v("padding", set.padding);
+        v("childAlignment", set.childAlignment);
     }
     float AlignmentOnAxis(int axis) const;  // 0 start, 0.5 middle, 1 end (left/top first)
     static void Place(RectTransform& child, int axis, float pos, float size);
+
+private:
+    struct Settings {
+        RectOffset padding = {};
+        TextAnchor childAlignment = TextAnchor::UpperLeft;
+    } set;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
-    float spacing = 0;
-    bool childControlWidth = false;
-    bool childControlHeight = false;
-    bool childForceExpandWidth = true;
-    bool childForceExpandHeight = true;
-    bool reverseArrangement = false;
-
     template <class V>
     void Reflect(V& v) {
         ReflectBase(v);
-        v("spacing", spacing);
-        v("childControlWidth", childControlWidth);
-        v("childControlHeight", childControlHeight);
-        v("childForceExpandWidth", childForceExpandWidth);
-        v("childForceExpandHeight", childForceExpandHeight);
-        v("reverseArrangement", reverseArrangement);
+        v("spacing", set.spacing);
+        v("childControlWidth", set.childControlWidth);
+        v("childControlHeight", set.childControlHeight);
+        v("childForceExpandWidth", set.childForceExpandWidth);
+        v("childForceExpandHeight", set.childForceExpandHeight);
+        v("reverseArrangement", set.reverseArrangement);
     }
+
+    float spacing() const { return set.spacing; }
+    bool childControlWidth() const { return set.childControlWidth; }
+    bool childControlHeight() const { return set.childControlHeight; }
+    bool childForceExpandWidth() const { return set.childForceExpandWidth; }
+    bool childForceExpandHeight() const { return set.childForceExpandHeight; }
+    bool reverseArrangement() const { return set.reverseArrangement; }
+    void SetSpacing(float value) { Assign(set.spacing, value); }
+    void SetChildControlWidth(bool value) { Assign(set.childControlWidth, value); }
+    void SetChildControlHeight(bool value) { Assign(set.childControlHeight, value); }
+    void SetChildForceExpandWidth(bool value) { Assign(set.childForceExpandWidth, value); }
+    void SetChildForceExpandHeight(bool value) { Assign(set.childForceExpandHeight, value); }
+    void SetReverseArrangement(bool value) { Assign(set.reverseArrangement, value); }
+
     void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 
     void Arrange(RectTransform& self, const Rect& rect) override;
@@ -96,11 +133,19 @@ protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : isVertical(vertical) {}
 
 private:
-    bool Controls(int axis) const { return axis == 0 ? childControlWidth : childControlHeight; }
-    bool Expands(int axis) const { return axis == 0 ? childForceExpandWidth : childForceExpandHeight; }
+    bool Controls(int axis) const { return axis == 0 ? set.childControlWidth : set.childControlHeight; }
+    bool Expands(int axis) const { return axis == 0 ? set.childForceExpandWidth : set.childForceExpandHeight; }
     void ArrangeAlong(const std::vector<RectTransform*>& children, const Rect& rect, int axis);
     void ArrangeAcross(const std::vector<RectTransform*>& children, const Rect& rect, int axis);
     bool isVertical;
+    struct Settings {
+        float spacing = 0;
+        bool childControlWidth = false;
+        bool childControlHeight = false;
+        bool childForceExpandWidth = true;
+        bool childForceExpandHeight = true;
+        bool reverseArrangement = false;
+    } set;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
@@ -119,23 +164,30 @@ public:
     enum class Axis { Horizontal = 0, Vertical };
     enum class Constraint { Flexible = 0, FixedColumnCount, FixedRowCount };
 
-    Vector2 cellSize{100, 100};
-    Vector2 spacing{0, 0};
-    Corner startCorner = Corner::UpperLeft;
-    Axis startAxis = Axis::Horizontal;
-    Constraint constraint = Constraint::Flexible;
-    int constraintCount = 2;
-
     template <class V>
     void Reflect(V& v) {
         ReflectBase(v);
-        v("cellSize", cellSize);
-        v("spacing", spacing);
-        v("startCorner", startCorner);
-        v("startAxis", startAxis);
-        v("constraint", constraint);
-        v("constraintCount", constraintCount);
+        v("cellSize", set.cellSize);
+        v("spacing", set.spacing);
+        v("startCorner", set.startCorner);
+        v("startAxis", set.startAxis);
+        v("constraint", set.constraint);
+        v("constraintCount", set.constraintCount);
     }
+
+    Vector2 cellSize() const { return set.cellSize; }
+    Vector2 spacing() const { return set.spacing; }
+    Corner startCorner() const { return set.startCorner; }
+    Axis startAxis() const { return set.startAxis; }
+    Constraint constraint() const { return set.constraint; }
+    int constraintCount() const { return set.constraintCount; }
+    void SetCellSize(const Vector2& value) { Assign(set.cellSize, value); }
+    void SetSpacing(const Vector2& value) { Assign(set.spacing, value); }
+    void SetStartCorner(Corner value) { Assign(set.startCorner, value); }
+    void SetStartAxis(Axis value) { Assign(set.startAxis, value); }
+    void SetConstraint(Constraint value) { Assign(set.constraint, value); }
+    void SetConstraintCount(int value) { Assign(set.constraintCount, value); }
+
     void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 
     void Arrange(RectTransform& self, const Rect& rect) override;
@@ -143,6 +195,14 @@ public:
 
 private:
     void CellCounts(int n, float width, int& columns, int& rows) const;
+    struct Settings {
+        Vector2 cellSize = {100, 100};
+        Vector2 spacing = {0, 0};
+        Corner startCorner = Corner::UpperLeft;
+        Axis startAxis = Axis::Horizontal;
+        Constraint constraint = Constraint::Flexible;
+        int constraintCount = 2;
+    } set;
 };
 
 enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
@@ -150,18 +210,26 @@ enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 // Sizes its own rectangle to its content (a layout group's children or a text).
 class ContentSizeFitter : public UiBehaviour {
 public:
-    FitMode horizontalFit = FitMode::Unconstrained;
-    FitMode verticalFit = FitMode::Unconstrained;
-
     template <class V>
     void Reflect(V& v) {
-        v("horizontalFit", horizontalFit);
-        v("verticalFit", verticalFit);
+        v("horizontalFit", set.horizontalFit);
+        v("verticalFit", set.verticalFit);
     }
+    FitMode horizontalFit() const { return set.horizontalFit; }
+    FitMode verticalFit() const { return set.verticalFit; }
+    void SetHorizontalFit(FitMode value) { Assign(set.horizontalFit, value); }
+    void SetVerticalFit(FitMode value) { Assign(set.verticalFit, value); }
+
     void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 
     // `parentSize`: the parent's rectangle size now.
     void Fit(RectTransform& self, Vector2 parentSize);
+
+private:
+    struct Settings {
+        FitMode horizontalFit = FitMode::Unconstrained;
+        FitMode verticalFit = FitMode::Unconstrained;
+    } set;
 };
 
 }  // namespace engine

@@ -25,30 +25,37 @@ RectTransform* RectOf(const GameObject* go) {
 
 void RectTransform::SetOffsetMin(Vector2 value) {
     const Vector2 off = value - offsetMin();
-    sizeDelta -= off;
-    anchoredPosition += off * (Vector2(1) - pivot);
+    Assign(size, size - off);
+    Assign(position, position + off * (Vector2(1) - pivotPoint));
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
     const Vector2 off = value - offsetMax();
-    sizeDelta += off;
-    anchoredPosition += off * pivot;
+    Assign(size, size + off);
+    Assign(position, position + off * pivotPoint);
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float value) {
     const int i = axis == Axis::Horizontal ? 0 : 1;
     const Vector2 parent = ParentSize();
-    sizeDelta[i] = size - parent[i] * (anchorMax[i] - anchorMin[i]);
+    Vector2 s = size;
+    s[i] = value - parent[i] * (aMax[i] - aMin[i]);
+    Assign(size, s);
 }
 
-void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float value) {
     const int i = (edge == Edge::Left || edge == Edge::Right) ? 0 : 1;
     const bool fromEnd = edge == Edge::Right || edge == Edge::Top;
     const float anchor = fromEnd ? 1.0f : 0.0f;
-    anchorMin[i] = anchor;
-    anchorMax[i] = anchor;
-    sizeDelta[i] = size;
-    anchoredPosition[i] = fromEnd ? -inset - size * (1 - pivot[i]) : inset + size * pivot[i];
+    Vector2 mn = aMin, mx = aMax, s = size, p = position;
+    mn[i] = anchor;
+    mx[i] = anchor;
+    s[i] = value;
+    p[i] = fromEnd ? -inset - value * (1 - pivotPoint[i]) : inset + value * pivotPoint[i];
+    Assign(aMin, mn);
+    Assign(aMax, mx);
+    Assign(size, s);
+    Assign(position, p);
 }
 
 Quaternion RectTransform::localRotation() const { return transform()->localRotation(); }
@@ -81,8 +88,9 @@ namespace {
 Rect RectOnDemand(const RectTransform& r, Vector2& pivotInParent) {
     if (const Canvas* c = r.GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->IsRoot()) {
         const Vector2 size = c->CanvasSize();
-        pivotInParent = size * r.pivot;
-        return {-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y};
+        const Vector2 pv = r.pivot();
+        pivotInParent = size * pv;
+        return {-pv.x * size.x, -pv.y * size.y, size.x, size.y};
     }
     const RectTransform* parent = r.parentRect();
     Rect parentRect;
@@ -90,8 +98,8 @@ Rect RectOnDemand(const RectTransform& r, Vector2& pivotInParent) {
         Vector2 unused;
         parentRect = RectOnDemand(*parent, unused);
     }
-    return RectTransform::RectIn(parentRect, r.anchorMin, r.anchorMax, r.anchoredPosition, r.sizeDelta, r.pivot,
-                                 pivotInParent);
+    return RectTransform::RectIn(parentRect, r.anchorMin(), r.anchorMax(), r.anchoredPosition(), r.sizeDelta(),
+                                 r.pivot(), pivotInParent);
 }
 
 }  // namespace
@@ -135,19 +143,44 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 }
 
 void RectTransform::Awake() {
+    transform()->SetLayoutListener(this);
     // Widgets enabled before this component existed.
     for (const auto& c : gameObject()->Components())
         if (auto* w = dynamic_cast<UiBehaviour*>(c.get()); w && w->isActiveAndEnabled()) AddWidget(w);
+}
+
+void RectTransform::OnEnable() { MarkLayoutDirty(); }
+void RectTransform::OnDisable() { MarkLayoutDirty(); }
+void RectTransform::OnDestroy() {
+    if (transform()->layoutListener() == this) transform()->SetLayoutListener(nullptr);
+}
+
+void RectTransform::MarkLayoutDirty() {
+    // RectTransform is the one listener there is.
+    Canvas* root = nullptr;
+    for (const Transform* t = transform(); t; t = t->parent())
+        if (const auto* r = static_cast<const RectTransform*>(t->layoutListener()); r && r->cache.canvas) root = r->cache.canvas;
+    if (root) root->layoutDirty = true;
+}
+
+void RectTransform::OnTransformLayoutChanged(bool local) {
+    // A root canvas's own rotation and scale place it in the world, not its widgets.
+    if (local && cache.canvas && cache.canvas->IsRoot()) return;
+    MarkLayoutDirty();
 }
 
 void RectTransform::AddWidget(UiBehaviour* w) {
     if (std::find(enabledWidgets.begin(), enabledWidgets.end(), w) != enabledWidgets.end()) return;
     enabledWidgets.push_back(w);
     RebuildCache();
+    MarkLayoutDirty();
 }
 
 void RectTransform::RemoveWidget(UiBehaviour* w) {
-    if (std::erase(enabledWidgets, w) > 0) RebuildCache();
+    if (std::erase(enabledWidgets, w) == 0) return;
+    // The canvas that loses this widget is told before the cache forgets it.
+    MarkLayoutDirty();
+    RebuildCache();
 }
 
 void RectTransform::RebuildCache() {
@@ -165,6 +198,7 @@ void RectTransform::RebuildCache() {
         first(cache.layoutElement, w);
         first(cache.fitter, w);
         first(cache.text, w);
+        first(cache.canvas, w);
         if (auto* g = dynamic_cast<Graphic*>(w)) cache.graphics.push_back(g);
     }
 }

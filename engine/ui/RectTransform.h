@@ -19,30 +19,41 @@ class LayoutElement;
 class ContentSizeFitter;
 
 // The 2D layout of an interface widget inside its parent's rectangle. Units are canvas units with y
-// upwards. Local rotation and scale (for tweens) are the object's Transform's.
-class RectTransform final : public Component {
+// upwards. Local rotation and scale (for tweens) are the object's Transform's. Every change that can move
+// a widget marks its root canvas for the next layout.
+class RectTransform final : public Component, public LayoutListener {
 public:
     enum class Axis { Horizontal, Vertical };
     enum class Edge { Left, Right, Top, Bottom };
 
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 anchoredPosition{0, 0};
-    Vector2 sizeDelta{100, 100};
-    Vector2 pivot{0.5f, 0.5f};
-
     template <class V>
     void Reflect(V& v) {
-        v("anchorMin", anchorMin);
-        v("anchorMax", anchorMax);
-        v("anchoredPosition", anchoredPosition);
-        v("sizeDelta", sizeDelta);
-        v("pivot", pivot);
+        v("anchorMin", aMin);
+        v("anchorMax", aMax);
+        v("anchoredPosition", position);
+        v("sizeDelta", size);
+        v("pivot", pivotPoint);
     }
 
+    // The layout values; the setters tell the canvas when a value really changes.
+    Vector2 anchorMin() const { return aMin; }
+    Vector2 anchorMax() const { return aMax; }
+    Vector2 anchoredPosition() const { return position; }
+    Vector2 sizeDelta() const { return size; }
+    Vector2 pivot() const { return pivotPoint; }
+    void SetAnchorMin(Vector2 v) { Assign(aMin, v); }
+    void SetAnchorMax(Vector2 v) { Assign(aMax, v); }
+    void SetAnchors(Vector2 min, Vector2 max) {
+        Assign(aMin, min);
+        Assign(aMax, max);
+    }
+    void SetAnchoredPosition(Vector2 v) { Assign(position, v); }
+    void SetSizeDelta(Vector2 v) { Assign(size, v); }
+    void SetPivot(Vector2 v) { Assign(pivotPoint, v); }
+
     // Edges relative to the anchors (lower-left and upper-right corners).
-    Vector2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
-    Vector2 offsetMax() const { return anchoredPosition + sizeDelta * (Vector2(1) - pivot); }
+    Vector2 offsetMin() const { return position - size * pivotPoint; }
+    Vector2 offsetMax() const { return position + size * (Vector2(1) - pivotPoint); }
     void SetOffsetMin(Vector2 value);
     void SetOffsetMax(Vector2 value);
     void SetSizeWithCurrentAnchors(Axis axis, float size);
@@ -81,6 +92,7 @@ public:
     LayoutElement* layoutElement() const { return cache.layoutElement; }
     ContentSizeFitter* fitter() const { return cache.fitter; }
     Text* text() const { return cache.text; }
+    Canvas* canvas() const { return cache.canvas; }
     const std::vector<Graphic*>& graphics() const { return cache.graphics; }
     // Changes whenever a widget of this object is enabled or disabled; unique across objects.
     uint64_t widgetStamp() const { return stamp; }
@@ -104,10 +116,26 @@ public:
                        Vector2& pivotInParent);
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void AddWidget(UiBehaviour* w);
     void RemoveWidget(UiBehaviour* w);
 
+    // Tells the root canvas above (the topmost enabled one) to lay itself out again.
+    void MarkLayoutDirty();
+    void OnTransformLayoutChanged(bool local) override;
+
 private:
+    friend class UiSystem;  // places a root canvas for its pass without marking it
+
+    template <class T>
+    void Assign(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        MarkLayoutDirty();
+    }
+
     struct WidgetCache {
         CanvasGroup* group = nullptr;
         RectMask2D* mask = nullptr;
@@ -115,10 +143,16 @@ private:
         LayoutElement* layoutElement = nullptr;
         ContentSizeFitter* fitter = nullptr;
         Text* text = nullptr;
+        Canvas* canvas = nullptr;
         std::vector<Graphic*> graphics;
     };
     void RebuildCache();
 
+    Vector2 aMin{0.5f, 0.5f};
+    Vector2 aMax{0.5f, 0.5f};
+    Vector2 position{0, 0};
+    Vector2 size{100, 100};
+    Vector2 pivotPoint{0.5f, 0.5f};
     std::vector<UiBehaviour*> enabledWidgets;
     WidgetCache cache;
     Computed last;

@@ -32,7 +32,7 @@ bool ScrollRect::Bounds(Rect& view, Rect& contentBounds) const {
     for (int axis = 0; axis < 2; ++axis) {
         const float excess = view.size()[axis] - contentBounds.size()[axis];
         if (excess <= 0) continue;
-        const float p = c->pivot[axis];
+        const float p = c->pivot()[axis];
         if (axis == 0) {
             contentBounds.x -= excess * p;
             contentBounds.width += excess;
@@ -60,7 +60,9 @@ void ScrollRect::SetNormalizedOnAxis(float value, int axis) {
     const float wantedMin = view.min()[axis] - value * hidden;
     const float delta = wantedMin - bounds.min()[axis];
     if (std::fabs(delta) > 0.001f) {
-        c->anchoredPosition[axis] += delta;
+        Vector2 position = c->anchoredPosition();
+        position[axis] += delta;
+        c->SetAnchoredPosition(position);
         velocity[axis] = 0;
     }
 }
@@ -93,9 +95,9 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
 void ScrollRect::SetContentPosition(Vector2 position) {
     RectTransform* c = content.Get();
     if (!c) return;
-    if (!horizontal) position.x = c->anchoredPosition.x;
-    if (!vertical) position.y = c->anchoredPosition.y;
-    c->anchoredPosition = position;
+    if (!horizontal) position.x = c->anchoredPosition().x;
+    if (!vertical) position.y = c->anchoredPosition().y;
+    c->SetAnchoredPosition(position);
 }
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity = Vector2(0); }
@@ -105,7 +107,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     const RectTransform* c = content.Get();
     // From the press, so the content stays under the finger past the drag threshold.
     if (!v || !c || !ScreenPointToLocalPoint(*v, e.pressPosition, pointerStartLocal)) return;
-    contentStartPosition = c->anchoredPosition;
+    contentStartPosition = c->anchoredPosition();
     isDragging = true;
 }
 
@@ -115,7 +117,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     Vector2 local;
     if (!isDragging || !v || !c || !ScreenPointToLocalPoint(*v, e.position, local)) return;
     Vector2 position = contentStartPosition + (local - pointerStartLocal);
-    const Vector2 offset = CalculateOffset(position - c->anchoredPosition);
+    const Vector2 offset = CalculateOffset(position - c->anchoredPosition());
     position += offset;
     if (movementType == ScrollMovementType::Elastic) {
         const Vector2 viewSize = v->rect().size();
@@ -135,8 +137,8 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     if (vertical && !horizontal && delta.y == 0) delta.y = delta.x;
     if (horizontal && !vertical && delta.x == 0) delta.x = delta.y;
     // Wheel up shows what is above: the content moves down.
-    Vector2 position = c->anchoredPosition + Vector2(-delta.x, -delta.y) * scrollSensitivity;
-    if (movementType != ScrollMovementType::Unrestricted) position += CalculateOffset(position - c->anchoredPosition);
+    Vector2 position = c->anchoredPosition() + Vector2(-delta.x, -delta.y) * scrollSensitivity;
+    if (movementType != ScrollMovementType::Unrestricted) position += CalculateOffset(position - c->anchoredPosition());
     velocity = Vector2(0);
     SetContentPosition(position);
 }
@@ -153,7 +155,7 @@ void ScrollRect::UiLateUpdate(float dt) {
     if (!c || dt <= 0) return;
     const Vector2 offset = CalculateOffset(Vector2(0));
     if (!isDragging && (offset != Vector2(0) || velocity != Vector2(0))) {
-        Vector2 position = c->anchoredPosition;
+        Vector2 position = c->anchoredPosition();
         for (int axis = 0; axis < 2; ++axis) {
             if (movementType == ScrollMovementType::Elastic && offset[axis] != 0) {
                 float speed = velocity[axis];
@@ -169,7 +171,7 @@ void ScrollRect::UiLateUpdate(float dt) {
             }
         }
         if (movementType == ScrollMovementType::Clamped) {
-            const Vector2 clamp = CalculateOffset(position - c->anchoredPosition);
+            const Vector2 clamp = CalculateOffset(position - c->anchoredPosition());
             position += clamp;
             for (int axis = 0; axis < 2; ++axis)
                 if (clamp[axis] != 0) velocity[axis] = 0;
@@ -177,13 +179,13 @@ void ScrollRect::UiLateUpdate(float dt) {
         SetContentPosition(position);
     }
     if (isDragging && inertia) {
-        const Vector2 newVelocity = (c->anchoredPosition - previousPosition) / dt;
+        const Vector2 newVelocity = (c->anchoredPosition() - previousPosition) / dt;
         velocity = glm::mix(velocity, newVelocity, std::min(1.0f, dt * 10));
     }
     if (!horizontal) velocity.x = 0;
     if (!vertical) velocity.y = 0;
-    if (hasPrevious && c->anchoredPosition != previousPosition) onValueChanged.Invoke(normalizedPosition());
-    previousPosition = c->anchoredPosition;
+    if (hasPrevious && c->anchoredPosition() != previousPosition) onValueChanged.Invoke(normalizedPosition());
+    previousPosition = c->anchoredPosition();
     hasPrevious = true;
 }
 

@@ -121,14 +121,12 @@ void Slider::UpdateVisuals() {
             lo[axis] = 1 - n;
         else
             hi[axis] = n;
-        fill->anchorMin = lo;
-        fill->anchorMax = hi;
+        fill->SetAnchors(lo, hi);
     }
     if (RectTransform* handle = handleRect.Get()) {
         Vector2 lo(0), hi(1);
         lo[axis] = hi[axis] = reverse ? 1 - n : n;
-        handle->anchorMin = lo;
-        handle->anchorMax = hi;
+        handle->SetAnchors(lo, hi);
     }
 }
 

@@ -16,7 +16,7 @@ namespace engine {
 
 void RegisterUiAnimationBindings() {
     AnimationBindings::Register("ui.alpha", [](GameObject& o, const Vector3& v) {
-        if (auto* g = o.GetComponent<CanvasGroup>()) g->alpha = v.x;
+        if (auto* g = o.GetComponent<CanvasGroup>()) g->SetAlpha(v.x);
         else if (auto* gr = o.GetComponent<Graphic>()) gr->color.a = v.x;
     });
     AnimationBindings::Register("ui.color", [](GameObject& o, const Vector3& v) {
@@ -29,13 +29,13 @@ void RegisterUiAnimationBindings() {
     AnimationBindings::Register("ui.fillAmount", [](GameObject& o, const Vector3& v) {
         if (auto* im = o.GetComponent<Image>()) im->fillAmount = std::clamp(v.x, 0.0f, 1.0f);
     });
-    using RectField = Vector2 RectTransform::*;
-    for (const auto& [name, field] : {std::pair<const char*, RectField>{"ui.anchoredPosition", &RectTransform::anchoredPosition},
-                                      {"ui.sizeDelta", &RectTransform::sizeDelta},
-                                      {"ui.anchorMin", &RectTransform::anchorMin},
-                                      {"ui.anchorMax", &RectTransform::anchorMax}}) {
-        AnimationBindings::Register(name, [field = field](GameObject& o, const Vector3& v) {
-            if (auto* r = o.GetComponent<RectTransform>()) r->*field = Vector2(v.x, v.y);
+    using RectSetter = void (RectTransform::*)(Vector2);
+    for (const auto& [name, set] : {std::pair<const char*, RectSetter>{"ui.anchoredPosition", &RectTransform::SetAnchoredPosition},
+                                    {"ui.sizeDelta", &RectTransform::SetSizeDelta},
+                                    {"ui.anchorMin", &RectTransform::SetAnchorMin},
+                                    {"ui.anchorMax", &RectTransform::SetAnchorMax}}) {
+        AnimationBindings::Register(name, [set = set](GameObject& o, const Vector3& v) {
+            if (auto* r = o.GetComponent<RectTransform>()) (r->*set)(Vector2(v.x, v.y));
         });
     }
 }
@@ -144,16 +144,16 @@ void UiAnimation::Sample(const UiAnimationClip& clip, float t) {
         RectTransform* r = RectOf(target->gameObject());
         Transform* tr = target;
         switch (curve.property) {
-            case UiAnimatedProperty::AnchoredPositionX: if (r) r->anchoredPosition.x = v; break;
-            case UiAnimatedProperty::AnchoredPositionY: if (r) r->anchoredPosition.y = v; break;
-            case UiAnimatedProperty::SizeDeltaX: if (r) r->sizeDelta.x = v; break;
-            case UiAnimatedProperty::SizeDeltaY: if (r) r->sizeDelta.y = v; break;
+            case UiAnimatedProperty::AnchoredPositionX: if (r) r->SetAnchoredPosition({v, r->anchoredPosition().y}); break;
+            case UiAnimatedProperty::AnchoredPositionY: if (r) r->SetAnchoredPosition({r->anchoredPosition().x, v}); break;
+            case UiAnimatedProperty::SizeDeltaX: if (r) r->SetSizeDelta({v, r->sizeDelta().y}); break;
+            case UiAnimatedProperty::SizeDeltaY: if (r) r->SetSizeDelta({r->sizeDelta().x, v}); break;
             case UiAnimatedProperty::ScaleX: tr->SetLocalScale({v, tr->localScale().y, tr->localScale().z}); break;
             case UiAnimatedProperty::ScaleY: tr->SetLocalScale({tr->localScale().x, v, tr->localScale().z}); break;
             case UiAnimatedProperty::ScaleXY: tr->SetLocalScale({v, v, tr->localScale().z}); break;
             case UiAnimatedProperty::RotationZ: tr->SetLocalEulerAngles({0, 0, v}); break;
             case UiAnimatedProperty::Alpha:
-                if (auto* g = target->gameObject()->GetComponent<CanvasGroup>()) g->alpha = v;
+                if (auto* g = target->gameObject()->GetComponent<CanvasGroup>()) g->SetAlpha(v);
                 else if (auto* gr = target->gameObject()->GetComponent<Graphic>()) gr->color.a = v;
                 break;
             case UiAnimatedProperty::ColorR: if (auto* gr = target->gameObject()->GetComponent<Graphic>()) gr->color.r = v; break;

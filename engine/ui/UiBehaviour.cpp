@@ -17,4 +17,10 @@ void UiBehaviour::OnDestroy() { OnDisable(); }
 
 RectTransform* UiBehaviour::rectTransform() const { return RectOf(gameObject()); }
 
+void UiBehaviour::SetLayoutDirty() const {
+    // A widget that is off is in no layout; enabling it marks the canvas.
+    if (!isActiveAndEnabled()) return;
+    if (RectTransform* r = rectTransform()) r->MarkLayoutDirty();
+}
+
 }  // namespace engine

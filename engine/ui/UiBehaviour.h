@@ -57,6 +57,18 @@ public:
     virtual void UiLateUpdate(float /*unscaledDt*/) {}
     // Adds the settings of this widget that change where things are placed or what takes hits.
     virtual void HashLayoutInputs(LayoutHash& /*hash*/) const {}
+
+    // Lays this widget's canvas out again (a layout setting of it changed).
+    void SetLayoutDirty() const;
+
+protected:
+    // Setters of layout settings: a real change marks the canvas.
+    template <class T>
+    void Assign(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        SetLayoutDirty();
+    }
 };
 
 }  // namespace engine

@@ -95,11 +95,11 @@ NodeKey KeyOf(const GameObject& go, const RectTransform* r, uint32_t depth, bool
     LayoutHash h;
     for (const UiBehaviour* w : r->widgets()) w->HashLayoutInputs(h);
     k.settings = h.value;
-    k.anchorMin = r->anchorMin;
-    k.anchorMax = r->anchorMax;
-    k.position = r->anchoredPosition;
-    k.size = r->sizeDelta;
-    k.pivot = r->pivot;
+    k.anchorMin = r->anchorMin();
+    k.anchorMax = r->anchorMax();
+    k.position = r->anchoredPosition();
+    k.size = r->sizeDelta();
+    k.pivot = r->pivot();
     // A root canvas's own rotation and scale place it in the world, not its widgets.
     if (!root) {
         k.rotation = go.transform()->localRotation();
@@ -203,10 +203,10 @@ bool UiSystem::Unchanged(CanvasState& s, bool late, float dt) {
 void UiSystem::CheckNode(GameObject& go, RectTransform* r, uint32_t depth, GroupState groups, CheckVisit& cv) {
     if (r) {
         if (const CanvasGroup* group = r->group()) {
-            if (group->ignoreParentGroups) groups = GroupState{};
-            groups.alpha *= group->alpha;
-            groups.interactable = groups.interactable && group->interactable;
-            groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts;
+            if (group->ignoreParentGroups()) groups = GroupState{};
+            groups.alpha *= group->alpha();
+            groups.interactable = groups.interactable && group->interactable();
+            groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts();
         }
         // Selectables read these in their late update, so they are fresh even when nothing moved.
         RectTransform::Computed& state = r->mutableComputed();
@@ -251,16 +251,17 @@ void UiSystem::LayoutCanvas(CanvasState& s) {
     const Vector2 size = s.size;
     Visit v{&s, size.y, &canvas};
     // The canvas's own rectangle is the screen (overlay) or its size; its origin is the bottom-left corner.
-    rt->sizeDelta = canvas.renderMode == CanvasRenderMode::WorldSpace ? rt->sizeDelta : size;
+    // Written in place: the canvas's size is checked by itself each pass, and this is that pass.
+    if (canvas.renderMode != CanvasRenderMode::WorldSpace) rt->size = size;
     const Rect full{0, 0, size.x, size.y};
     // Visit the root with a parent rect that reproduces its own rect at the origin.
-    const Vector2 savedMin = rt->anchorMin, savedMax = rt->anchorMax, savedPos = rt->anchoredPosition;
-    rt->anchorMin = rt->anchorMax = Vector2(0);
-    rt->anchoredPosition = rt->pivot * size;
+    const Vector2 savedMin = rt->aMin, savedMax = rt->aMax, savedPos = rt->position;
+    rt->aMin = rt->aMax = Vector2(0);
+    rt->position = rt->pivotPoint * size;
     VisitNode(*canvas.gameObject(), rt, full, UiTransform2D{}, v, GroupState{}, Rect{-1e30f, -1e30f, 2e30f, 2e30f}, 0);
-    rt->anchorMin = savedMin;
-    rt->anchorMax = savedMax;
-    rt->anchoredPosition = savedPos;
+    rt->aMin = savedMin;
+    rt->aMax = savedMax;
+    rt->position = savedPos;
     s.nextKeys.front() = KeyOf(*canvas.gameObject(), rt, 0, true);  // as the next check sees it, anchors restored
     // Layouts that feed each other (fitters over layout groups) may need another pass to settle.
     s.settle = s.nextKeys != s.keys;
@@ -275,15 +276,14 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
     const bool root = &go == v.canvas->gameObject();
     if (r) {
         if (const CanvasGroup* group = r->group()) {
-            if (group->ignoreParentGroups) groups = GroupState{};
-            groups.alpha *= group->alpha;
-            groups.interactable = groups.interactable && group->interactable;
-            groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts;
+            if (group->ignoreParentGroups()) groups = GroupState{};
+            groups.alpha *= group->alpha();
+            groups.interactable = groups.interactable && group->interactable();
+            groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts();
         }
         if (auto* fitter = r->fitter()) fitter->Fit(*r, parentRect.size());
         Vector2 pivotInParent;
-        rect = RectTransform::RectIn(parentRect, r->anchorMin, r->anchorMax, r->anchoredPosition, r->sizeDelta,
-                                     r->pivot, pivotInParent);
+        rect = RectTransform::RectIn(parentRect, r->aMin, r->aMax, r->position, r->size, r->pivotPoint, pivotInParent);
         UiTransform2D local = root ? UiTransform2D{}
                                    : UiMath::RotationScale(go.transform()->localRotation(), go.transform()->localScale());
         local.tx = pivotInParent.x;
@@ -306,7 +306,7 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
                                     {m.a, -m.b, -m.c, m.d, m.tx, v.canvasHeight - m.ty}, groups.alpha});
         }
         for (Graphic* g : r->graphics())
-            if (g->raycastTarget && groups.blocksRaycasts) v.state->targets.push_back({g, rect, m, clip, v.canvas});
+            if (g->raycastTarget() && groups.blocksRaycasts) v.state->targets.push_back({g, rect, m, clip, v.canvas});
         if (r->mask()) {
             clip = UiMath::Intersect(clip, UiMath::Bounds(m, rect));
             ++v.clipped;

@@ -84,7 +84,7 @@ void ColorEditor::SelectColor(int i) {
     if (!gameData->IsColorUnlocked(i)) {
         const int price = gameData->GetColorPrice(i);
         ShowUnlockPanel(true);
-        if (priceText) priceText->text = std::to_string(price);
+        if (priceText) priceText->SetText(std::to_string(price));
         // The live balance, not the amount loaded at start.
         const ResourcesManager* wallet = ResourcesManager::Instance();
         if (unlockButton)

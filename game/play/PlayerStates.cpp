@@ -128,8 +128,8 @@ void PlayerStates::RefreshHealthBar() {
         bar->SetValueWithoutNotify(currentHealth);
     }
     if (engine::Text* label = currentHealthText.Get()) {
-        label->text = std::to_string(engine::Math::TruncToInt(currentHealth)) + "/" +
-                      std::to_string(engine::Math::TruncToInt(maxHealth));
+        label->SetText(std::to_string(engine::Math::TruncToInt(currentHealth)) + "/" +
+                       std::to_string(engine::Math::TruncToInt(maxHealth)));
     }
 }
 

@@ -140,7 +140,7 @@ void SafeArea::Awake() {
 
 void FramerateController::Start() {
     if (engine::Text* t = screenRefreshRatio.Get())
-        t->text = "ScreenRefreshRateRatio: " + std::to_string(runtime().screenRefreshRate);
+        t->SetText("ScreenRefreshRateRatio: " + std::to_string(runtime().screenRefreshRate));
     timeleft = updateInterval;
 }
 
@@ -153,7 +153,7 @@ void FramerateController::Update() {
     if (timeleft <= 0) {
         char text[48];
         std::snprintf(text, sizeof text, "Fps: %.2f", frames > 0 ? accum / static_cast<float>(frames) : 0.0);
-        if (engine::Text* t = frameRateText.Get()) t->text = text;
+        if (engine::Text* t = frameRateText.Get()) t->SetText(text);
         accum = 0;
         frames = 0;
         timeleft = updateInterval;

@@ -78,16 +78,16 @@ void LevelManager::UpdateGameData() {
 }
 
 void LevelManager::UpdateUI() {
-    if (engine::Text* name = playerName.Get()) name->text = Prefs().GetString("PlayerName", "");
-    if (engine::Text* number = levelNumberText.Get()) number->text = std::to_string(currentLevel + 1);
+    if (engine::Text* name = playerName.Get()) name->SetText(Prefs().GetString("PlayerName", ""));
+    if (engine::Text* number = levelNumberText.Get()) number->SetText(std::to_string(currentLevel + 1));
     const int threshold = NextThreshold();
     if (threshold >= 0) {
-        if (engine::Text* xp = currentXPText.Get()) xp->text = Amount(currentXP) + "/" + Amount(threshold);
+        if (engine::Text* xp = currentXPText.Get()) xp->SetText(Amount(currentXP) + "/" + Amount(threshold));
         // A zero threshold is already passed: the bar reads full rather than dividing by zero.
         if (engine::Slider* bar = slider.Get())
             bar->SetValue(threshold > 0 ? static_cast<float>(currentXP) / static_cast<float>(threshold) : 1.0f);
     } else {
-        if (engine::Text* xp = currentXPText.Get()) xp->text = "Max Level";
+        if (engine::Text* xp = currentXPText.Get()) xp->SetText("Max Level");
         if (engine::Slider* bar = slider.Get()) bar->SetValue(1);
     }
 }

@@ -34,7 +34,7 @@ void Show(const engine::Handle<engine::GameObject>& object, bool on) {
 }
 
 void SetText(const engine::Handle<engine::Text>& label, const std::string& text) {
-    if (engine::Text* t = label.Get()) t->text = text;
+    if (engine::Text* t = label.Get()) t->SetText(text);
 }
 
 void SetColor(const engine::Handle<engine::Text>& label, const engine::Color& color) {
@@ -124,7 +124,7 @@ void ResourcesManager::UpdateText(ResourceType type) {
         engine::Text* text = label->Get();
         if (!text) continue;
         if (engine::Transform* parent = text->transform()->parent()) parent->gameObject()->SetActive(true);
-        text->text = Counter(balance);
+        text->SetText(Counter(balance));
     }
 }
 

@@ -55,19 +55,19 @@ TextState& Texts() {
 GameObject* Widget(engine::Runtime& rt, const std::string& name, GameObject* parent, Vector2 size, Vector2 pos) {
     GameObject* go = rt.CreateGameObject(name, parent->transform());
     auto* r = go->AddComponent<engine::RectTransform>();
-    r->sizeDelta = size;
-    r->anchoredPosition = pos;
+    r->SetSizeDelta(size);
+    r->SetAnchoredPosition(pos);
     return go;
 }
 
 engine::Text* Label(engine::Runtime& rt, const std::string& name, GameObject* parent, const std::string& text,
                     float fontSize, Vector2 size, Vector2 pos) {
     auto* t = Widget(rt, name, parent, size, pos)->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
+    t->SetText(text);
+    t->SetFontSize(fontSize);
     t->alignment = engine::TextAnchor::MiddleCenter;
-    t->richText = false;  // names and prices come from data, never markup
-    t->raycastTarget = false;
+    t->SetRichText(false);  // names and prices come from data, never markup
+    t->SetRaycastTarget(false);
     return t;
 }
 
@@ -92,8 +92,8 @@ TPanel* Backdrop(engine::Runtime& rt, const std::string& name, GameObject*& card
     canvas->uiScaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
     GameObject* dim = Widget(rt, "Backdrop", root, {0, 0}, {0, 0});
     auto* dr = engine::RectOf(dim);
-    dr->anchorMin = {0, 0};
-    dr->anchorMax = {1, 1};
+    dr->SetAnchorMin({0, 0});
+    dr->SetAnchorMax({1, 1});
     dim->AddComponent<engine::Image>()->color = {0, 0, 0, 0.85f};
     card = Widget(rt, "Panel", root, {900, 900}, {0, 0});
     card->AddComponent<engine::Image>()->color = {0.16f, 0.18f, 0.22f, 1};
@@ -157,13 +157,13 @@ void HLServicePanel::Fit() {
 
 void HLServicePanel::Label(engine::Text* text, std::string key, std::string arg) {
     labels.push_back({engine::Handle<engine::Text>(text), std::move(key), std::move(arg)});
-    text->text = HLPanelTexts::Get(labels.back().key, labels.back().arg);
+    text->SetText(HLPanelTexts::Get(labels.back().key, labels.back().arg));
     language = HLPanelTexts::Language();
 }
 
 void HLServicePanel::Relabel() {
     for (const Entry& e : labels)
-        if (e.text) e.text->text = HLPanelTexts::Get(e.key, e.arg);
+        if (e.text) e.text->SetText(HLPanelTexts::Get(e.key, e.arg));
 }
 
 void HLServicePanel::Update() {
@@ -184,11 +184,11 @@ void HLRewardedAdPanel::Update() {
     GameObject* card = transform()->Find("Panel") ? transform()->Find("Panel")->gameObject() : nullptr;
     if (!card) return;
     if (auto* t = card->transform()->Find("Countdown"); t && t->gameObject()->GetComponent<engine::Text>())
-        t->gameObject()->GetComponent<engine::Text>()->text =
+        t->gameObject()->GetComponent<engine::Text>()->SetText(
             remaining > 0 ? HLPanelTexts::Get("HL_AD_COUNTDOWN", std::to_string(static_cast<int>(std::ceil(remaining))))
-                          : HLPanelTexts::Get("HL_AD_EARNED");
+                          : HLPanelTexts::Get("HL_AD_EARNED"));
     if (auto* t = card->transform()->Find("Close/Label"); t && t->gameObject()->GetComponent<engine::Text>())
-        t->gameObject()->GetComponent<engine::Text>()->text = HLPanelTexts::Get(remaining > 0 ? "HL_AD_SKIP" : "HL_AD_CLOSE");
+        t->gameObject()->GetComponent<engine::Text>()->SetText(HLPanelTexts::Get(remaining > 0 ? "HL_AD_SKIP" : "HL_AD_CLOSE"));
 }
 
 void HLRewardedAdPanel::Close() {

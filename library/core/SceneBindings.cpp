@@ -25,8 +25,8 @@ void BindInterface(SceneBindings& b) {
     using engine::Vector2;
     b.rect.find = FindComponentOf<RectTransform>();
     b.rect.anchoredPosition = PropertyOf<RectTransform, Vector2>(
-        [](const RectTransform& r) { return r.anchoredPosition; },
-        [](RectTransform& r, const Vector2& v) { r.anchoredPosition = v; });
+        [](const RectTransform& r) { return r.anchoredPosition(); },
+        [](RectTransform& r, const Vector2& v) { r.SetAnchoredPosition(v); });
     b.rect.localRotation = PropertyOf<RectTransform, engine::Quaternion>(
         [](const RectTransform& r) { return r.localRotation(); },
         [](RectTransform& r, const engine::Quaternion& q) { r.SetLocalRotation(q); });
@@ -36,10 +36,10 @@ void BindInterface(SceneBindings& b) {
                        r.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, v.x);
                        r.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, v.y);
                    }};
-    b.rect.anchorMin = PropertyOf<RectTransform, Vector2>([](const RectTransform& r) { return r.anchorMin; },
-                                                          [](RectTransform& r, const Vector2& v) { r.anchorMin = v; });
-    b.rect.anchorMax = PropertyOf<RectTransform, Vector2>([](const RectTransform& r) { return r.anchorMax; },
-                                                          [](RectTransform& r, const Vector2& v) { r.anchorMax = v; });
+    b.rect.anchorMin = PropertyOf<RectTransform, Vector2>([](const RectTransform& r) { return r.anchorMin(); },
+                                                          [](RectTransform& r, const Vector2& v) { r.SetAnchorMin(v); });
+    b.rect.anchorMax = PropertyOf<RectTransform, Vector2>([](const RectTransform& r) { return r.anchorMax(); },
+                                                          [](RectTransform& r, const Vector2& v) { r.SetAnchorMax(v); });
     b.image = GraphicColor<engine::Image>();
     b.text = GraphicColor<engine::Text>();
     b.canvas.find = FindComponentOf<engine::Canvas>();

@@ -124,8 +124,8 @@ protected:
     GameObject* Widget(const std::string& name, GameObject* parent, Vector2 size, Vector2 position = {0, 0}) {
         GameObject* go = rt.CreateGameObject(name, parent->transform());
         RectTransform* r = go->AddComponent<RectTransform>();
-        r->sizeDelta = size;
-        r->anchoredPosition = position;
+        r->SetSizeDelta(size);
+        r->SetAnchoredPosition(position);
         return go;
     }
     GameObject* Button(const std::string& name, GameObject* parent, Vector2 size, Vector2 position) {

@@ -267,10 +267,10 @@ TEST_F(SdkPanelsTest, DebugConsoleListsTheModuleTreeAndFollowsIt) {
     ASSERT_TRUE(console->IsOpen());
     const auto row = [&](const std::string& module) -> std::string {
         for (const DebugElement& e : console->Elements())
-            if (e.moduleName == module) return e.debugPanel->text;
+            if (e.moduleName == module) return e.debugPanel->text();
         return "no row for " + module;
     };
-    EXPECT_EQ(console->Elements().front().debugPanel->text, "SDK: IN_PROGRESS");
+    EXPECT_EQ(console->Elements().front().debugPanel->text(), "SDK: IN_PROGRESS");
     EXPECT_EQ(row("WQ CUSTOM GDPR"), "      WQ CUSTOM GDPR: IN_PROGRESS");  // root > consent > GDPR > screen
     EXPECT_EQ(row("IAP"), "  IAP: NOT_INITIALIZED");
     EXPECT_EQ(row("RemoteConfig").rfind("  RemoteConfig: COMPLETED, initialized, ", 0), 0u) << row("RemoteConfig");
@@ -278,7 +278,7 @@ TEST_F(SdkPanelsTest, DebugConsoleListsTheModuleTreeAndFollowsIt) {
     HLCustomGDPR::Instance()->Answer(true, true, true);  // the console lies over the consent screen
     Step();
     EXPECT_EQ(row("IAP").rfind("  IAP: COMPLETED, initialized", 0), 0u) << row("IAP");
-    EXPECT_EQ(console->Elements().front().debugPanel->text.rfind("SDK: COMPLETED, initialized", 0), 0u);
+    EXPECT_EQ(console->Elements().front().debugPanel->text().rfind("SDK: COMPLETED, initialized", 0), 0u);
     EXPECT_TRUE(OnScreen("HLDebugConsole/Panel/Close"));
     pressF12();
     EXPECT_FALSE(console->IsOpen());

@@ -64,7 +64,7 @@ TEST_F(EngineInterfaceTest, PanelSlidesAndArrowTurnsOnTheEnginesRectangles) {
         TolvaneTools::EulerUI(arrow->GetComponent<engine::RectTransform>(), 90, 0.25f);
     });
     rt.Run(2, 0.125f);
-    EXPECT_EQ(panel->GetComponent<engine::RectTransform>()->anchoredPosition, Vector2(0, 200));
+    EXPECT_EQ(panel->GetComponent<engine::RectTransform>()->anchoredPosition(), Vector2(0, 200));
     EXPECT_NEAR(arrow->transform()->localEulerAngles().z, 90.0f, 1e-3f);
 }
 
@@ -88,8 +88,8 @@ TEST_F(EngineInterfaceTest, CanvasHelperFitsTheScreenAndHearsResolutionChanges) 
     int changes = 0;
     CanvasHelper::onResolutionChange.Subscribe([&] { ++changes; });
     rt.Step(0.02f);
-    EXPECT_EQ(safeRect->anchorMin, Vector2(0, 0));
-    EXPECT_EQ(safeRect->anchorMax, Vector2(1, 1));
+    EXPECT_EQ(safeRect->anchorMin(), Vector2(0, 0));
+    EXPECT_EQ(safeRect->anchorMax(), Vector2(1, 1));
     EXPECT_EQ(CanvasHelper::GetCanvasSize(), Vector2(800, 600));
     ui->SetScreenSize(Vector2(600, 800));
     rt.Run(2, 0.02f);

@@ -39,19 +39,19 @@ struct Interface {
         int panel = 0;
         while (count < widgets) {
             GameObject* p = Make("Panel" + std::to_string(panel), canvasObject, {500, 1800});
-            RectOf(p)->anchoredPosition = {static_cast<float>(panel % 2) * 520 - 260, 0};
+            RectOf(p)->SetAnchoredPosition({static_cast<float>(panel % 2) * 520 - 260, 0});
             p->AddComponent<CanvasGroup>();
             auto* layout = p->AddComponent<VerticalLayoutGroup>();
-            layout->spacing = 4;
-            layout->childControlWidth = true;
+            layout->SetSpacing(4);
+            layout->SetChildControlWidth(true);
             for (int r = 0; r < rowsPerPanel && count < widgets; ++r) {
                 GameObject* row = Make("Row" + std::to_string(r), p, {500, 80});
                 row->AddComponent<Image>()->sprite = "panel";
                 row->AddComponent<Button>();
                 GameObject* label = Make("Label", row, {300, 60});
                 Text* t = label->AddComponent<Text>();
-                t->text = "Upgrade <color=#FFD700>" + std::to_string(r) + "</color>";
-                t->raycastTarget = false;
+                t->SetText("Upgrade <color=#FFD700>" + std::to_string(r) + "</color>");
+                t->SetRaycastTarget(false);
                 GameObject* icon = Make("Icon", row, {60, 60});
                 Image* fill = icon->AddComponent<Image>();
                 fill->type = ImageType::Filled;
@@ -64,7 +64,7 @@ struct Interface {
 
     GameObject* Make(const std::string& name, GameObject* parent, Vector2 size) {
         GameObject* go = rt.CreateGameObject(name, parent->transform());
-        go->AddComponent<RectTransform>()->sizeDelta = size;
+        go->AddComponent<RectTransform>()->SetSizeDelta(size);
         ++count;
         return go;
     }
@@ -128,13 +128,13 @@ void BM_WorldHealthBars(benchmark::State& state) {
     std::vector<Image*> fills;
     for (int i = 0; i < state.range(0); ++i) {
         GameObject* bar = rt.CreateGameObject("Bar");
-        bar->AddComponent<RectTransform>()->sizeDelta = {100, 12};
+        bar->AddComponent<RectTransform>()->SetSizeDelta({100, 12});
         bar->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
         GameObject* back = rt.CreateGameObject("Back", bar->transform());
-        back->AddComponent<RectTransform>()->anchorMax = {1, 1};
+        back->AddComponent<RectTransform>()->SetAnchorMax({1, 1});
         back->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
         GameObject* fill = rt.CreateGameObject("Fill", bar->transform());
-        fill->AddComponent<RectTransform>()->anchorMax = {1, 1};
+        fill->AddComponent<RectTransform>()->SetAnchorMax({1, 1});
         Image* image = fill->AddComponent<Image>();
         image->type = ImageType::Filled;
         image->fillMethod = ImageFillMethod::Horizontal;

@@ -18,7 +18,7 @@ void NotificationManager::Awake() {
 void NotificationManager::ShowNotification(const std::string& Text, const engine::Color& textcolor) {
     if (!notificationText) return;
     notificationText->gameObject()->SetActive(true);
-    notificationText->text = Text;
+    notificationText->SetText(Text);
     notificationText->color = textcolor;
     // Earlier hides are kept: a newer banner goes when the oldest pending hide runs.
     const engine::Handle<NotificationManager> self(this);
@@ -89,7 +89,7 @@ void KeyBoardManager::Awake() {
 void KeyBoardManager::Start() {
     instance = engine::Handle<KeyBoardManager>(this);
     name.clear();
-    if (printBox) printBox->text.clear();
+    if (printBox) printBox->SetText("");
     Show();
 }
 
@@ -146,8 +146,8 @@ void KeyBoardManager::OnKey(engine::UiKey key) {
 void KeyBoardManager::Show() {
     if (!textBox) return;
     // The name is the player's text: shown as typed, never read as colour tags.
-    textBox->richText = false;
-    textBox->text = name;
+    textBox->SetRichText(false);
+    textBox->SetText(name);
 }
 
 void KeyBoardManager::SaveName() {

@@ -145,10 +145,10 @@ void TranslationObject::OnDisable() { LocalizationService::Instance().SelectedLo
 void TranslationObject::OnLocaleChanged(const Locale& /*locale*/) {
     // Labels never switch back: after a non-Latin locale they keep the non-Latin font.
     if (LocalizationManager::NonLatin && _text)
-        if (const LocalizationManager* manager = LocalizationManager::Instance()) _text->font = manager->TMP_Material;
+        if (const LocalizationManager* manager = LocalizationManager::Instance()) _text->SetFont(manager->TMP_Material);
     Show();
 }
 
 void TranslationObject::Show() {
-    if (_text) _text->text = GetText();
+    if (_text) _text->SetText(GetText());
 }

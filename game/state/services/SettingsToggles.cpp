@@ -56,7 +56,7 @@ void TogSettings::Start() {
             if (self) self->OpenCloseMenu();
         });
     }
-    if (Panel) startSizePanel = Panel->sizeDelta;
+    if (Panel) startSizePanel = Panel->sizeDelta();
 }
 
 void TogSettings::OpenCloseMenu() {
@@ -73,15 +73,15 @@ void TogSettings::OpenCloseMenu() {
 
 engine::Routine TogSettings::Resize(engine::Vector2 target, bool open) {
     if (Button) Button->interactable = false;
-    const engine::Vector2 from = Panel ? Panel->sizeDelta : target;
+    const engine::Vector2 from = Panel ? Panel->sizeDelta() : target;
     float elapsed = 0;
     while (elapsed < duration) {
         const float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
-        if (Panel) Panel->sizeDelta = from + (target - from) * t;
+        if (Panel) Panel->SetSizeDelta(from + (target - from) * t);
         elapsed += engine::Time::deltaTime();
         co_await engine::WaitForNextFrame{};
     }
-    if (Panel) Panel->sizeDelta = target;
+    if (Panel) Panel->SetSizeDelta(target);
     if (Button) Button->interactable = true;
     isOpen = open;
 }

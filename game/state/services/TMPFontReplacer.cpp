@@ -10,8 +10,8 @@ void TMPFontReplacer::ReplaceFontsInScene() {
     }
     int count = 0;
     for (engine::Text* label : runtime().FindObjectsOfType<engine::Text>(true)) {
-        if (label->font != targetFont) continue;
-        label->font = replacementFont;
+        if (label->font() != targetFont) continue;
+        label->SetFont(replacementFont);
         changedObjects.emplace_back(label);
         ++count;
     }

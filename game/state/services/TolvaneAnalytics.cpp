@@ -79,7 +79,7 @@ engine::Routine TolvaneAnalytics::LoadMainScene() {
     while (!_asyncOperation->isDone()) {
         const float shown = ShownProgress(_asyncOperation->progress());
         if (loadingSlider) loadingSlider->SetValue(shown);
-        if (loadingText) loadingText->text = LoadingLabel(shown);
+        if (loadingText) loadingText->SetText(LoadingLabel(shown));
         m_WaitingTime += engine::Time::deltaTime();
         if (MayRelease(shown, m_HLInitialized, m_WaitingTime, MaxWaitingTime)) {
             engine::Log::Info("Loading Time : " + FloatText(m_WaitingTime));
@@ -115,7 +115,7 @@ void AnalyticsDemo::Start() {
 }
 
 void AnalyticsDemo::RefreshLevel() {
-    if (LevelText) LevelText->text = Localization::GetText("LEVEL", "LocalizationTable") + " " + std::to_string(level);
+    if (LevelText) LevelText->SetText(Localization::GetText("LEVEL", "LocalizationTable") + " " + std::to_string(level));
 }
 
 void AnalyticsDemo::StartGame() { TolvaneAnalytics::OnLevelStart(); }

@@ -50,7 +50,7 @@ protected:
 // The vignette, the health bar and a notice as animator states, as the hub's transitions use them.
 TEST_F(InterfaceAnimatorTest, ClipsDriveAlphaColourFillAndAnchors) {
     auto* vignette = Widget("Vignette")->AddComponent<CanvasGroup>();
-    vignette->alpha = 0;
+    vignette->SetAlpha(0);
     auto* bar = Widget("Bar")->AddComponent<Image>();
     GameObject* notice = Widget("Notice");
     AnimationClip show{"Show", 1, false, {}, {}};
@@ -66,17 +66,17 @@ TEST_F(InterfaceAnimatorTest, ClipsDriveAlphaColourFillAndAnchors) {
     controller.layers = {layer};
     animator->Play("Show");
     rt.Run(5, 0.1f);
-    EXPECT_NEAR(vignette->alpha, 0.5f, 1e-5f);
+    EXPECT_NEAR(vignette->alpha(), 0.5f, 1e-5f);
     EXPECT_NEAR(bar->fillAmount, 0, 1e-5f);
     EXPECT_NEAR(bar->color.g, 0.5f, 1e-5f);
     EXPECT_NEAR(bar->color.r, 1, 1e-5f);
     EXPECT_NEAR(bar->color.a, 0.75f, 1e-5f);
     const RectTransform* r = notice->GetComponent<RectTransform>();
-    EXPECT_NEAR(r->anchorMin.x, 0.25f, 1e-5f);
-    EXPECT_NEAR(r->anchorMin.y, 0.5f, 1e-5f);
-    EXPECT_NEAR(r->anchoredPosition.y, -50, 1e-4f);
+    EXPECT_NEAR(r->anchorMin().x, 0.25f, 1e-5f);
+    EXPECT_NEAR(r->anchorMin().y, 0.5f, 1e-5f);
+    EXPECT_NEAR(r->anchoredPosition().y, -50, 1e-4f);
     rt.Run(10, 0.1f);
-    EXPECT_NEAR(vignette->alpha, 1, 1e-5f);
+    EXPECT_NEAR(vignette->alpha(), 1, 1e-5f);
     EXPECT_NEAR(bar->fillAmount, 0, 1e-5f);
 }
 

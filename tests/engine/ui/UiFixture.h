@@ -42,8 +42,8 @@ protected:
                        Vector2 position = {0, 0}) {
         GameObject* go = rt.CreateGameObject(name, (parent ? parent : canvasObject)->transform());
         RectTransform* r = go->AddComponent<RectTransform>();
-        r->sizeDelta = size;
-        r->anchoredPosition = position;
+        r->SetSizeDelta(size);
+        r->SetAnchoredPosition(position);
         return go;
     }
 

@@ -82,18 +82,18 @@ TEST_F(Content, ClonedRowsAreIndependentWidgetsInTheList) {
     RegisterUiComponents();
     GameObject* list = Widget("List", nullptr, {300, 400});
     auto* layout = list->AddComponent<VerticalLayoutGroup>();
-    layout->childForceExpandHeight = false;
-    layout->spacing = 10;
+    layout->SetChildForceExpandHeight(false);
+    layout->SetSpacing(10);
     Button* templateButton = MakeButton("Row", list, {300, 50});
     Text* label = Widget("Label", templateButton->gameObject())->AddComponent<Text>();
-    label->text = "template";
-    label->raycastTarget = false;
+    label->SetText("template");
+    label->SetRaycastTarget(false);
 
     std::vector<int> clicked;
     for (int i = 0; i < 3; ++i) {
         GameObject* row = Instantiate(templateButton->gameObject(), list->transform());
         row->SetName("Row" + std::to_string(i));
-        row->GetComponentInChildren<Text>()->text = "item " + std::to_string(i);
+        row->GetComponentInChildren<Text>()->SetText("item " + std::to_string(i));
         row->GetComponent<Button>()->onClick.AddListener([&clicked, i] { clicked.push_back(i); });
     }
     templateButton->gameObject()->SetActive(false);  // the template stays hidden, out of the layout
@@ -156,7 +156,7 @@ TEST_F(Content, WorldSpaceCanvasesDrawInTheWorld) {
     GameObject* bar = rt.CreateGameObject("HealthBar");
     bar->transform()->SetPosition({1, 2, 3});
     RectTransform* r = bar->AddComponent<RectTransform>();
-    r->sizeDelta = {100, 10};
+    r->SetSizeDelta({100, 10});
     Canvas* c = bar->AddComponent<Canvas>();
     c->renderMode = CanvasRenderMode::WorldSpace;
     c->worldUnitsPerCanvasUnit = 0.01f;

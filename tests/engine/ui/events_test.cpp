@@ -77,13 +77,13 @@ TEST_F(Events, CanvasGroupsBlockAndDisableInput) {
     Button* frontButton = MakeButton("Front", panel);
     frontButton->onClick.AddListener([&] { ++front; });
 
-    group->blocksRaycasts = false;  // clicks pass through to what is behind
+    group->SetBlocksRaycasts(false);  // clicks pass through to what is behind
     EXPECT_FALSE(driver.Click("Canvas/Panel/Front"));
     EXPECT_EQ(back, 1);
     EXPECT_EQ(front, 0);
 
-    group->blocksRaycasts = true;
-    group->interactable = false;  // hit, but the button does not act and shows disabled
+    group->SetBlocksRaycasts(true);
+    group->SetInteractable(false);  // hit, but the button does not act and shows disabled
     EXPECT_TRUE(driver.Click("Canvas/Panel/Front"));
     EXPECT_EQ(front, 0);
     EXPECT_EQ(back, 1);
@@ -91,7 +91,7 @@ TEST_F(Events, CanvasGroupsBlockAndDisableInput) {
 
     // A nested group that ignores its parents is interactable again.
     GameObject* inner = Widget("Inner", panel, {800, 600});
-    inner->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    inner->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
     frontButton->transform()->SetParent(inner->transform(), false);
     EXPECT_TRUE(driver.Click("Canvas/Panel/Inner/Front"));
     EXPECT_EQ(front, 1);
@@ -133,9 +133,9 @@ TEST_F(Events, InactiveOrFadedOutWidgetsAreNotHit) {
     Button* b = MakeButton("Play");
     int clicks = 0;
     b->onClick.AddListener([&] { ++clicks; });
-    b->GetComponent<Image>()->raycastTarget = false;
+    b->GetComponent<Image>()->SetRaycastTarget(false);
     EXPECT_FALSE(driver.Click("Canvas/Play"));
-    b->GetComponent<Image>()->raycastTarget = true;
+    b->GetComponent<Image>()->SetRaycastTarget(true);
     b->gameObject()->SetActive(false);
     EXPECT_FALSE(driver.Click("Canvas/Play"));
     EXPECT_FALSE(b->Press());

@@ -30,11 +30,11 @@ TEST_F(Layout, AnchorsPivotsAndPositionsPlaceTheRect) {
     for (const AnchorCase& c : cases) {
         GameObject* go = Widget(c.what);
         RectTransform& r = R(go);
-        r.anchorMin = c.anchorMin;
-        r.anchorMax = c.anchorMax;
-        r.pivot = c.pivot;
-        r.anchoredPosition = c.position;
-        r.sizeDelta = c.size;
+        r.SetAnchorMin(c.anchorMin);
+        r.SetAnchorMax(c.anchorMax);
+        r.SetPivot(c.pivot);
+        r.SetAnchoredPosition(c.position);
+        r.SetSizeDelta(c.size);
         EXPECT_EQ(CanvasRect(go), c.expected) << c.what;
         // The on-demand rectangle agrees with the pass.
         EXPECT_EQ(r.rect().size(), c.expected.size()) << c.what;
@@ -46,9 +46,9 @@ TEST_F(Layout, AnchorsPivotsAndPositionsPlaceTheRect) {
 TEST_F(Layout, OffsetsEditTheEdgesAndKeepTheOtherSide) {
     GameObject* go = Widget("panel");
     RectTransform& r = R(go);
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
+    r.SetAnchorMin({0, 0});
+    r.SetAnchorMax({1, 1});
+    r.SetSizeDelta({0, 0});
     r.SetOffsetMin({10, 20});
     r.SetOffsetMax({-30, -40});
     EXPECT_EQ(CanvasRect(go), (Rect{10, 20, 760, 540}));
@@ -98,8 +98,8 @@ protected:
         GameObject* row = Widget("row", nullptr, size);
         HorizontalOrVerticalLayoutGroup* g = vertical ? static_cast<HorizontalOrVerticalLayoutGroup*>(row->AddComponent<VerticalLayoutGroup>())
                                                       : row->AddComponent<HorizontalLayoutGroup>();
-        g->childForceExpandWidth = false;
-        g->childForceExpandHeight = false;
+        g->SetChildForceExpandWidth(false);
+        g->SetChildForceExpandHeight(false);
         for (int i = 0; i < children; ++i) Widget("c" + std::to_string(i), row, {50, 20});
         group = g;
         return row;
@@ -114,13 +114,13 @@ protected:
 
 TEST_F(LayoutGroups, HorizontalRowHonoursPaddingSpacingAndAlignment) {
     GameObject* row = Row(false, 3);
-    group->padding = {10, 5, 8, 0};
-    group->spacing = 4;
+    group->SetPadding({10, 5, 8, 0});
+    group->SetSpacing(4);
     EXPECT_EQ(ChildIn(row, 0), (Rect{10, 8, 50, 20}));
     EXPECT_EQ(ChildIn(row, 1), (Rect{64, 8, 50, 20}));
     EXPECT_EQ(ChildIn(row, 2), (Rect{118, 8, 50, 20}));
 
-    group->childAlignment = TextAnchor::MiddleRight;
+    group->SetChildAlignment(TextAnchor::MiddleRight);
     // Content 158 wide in 385 free: it ends at the right padding; rows are centred vertically.
     EXPECT_EQ(ChildIn(row, 2), (Rect{345, 44, 50, 20}));
     EXPECT_EQ(ChildIn(row, 0), (Rect{237, 44, 50, 20}));
@@ -128,33 +128,33 @@ TEST_F(LayoutGroups, HorizontalRowHonoursPaddingSpacingAndAlignment) {
 
 TEST_F(LayoutGroups, ControlledChildrenShareTheFreeSpace) {
     GameObject* row = Row(false, 2);
-    group->childControlWidth = true;
-    group->childForceExpandWidth = true;
-    group->spacing = 10;
+    group->SetChildControlWidth(true);
+    group->SetChildForceExpandWidth(true);
+    group->SetSpacing(10);
     EXPECT_EQ(ChildIn(row, 0), (Rect{0, 0, 195, 20}));
     EXPECT_EQ(ChildIn(row, 1), (Rect{205, 0, 195, 20}));
     // A preferred width is kept; the rest goes to the flexible sibling.
     LayoutElement* le = row->transform()->GetChild(0)->gameObject()->AddComponent<LayoutElement>();
-    le->preferredWidth = 100;
-    group->childForceExpandWidth = false;
-    row->transform()->GetChild(1)->gameObject()->AddComponent<LayoutElement>()->flexibleWidth = 1;
+    le->SetPreferredWidth(100);
+    group->SetChildForceExpandWidth(false);
+    row->transform()->GetChild(1)->gameObject()->AddComponent<LayoutElement>()->SetFlexibleWidth(1);
     EXPECT_EQ(ChildIn(row, 0), (Rect{0, 0, 100, 20}));
     EXPECT_EQ(ChildIn(row, 1), (Rect{110, 0, 290, 20}));
 }
 
 TEST_F(LayoutGroups, VerticalColumnFollowsSiblingOrderAndSkipsIgnoredAndInactiveChildren) {
     GameObject* column = Row(true, 4, {100, 300});
-    group->spacing = 5;
+    group->SetSpacing(5);
     GameObject* c0 = column->transform()->GetChild(0)->gameObject();
     GameObject* c1 = column->transform()->GetChild(1)->gameObject();
     GameObject* c2 = column->transform()->GetChild(2)->gameObject();
     GameObject* c3 = column->transform()->GetChild(3)->gameObject();
-    c1->AddComponent<LayoutElement>()->ignoreLayout = true;
-    R(c1).anchoredPosition = {7, 7};
+    c1->AddComponent<LayoutElement>()->SetIgnoreLayout(true);
+    R(c1).SetAnchoredPosition({7, 7});
     c2->SetActive(false);
     EXPECT_EQ(ChildIn(column, 0), (Rect{0, 0, 50, 20}));
     EXPECT_EQ(ChildIn(column, 3), (Rect{0, 25, 50, 20}));
-    EXPECT_EQ(R(c1).anchoredPosition, Vector2(7, 7));  // left where it was put
+    EXPECT_EQ(R(c1).anchoredPosition(), Vector2(7, 7));  // left where it was put
 
     c3->transform()->SetAsFirstSibling();
     ui->RunLayout();
@@ -167,9 +167,9 @@ TEST_F(LayoutGroups, VerticalColumnFollowsSiblingOrderAndSkipsIgnoredAndInactive
 TEST_F(LayoutGroups, GridFillsRowsFromTheStartCorner) {
     GameObject* grid = Widget("grid", nullptr, {230, 300});
     auto* g = grid->AddComponent<GridLayoutGroup>();
-    g->cellSize = {50, 40};
-    g->spacing = {10, 5};
-    g->padding = {5, 0, 5, 0};
+    g->SetCellSize({50, 40});
+    g->SetSpacing({10, 5});
+    g->SetPadding({5, 0, 5, 0});
     for (int i = 0; i < 5; ++i) Widget("cell" + std::to_string(i), grid);
     const Rect outer = CanvasRect(grid);
     auto cell = [&](int i) {
@@ -180,9 +180,9 @@ TEST_F(LayoutGroups, GridFillsRowsFromTheStartCorner) {
     EXPECT_EQ(cell(0), Vector2(5, 5));
     EXPECT_EQ(cell(2), Vector2(125, 5));
     EXPECT_EQ(cell(3), Vector2(5, 50));
-    g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-    g->constraintCount = 2;
-    g->startCorner = GridLayoutGroup::Corner::UpperRight;
+    g->SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount);
+    g->SetConstraintCount(2);
+    g->SetStartCorner(GridLayoutGroup::Corner::UpperRight);
     EXPECT_EQ(cell(0), Vector2(65, 5));
     EXPECT_EQ(cell(1), Vector2(5, 5));
     EXPECT_EQ(cell(4), Vector2(65, 95));
@@ -190,18 +190,18 @@ TEST_F(LayoutGroups, GridFillsRowsFromTheStartCorner) {
 
 TEST_F(LayoutGroups, ContentSizeFitterGrowsAListToItsChildren) {
     GameObject* list = Row(true, 3, {100, 10});
-    group->spacing = 2;
-    group->padding = {0, 0, 4, 4};
-    R(list).pivot = {0.5f, 1};
-    list->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+    group->SetSpacing(2);
+    group->SetPadding({0, 0, 4, 4});
+    R(list).SetPivot({0.5f, 1});
+    list->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
     EXPECT_FLOAT_EQ(CanvasRect(list).height, 8 + 3 * 20 + 2 * 2);
 }
 
 TEST_F(LayoutGroups, TextsSizeTheirRowsByTheInstalledMeasure) {
     GameObject* row = Row(false, 0);
-    group->childControlWidth = true;
-    group->spacing = 5;
-    for (const char* label : {"ab", "abcd"}) Widget(label, row)->AddComponent<Text>()->text = std::string("<color=#FF0000>") + label + "</color>";
+    group->SetChildControlWidth(true);
+    group->SetSpacing(5);
+    for (const char* label : {"ab", "abcd"}) Widget(label, row)->AddComponent<Text>()->SetText(std::string("<color=#FF0000>") + label + "</color>");
     Text::SetMeasure([](std::string_view text, float size, std::string_view) { return Vector2(static_cast<float>(text.size()) * size, size); });
     EXPECT_EQ(ChildIn(row, 1), (Rect{33, 0, 56, 100}));  // 14 per shown character, tags not counted
     Text::SetMeasure({});
@@ -220,12 +220,12 @@ protected:
     LayoutOnChange() {
         row = Widget("Row", nullptr, {600, 100});
         layout = row->AddComponent<HorizontalLayoutGroup>();
-        layout->childControlWidth = true;
-        layout->childForceExpandWidth = false;
+        layout->SetChildControlWidth(true);
+        layout->SetChildForceExpandWidth(false);
         for (const char* name : {"A", "B", "C"}) {
             GameObject* label = Widget(name, row);
             Text* t = label->AddComponent<Text>();
-            t->text = "abcd";
+            t->SetText("abcd");
             labels.push_back(label);
         }
         Settle();
@@ -269,17 +269,17 @@ TEST_F(LayoutOnChange, EachKindOfChangeLaysTheCanvasOutAgain) {
         std::function<bool()> shows;
     };
     const Case cases[] = {
-        {"a field written directly", [&] { R(row).anchoredPosition = {0, 50}; },
+        {"a field written directly", [&] { R(row).SetAnchoredPosition({0, 50}); },
          [&] { return R(labels[0]).computed().toCanvas.ty > 300; }},
-        {"a longer text", [&] { labels[0]->GetComponent<Text>()->text = "abcdefgh"; },
+        {"a longer text", [&] { labels[0]->GetComponent<Text>()->SetText("abcdefgh"); },
          [&] { return W(labels[0]) > labelWidth * 1.5f; }},
-        {"a larger font", [&] { labels[1]->GetComponent<Text>()->fontSize = 28; },
+        {"a larger font", [&] { labels[1]->GetComponent<Text>()->SetFontSize(28); },
          [&] { return W(labels[1]) > labelWidth * 1.5f; }},
         {"a child switched off", [&] { labels[0]->SetActive(false); }, [&] { return std::abs(X(labels[1]) - X(row)) < 1e-3f; }},
         {"siblings reordered", [&] { labels[2]->transform()->SetAsFirstSibling(); },
          [&] { return X(labels[2]) < X(labels[1]); }},
-        {"a layout setting", [&] { layout->spacing = 40; }, [&] { return X(labels[1]) - X(labels[2]) > W(labels[2]) + 39; }},
-        {"a widget enabled", [&] { labels[1]->AddComponent<LayoutElement>()->preferredWidth = 300; },
+        {"a layout setting", [&] { layout->SetSpacing(40); }, [&] { return X(labels[1]) - X(labels[2]) > W(labels[2]) + 39; }},
+        {"a widget enabled", [&] { labels[1]->AddComponent<LayoutElement>()->SetPreferredWidth(300); },
          [&] { return W(labels[1]) == 300; }},
         {"a scale", [&] { labels[1]->transform()->SetLocalScale({2, 2, 1}); },
          [&] { return R(labels[1]).computed().toCanvas.a == 2; }},
@@ -301,10 +301,10 @@ TEST_F(LayoutOnChange, HitsFollowRaycastSettingsWithoutAMove) {
     Button* b = MakeButton("Button", nullptr, {100, 100}, {0, -200});
     const Vector2 centre{400, 500};  // window pixels, y down
     EXPECT_EQ(ui->Raycast(centre), b->gameObject());
-    b->GetComponent<Image>()->raycastTarget = false;
+    b->GetComponent<Image>()->SetRaycastTarget(false);
     EXPECT_EQ(ui->Raycast(centre), nullptr);
-    b->GetComponent<Image>()->raycastTarget = true;
-    b->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    b->GetComponent<Image>()->SetRaycastTarget(true);
+    b->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
     EXPECT_EQ(ui->Raycast(centre), nullptr);
 }
 

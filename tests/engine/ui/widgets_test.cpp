@@ -51,22 +51,22 @@ using Widgets = UiFixture;
 TEST_F(Widgets, TextContentIsNeverAFormat) {
     GameObject* go = Widget("Label");
     Text* t = go->AddComponent<Text>();
-    t->text = "%s %d %n {0} {} 100%";
+    t->SetText("%s %d %n {0} {} 100%");
     EXPECT_EQ(driver.TextOf("Canvas/Label"), "%s %d %n {0} {} 100%");
     const auto& lists = ui->BuildDrawLists();
     ASSERT_EQ(lists[0].commands.size(), 1u);
-    EXPECT_EQ(lists[0].commands[0].text, t->text);
+    EXPECT_EQ(lists[0].commands[0].text, t->text());
 }
 
 TEST_F(Widgets, TaggedTextIsDrawnInRunsFadedWithItsGroups) {
     GameObject* panel = Widget("Panel");
-    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    panel->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
     GameObject* inner = Widget("Inner", panel);
-    inner->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    inner->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
     GameObject* go = Widget("Label", inner);
     Text* t = go->AddComponent<Text>();
     t->color = {1, 1, 1, 0.8f};
-    t->text = "Gold: <color=#FFD700>12</color>";
+    t->SetText("Gold: <color=#FFD700>12</color>");
     t->alignment = TextAnchor::MiddleRight;
     EXPECT_EQ(driver.TextOf("Canvas/Panel/Inner/Label"), "Gold: 12");
     const UiDrawCommand cmd = ui->BuildDrawLists()[0].commands.at(0);
@@ -81,8 +81,8 @@ TEST_F(Widgets, TaggedTextIsDrawnInRunsFadedWithItsGroups) {
     EXPECT_EQ(cmd.vAlign, UiVAlign::Middle);
 
     // Raw text shows its tags literally.
-    t->richText = false;
-    EXPECT_EQ(driver.TextOf("Canvas/Panel/Inner/Label"), t->text);
+    t->SetRichText(false);
+    EXPECT_EQ(driver.TextOf("Canvas/Panel/Inner/Label"), t->text());
 }
 
 TEST_F(Widgets, FilledImagesCarryTheirFillAndHiddenOnesDrawNothing) {
@@ -110,14 +110,14 @@ TEST_F(Widgets, FilledImagesCarryTheirFillAndHiddenOnesDrawNothing) {
     img->fillAmount = 0;
     EXPECT_TRUE(ui->BuildDrawLists()[0].commands.empty());
     img->fillAmount = 1;
-    bar->AddComponent<CanvasGroup>()->alpha = 0;
+    bar->AddComponent<CanvasGroup>()->SetAlpha(0);
     EXPECT_TRUE(ui->BuildDrawLists()[0].commands.empty());
     EXPECT_FALSE(driver.IsVisible("Canvas/Bar"));
 }
 
 TEST_F(Widgets, ATextHandsItsFontAndGradientToTheRendererAndAFontChangeRelaysIt) {
     Text* t = Widget("Crit")->AddComponent<Text>();
-    t->text = "CRIT!";
+    t->SetText("CRIT!");
     t->enableVertexGradient = true;
     t->colorGradient = {{1, 1, 0, 1}, {1, 1, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
     UiDrawCommand cmd = ui->BuildDrawLists()[0].commands.at(0);
@@ -133,7 +133,7 @@ TEST_F(Widgets, ATextHandsItsFontAndGradientToTheRendererAndAFontChangeRelaysIt)
     cmd = ui->BuildDrawLists()[0].commands.at(0);
     EXPECT_FALSE(cmd.gradient);
     EXPECT_EQ(ui->layoutCount(), layouts);
-    t->font = "font:nonlatin";  // another face measures differently
+    t->SetFont("font:nonlatin");  // another face measures differently
     cmd = ui->BuildDrawLists()[0].commands.at(0);
     EXPECT_EQ(cmd.font, "font:nonlatin");
     EXPECT_GT(ui->layoutCount(), layouts);
@@ -187,7 +187,7 @@ TEST_F(Widgets, MasksClipTheirChildrenInTheDrawList) {
     EXPECT_EQ(cmds[2].kind, UiDrawKind::PopClip);
 
     // An item scrolled wholly out of the mask is not drawn; one beside the mask still is.
-    R(driver.Find("Canvas/View/Item")).anchoredPosition = {0, 300};
+    R(driver.Find("Canvas/View/Item")).SetAnchoredPosition({0, 300});
     WithImage(Widget("Beside", nullptr, {10, 10}, {300, 0}));
     const auto& after = ui->BuildDrawLists()[0].commands;
     ASSERT_EQ(after.size(), 3u);
@@ -201,14 +201,14 @@ TEST_F(Widgets, SliderClampsShowsItsFillAndFollowsDrags) {
     WithImage(go);
     Slider* s = go->AddComponent<Slider>();
     GameObject* fill = Widget("Fill", go);
-    R(fill).sizeDelta = {0, 0};
+    R(fill).SetSizeDelta({0, 0});
     s->fillRect = &R(fill);
     s->minValue = 10;
     s->maxValue = 20;
     std::vector<float> heard;
     s->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
     s->SetValue(15);
-    EXPECT_FLOAT_EQ(R(fill).anchorMax.x, 0.5f);
+    EXPECT_FLOAT_EQ(R(fill).anchorMax().x, 0.5f);
     s->SetValue(99);
     EXPECT_FLOAT_EQ(s->value(), 20);
     s->SetValue(std::nanf(""));
@@ -301,15 +301,15 @@ protected:
         scroll->movementType = ScrollMovementType::Clamped;
         GameObject* contentObject = Widget("Content", view, {0, 1000});
         RectTransform& c = R(contentObject);
-        c.anchorMin = {0, 1};
-        c.anchorMax = {1, 1};
-        c.pivot = {0.5f, 1};
+        c.SetAnchorMin({0, 1});
+        c.SetAnchorMax({1, 1});
+        c.SetPivot({0.5f, 1});
         scroll->content = &c;
         content = &c;
         item = MakeButton("Item", contentObject, {100, 50});
         RectTransform& ir = R(item->gameObject());
-        ir.anchorMin = ir.anchorMax = {0.5f, 1};
-        ir.anchoredPosition = {0, -50};
+        ir.SetAnchors({0.5f, 1}, {0.5f, 1});
+        ir.SetAnchoredPosition({0, -50});
     }
     ScrollRect* scroll = nullptr;
     RectTransform* content = nullptr;
@@ -319,10 +319,10 @@ protected:
 TEST_F(Scrolling, NormalizedPositionRunsFromTopToBottom) {
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);  // content top at the view's top
     scroll->SetVerticalNormalizedPosition(0);
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 800);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 800);
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0);
     scroll->SetVerticalNormalizedPosition(0.5f);
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 400);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 400);
 }
 
 TEST_F(Scrolling, DraggingMovesTheContentAndCancelsTheButtonUnderThePointer) {
@@ -332,11 +332,11 @@ TEST_F(Scrolling, DraggingMovesTheContentAndCancelsTheButtonUnderThePointer) {
     ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Scroll/Content/Item", centre));
     driver.Drag(centre, centre - Vector2(30, 120));  // upwards on screen
     EXPECT_EQ(clicks, 0);
-    EXPECT_FLOAT_EQ(content->anchoredPosition.x, 0);  // horizontal is off
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 120);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, 0);  // horizontal is off
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 120);
     // Dragging past the end stops there when clamped.
     driver.Drag(centre, centre + Vector2(0, 500));
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
 }
 
 TEST_F(Scrolling, ReleasedContentKeepsMovingAndSlowsDown) {
@@ -348,16 +348,16 @@ TEST_F(Scrolling, ReleasedContentKeepsMovingAndSlowsDown) {
         rt.Step(1.0f / 60);
     }
     driver.Up(centre - Vector2(0, 100));
-    const float released = content->anchoredPosition.y;
+    const float released = content->anchoredPosition().y;
     const float speed = scroll->velocity.y;
     EXPECT_GT(speed, 100);
     rt.Step(1.0f / 60);
-    const float after = content->anchoredPosition.y;
+    const float after = content->anchoredPosition().y;
     EXPECT_GT(after, released);
     EXPECT_LT(scroll->velocity.y, speed);
     rt.Run(600, 1.0f / 60);
     EXPECT_EQ(scroll->velocity.y, 0);
-    EXPECT_LE(content->anchoredPosition.y, 800);  // clamped at the end
+    EXPECT_LE(content->anchoredPosition().y, 800);  // clamped at the end
 }
 
 TEST_F(Scrolling, ElasticContentSpringsBackAfterBeingPulledPastItsEnd) {
@@ -365,11 +365,11 @@ TEST_F(Scrolling, ElasticContentSpringsBackAfterBeingPulledPastItsEnd) {
     Vector2 centre;
     ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Scroll", centre));
     driver.Drag(centre, centre + Vector2(0, 150));  // pull the top down past the start
-    const float pulled = content->anchoredPosition.y;
+    const float pulled = content->anchoredPosition().y;
     EXPECT_LT(pulled, 0);
     EXPECT_GT(pulled, -150);  // resisted, not followed one to one
     rt.Run(120, 1.0f / 60);
-    EXPECT_NEAR(content->anchoredPosition.y, 0, 0.5f);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 0.5f);
 }
 
 TEST_F(Scrolling, TheMouseWheelScrollsTheViewUnderThePointer) {
@@ -379,22 +379,22 @@ TEST_F(Scrolling, TheMouseWheelScrollsTheViewUnderThePointer) {
     wheel.scrollDelta = {0, -2};  // two notches down
     ui->QueuePointer(wheel);
     ui->ProcessQueuedInput();
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 2 * scroll->scrollSensitivity);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 2 * scroll->scrollSensitivity);
     wheel.scrollDelta = {0, 10};  // far up: stops at the top
     ui->QueuePointer(wheel);
     ui->ProcessQueuedInput();
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
 }
 
 TEST_F(Scrolling, ContentShorterThanTheViewStaysAtItsTop) {
-    content->sizeDelta = {0, 100};
+    content->SetSizeDelta({0, 100});
     scroll->SetVerticalNormalizedPosition(0);
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
     Vector2 centre;
     ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Scroll", centre));
     driver.Drag(centre, centre - Vector2(0, 80));
     rt.Run(60, 1.0f / 60);
-    EXPECT_NEAR(content->anchoredPosition.y, 0, 0.01f);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 0.01f);
 }
 
 TEST_F(Widgets, AnimationClipsPlayRewindAndReportTheirLength) {
@@ -414,7 +414,7 @@ TEST_F(Widgets, AnimationClipsPlayRewindAndReportTheirLength) {
     ASSERT_TRUE(anim->Play("Pop"));
     rt.Step(0.25f);
     EXPECT_NEAR(go->transform()->localScale().x, 1.5f, 1e-4);
-    EXPECT_NEAR(R(go).anchoredPosition.y, 50, 1e-3);
+    EXPECT_NEAR(R(go).anchoredPosition().y, 50, 1e-3);
     rt.Run(20, 0.05f);
     EXPECT_FALSE(anim->isPlaying());
     EXPECT_FLOAT_EQ(go->transform()->localScale().x, 2);

@@ -29,7 +29,7 @@ protected:
     GameObject* MakeWorldCanvas(const std::string& name, Vector3 at) {
         GameObject* go = rt.CreateGameObject(name);
         go->transform()->SetPosition(at);
-        go->AddComponent<RectTransform>()->sizeDelta = {200, 100};
+        go->AddComponent<RectTransform>()->SetSizeDelta({200, 100});
         Canvas* c = go->AddComponent<Canvas>();
         c->renderMode = CanvasRenderMode::WorldSpace;
         c->worldUnitsPerCanvasUnit = 0.01f;

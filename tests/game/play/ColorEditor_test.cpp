@@ -87,7 +87,7 @@ TEST(ColorEditorTest, SelectingALockedColourOffersItAtItsPriceAgainstTheLiveBala
         p.resources.money.SetCurrentAmount(c.money);
         editor->colorButtons[1]->Press();
         EXPECT_TRUE(p.panel->activeSelf());
-        EXPECT_EQ(p.price->text, "500");
+        EXPECT_EQ(p.price->text(), "500");
         EXPECT_EQ(p.unlock->interactable, c.affordable) << c.money;
         // A locked colour neither paints nor becomes the stored choice.
         EXPECT_EQ(p.paint.color, kGrey);

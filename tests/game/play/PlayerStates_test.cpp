@@ -123,7 +123,7 @@ TEST_F(Vitals, StartFillsTheBarsAndPlacesTheRobotAtTheRespawnPoint) {
     EXPECT_EQ(healthBar->maxValue, 150);
     EXPECT_EQ(healthBar->value(), 150);
     EXPECT_EQ(shieldBar->value(), 40);
-    EXPECT_EQ(label->text, "150/150");
+    EXPECT_EQ(label->text(), "150/150");
     EXPECT_TRUE(shieldBar->gameObject()->activeSelf());
     EXPECT_EQ(robotObject->transform()->position(), engine::Vector3(4, 5, -3));
     EXPECT_EQ(states->packTimer, states->packTimerMaxValue + 0.02f);
@@ -145,7 +145,7 @@ TEST_F(Vitals, HitsRoundHalfToEven) {
         PlayerStates* states = Spawn(100, 0, false);
         states->TakeDamage(c.damage);
         EXPECT_EQ(states->currentHealth, 100 - c.removed);
-        EXPECT_EQ(label->text, std::to_string(static_cast<int>(100 - c.removed)) + "/100");
+        EXPECT_EQ(label->text(), std::to_string(static_cast<int>(100 - c.removed)) + "/100");
         rt->Destroy(robotObject);
         Step();
     }
@@ -244,7 +244,7 @@ TEST_F(Vitals, HitsAreIgnoredWhileDeadOrProtected) {
     EXPECT_TRUE(states->dead);
     states->TakeDamage(10);
     EXPECT_EQ(states->currentHealth, 0);
-    EXPECT_EQ(label->text, "0/100");
+    EXPECT_EQ(label->text(), "0/100");
 }
 
 TEST_F(Vitals, TheLowHealthDialoguesRunOnceBelowHalfHealth) {

@@ -52,7 +52,7 @@ TEST_F(VitalsContentTest, TheRobotsVitalsReachTheirBarsAnimationsAndParts) {
     ASSERT_TRUE(vitals->shield && vitals->tailIk && vitals->damageSmoke);
     EXPECT_FALSE(vitals->shield->activeSelf());
     EXPECT_TRUE(vitals->gameObject()->CompareTag("Player"));
-    EXPECT_EQ(vitals->currentHealthText->text, "100/100");
+    EXPECT_EQ(vitals->currentHealthText->text(), "100/100");
 
     // A killing hit flashes the vignette and leaves the death effect where the robot stood.
     vitals->TakeDamage(1000);

@@ -128,8 +128,8 @@ TEST_F(HubTest, SafeAreaAnchorsItsRectangleToTheScreensSafeFractions) {
         engine::RectTransform* rect = go->AddComponent<engine::RectTransform>();
         go->AddComponent<SafeArea>();
         go->EndBuild();
-        EXPECT_EQ(rect->anchorMin, c.min);
-        EXPECT_EQ(rect->anchorMax, c.max) << "a screen without size leaves the anchors alone";
+        EXPECT_EQ(rect->anchorMin(), c.min);
+        EXPECT_EQ(rect->anchorMax(), c.max) << "a screen without size leaves the anchors alone";
     }
     bindings.screen = saved;
 }
@@ -142,11 +142,11 @@ TEST_F(HubTest, FrameRateReadoutAveragesOverItsInterval) {
     fps->screenRefreshRatio = rt->CreateGameObject("Hz")->AddComponent<engine::Text>();
     go->EndBuild();
     Step(60);
-    EXPECT_EQ(fps->screenRefreshRatio->text, "ScreenRefreshRateRatio: 90");
-    EXPECT_EQ(fps->frameRateText->text, "") << "off until asked";
+    EXPECT_EQ(fps->screenRefreshRatio->text(), "ScreenRefreshRateRatio: 90");
+    EXPECT_EQ(fps->frameRateText->text(), "") << "off until asked";
     fps->showFps = true;
     Step(51);
-    EXPECT_EQ(fps->frameRateText->text, "Fps: 50.00");
+    EXPECT_EQ(fps->frameRateText->text(), "Fps: 50.00");
 }
 
 }  // namespace

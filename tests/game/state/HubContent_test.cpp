@@ -87,15 +87,15 @@ TEST_F(HubContentTest, AFreshInstallShowsLevelOneItsCountersAndASlotPerCarriedPi
     const LevelManager* level = LevelManager::Instance();
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(level->levelNumberText && level->currentXPText && level->slider);
-    EXPECT_EQ(level->levelNumberText->text, "1");
-    EXPECT_EQ(level->currentXPText->text, "0/" + std::to_string(hub->GetGameData()->levels.at(1).xpRequired));
+    EXPECT_EQ(level->levelNumberText->text(), "1");
+    EXPECT_EQ(level->currentXPText->text(), "0/" + std::to_string(hub->GetGameData()->levels.at(1).xpRequired));
 
     const ResourcesManager* wallet = ResourcesManager::Instance();
     ASSERT_NE(wallet, nullptr);
     for (const auto* label : {&wallet->curentGemsText, &wallet->curentMeatText, &wallet->curentCrystalText,
                               &wallet->curentClawsText}) {
         ASSERT_TRUE(*label);
-        EXPECT_EQ((*label)->text, "0");
+        EXPECT_EQ((*label)->text(), "0");
     }
     // Every carried pickup of the starting capacity has its slot on the robot.
     EXPECT_GE(static_cast<int>(wallet->targetPositions.size()), wallet->maxStock);

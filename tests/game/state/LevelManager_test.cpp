@@ -44,9 +44,9 @@ protected:
 };
 
 TEST_F(LevelTest, APanelShowsLevelNameAndProgressFromStart) {
-    EXPECT_EQ(level->levelNumberText->text, "1");
-    EXPECT_EQ(level->playerName->text, "Ada");
-    EXPECT_EQ(level->currentXPText->text, "0/100");
+    EXPECT_EQ(level->levelNumberText->text(), "1");
+    EXPECT_EQ(level->playerName->text(), "Ada");
+    EXPECT_EQ(level->currentXPText->text(), "0/100");
     EXPECT_FLOAT_EQ(level->slider->value(), 0);
 }
 
@@ -79,8 +79,8 @@ TEST_F(LevelTest, GainsRaiseAsManyLevelsAsTheTableAllows) {
         EXPECT_EQ(level->currentXP, c.xp) << c.what;
         EXPECT_EQ(gameData.CurrentLevel(), c.level) << c.what << ": stored";
         EXPECT_EQ(gameData.CurrentXPAmount(), c.xp) << c.what << ": stored";
-        EXPECT_EQ(level->currentXPText->text, c.shown) << c.what;
-        EXPECT_EQ(level->levelNumberText->text, std::to_string(c.level + 1)) << c.what;
+        EXPECT_EQ(level->currentXPText->text(), c.shown) << c.what;
+        EXPECT_EQ(level->levelNumberText->text(), std::to_string(c.level + 1)) << c.what;
         EXPECT_EQ(EventCount("Player Level"), c.levelUps) << c.what << ": one report per level-up";
         EXPECT_EQ(saves.Count("Game Saving"), c.levelUps) << c.what << ": one save per level-up";
         for (int s = 1; s <= c.levelUps; ++s)
@@ -94,7 +94,7 @@ TEST_F(LevelTest, AtTheLastLevelExperienceOnlyAddsUpAndTheBarIsFull) {
     level->IncreaseXP(123456);
     EXPECT_EQ(level->currentLevel, 3);
     EXPECT_EQ(level->currentXP, 123456);
-    EXPECT_EQ(level->currentXPText->text, "Max Level");
+    EXPECT_EQ(level->currentXPText->text(), "Max Level");
     EXPECT_FLOAT_EQ(level->slider->value(), 1);
     EXPECT_TRUE(events.empty());
 
@@ -106,13 +106,13 @@ TEST_F(LevelTest, TheBarShowsTheShareOfTheNextThreshold) {
     level->IncreaseXP(450 + 100);
     EXPECT_EQ(level->currentLevel, 1);
     EXPECT_FLOAT_EQ(level->slider->value(), 0.5f);
-    EXPECT_EQ(level->currentXPText->text, "450/900");
+    EXPECT_EQ(level->currentXPText->text(), "450/900");
 }
 
 TEST_F(LevelTest, ALevelUpWithoutExperienceStoresTheLevelButReportsNothing) {
     level->IncreaseLevel();
     EXPECT_EQ(gameData.CurrentLevel(), 1);
-    EXPECT_EQ(level->levelNumberText->text, "2");
+    EXPECT_EQ(level->levelNumberText->text(), "2");
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(saves.Count("Game Saving"), 0);
 }

@@ -67,7 +67,7 @@ TEST_F(WalletTest, AddingMarksTheKindMetRefreshesItsCounterAndRaisesTheEvent) {
         EXPECT_EQ(prefs().GetInt(met, 0), 1) << ToString(c.kind);
         EXPECT_EQ(changed, std::vector<RT>{c.kind});
         if (*c.counter) {
-            EXPECT_EQ(counters[c.kind]->text, c.counter);
+            EXPECT_EQ(counters[c.kind]->text(), c.counter);
             EXPECT_TRUE(CounterShown(c.kind));
         }
     }
@@ -104,7 +104,7 @@ TEST_F(WalletTest, RemovingOnlyWhenCoveredLogsAndRefreshesEitherWay) {
     EXPECT_TRUE(log.Contains("Remove Ressourcesgems10"));
     EXPECT_TRUE(log.Contains("Remove Ressourcesgems4"));
     EXPECT_EQ(changed, (std::vector<RT>{RT::gems, RT::gems}));
-    EXPECT_EQ(counters[RT::gems]->text, "5");
+    EXPECT_EQ(counters[RT::gems]->text(), "5");
 }
 
 TEST_F(WalletTest, SpendingSeveralCostsTakesAllOrNothing) {
@@ -187,16 +187,16 @@ TEST_F(CarriedMeatTest, TheCounterShowsTheCapAndTurnsRedAtIt) {
     wallet->maxStockMeat = 100;
     wallet->AddMeatStock(30);
     EXPECT_TRUE(meatCanvas->activeSelf());
-    EXPECT_EQ(meatText->text, "30/100");
+    EXPECT_EQ(meatText->text(), "30/100");
     EXPECT_EQ(meatText->color, wallet->green);
     wallet->AddMeatStock(70);
-    EXPECT_EQ(meatText->text, "MAX");
+    EXPECT_EQ(meatText->text(), "MAX");
     EXPECT_EQ(meatText->color, wallet->red);
     EXPECT_TRUE(stockFull->activeSelf());
 
     wallet->maxStockMeat = 0;
     wallet->AddMeatStock(5);
-    EXPECT_EQ(meatText->text, "105") << "no cap: the count alone";
+    EXPECT_EQ(meatText->text(), "105") << "no cap: the count alone";
     wallet->AddMeatStock(2147483647);
     EXPECT_EQ(wallet->stockMeat, 2147483647) << "saturates instead of wrapping negative";
 }
@@ -236,7 +236,7 @@ TEST_F(CarriedMeatTest, DyingLosesTheCarriedMeat) {
     wallet->Die(nullptr);
     RunFor(1);
     EXPECT_EQ(wallet->stockMeat, 0);
-    EXPECT_EQ(meatText->text, "0");
+    EXPECT_EQ(meatText->text(), "0");
     EXPECT_FALSE(meatCanvas->activeSelf());
     EXPECT_FLOAT_EQ(Balance(RT::meat), 7) << "nothing credited";
     EXPECT_EQ(wallet->GetPosIndex(), 0);

@@ -71,7 +71,7 @@ TEST_F(Feedback, VibrationToggleFlipsTheStoredSwitch) {
 TEST_F(Feedback, SettingsPanelResizesWithTheButtonLocked) {
     engine::GameObject* panelObject = rt->CreateGameObject("Panel");
     engine::RectTransform* panel = panelObject->AddComponent<engine::RectTransform>();
-    panel->sizeDelta = {100, 40};
+    panel->SetSizeDelta({100, 40});
     engine::GameObject* go = rt->CreateGameObjectForBuild("SettingsButton");
     engine::Button* button = go->AddComponent<engine::Button>();
     TogSettings* tog = go->AddComponent<TogSettings>();
@@ -87,17 +87,17 @@ TEST_F(Feedback, SettingsPanelResizesWithTheButtonLocked) {
     EXPECT_EQ(HapticManager::Recorded()[0].type, HapticTypes::MediumImpact);
     EXPECT_FALSE(button->interactable);
     Step(50, 0.02f);  // one second: half way
-    EXPECT_NEAR(panel->sizeDelta.y, 170, 6);
+    EXPECT_NEAR(panel->sizeDelta().y, 170, 6);
     EXPECT_FALSE(tog->isOpen) << "the state changes only at the end";
     EXPECT_FALSE(button->interactable);
     Step(60, 0.02f);
-    EXPECT_FLOAT_EQ(panel->sizeDelta.y, 300);
+    EXPECT_FLOAT_EQ(panel->sizeDelta().y, 300);
     EXPECT_TRUE(tog->isOpen);
     EXPECT_TRUE(button->interactable);
 
     button->onClick.Invoke();
     Step(110, 0.02f);
-    EXPECT_FLOAT_EQ(panel->sizeDelta.y, 40);
+    EXPECT_FLOAT_EQ(panel->sizeDelta().y, 40);
     EXPECT_FALSE(tog->isOpen);
 }
 

@@ -21,7 +21,7 @@ TEST_F(Helpers, BannerHidesThreeSecondsAfterTheFirstOfOverlappingNotices) {
     const engine::Color red{1, 0, 0, 1};
     n->ShowNotification("Area unlocked", red);
     EXPECT_TRUE(bannerObject->activeSelf());
-    EXPECT_EQ(banner->text, "Area unlocked");
+    EXPECT_EQ(banner->text(), "Area unlocked");
     EXPECT_EQ(banner->color, red);
     Step(100, 0.02f);  // 2 s
     n->ShowNotification("Second", engine::Color{0, 1, 0, 1});
@@ -58,11 +58,11 @@ TEST_F(Helpers, KeyboardLimitsTheNameAndStoresLobyWhenEmpty) {
     EXPECT_EQ(prefs().GetString("PlayerName"), "ScrapbotXY");
     prefs().DeleteKey("PlayerName");
     k->AddLetter("Z");
-    EXPECT_EQ(box->text, "ScrapbotXY");
+    EXPECT_EQ(box->text(), "ScrapbotXY");
     EXPECT_FALSE(prefs().HasKey("PlayerName")) << "an ignored letter saves nothing";
 
     for (int i = 0; i < 10; ++i) k->DeleteLetter();
-    EXPECT_EQ(box->text, "");
+    EXPECT_EQ(box->text(), "");
     EXPECT_EQ(prefs().GetString("PlayerName"), "Loby");
     k->DeleteLetter();
     EXPECT_EQ(prefs().GetString("PlayerName"), "Loby");
@@ -71,7 +71,7 @@ TEST_F(Helpers, KeyboardLimitsTheNameAndStoresLobyWhenEmpty) {
     k->AddLetter("é");
     k->AddLetter("로");
     k->DeleteLetter();
-    EXPECT_EQ(box->text, "é");
+    EXPECT_EQ(box->text(), "é");
 }
 
 TEST_F(Helpers, PlayerNameIsPlainText) {
@@ -84,7 +84,7 @@ TEST_F(Helpers, PlayerNameIsPlainText) {
     go->EndBuild();
     Step(1);
     for (const char* l : {"<color=red>", "%s%n", "{0}"}) k->AddLetter(l);
-    EXPECT_FALSE(box->richText);
+    EXPECT_FALSE(box->richText());
     EXPECT_EQ(box->shownText(), "<color=red>%s%n{0}");
     EXPECT_EQ(prefs().GetString("PlayerName"), "<color=red>%s%n{0}");
 }
@@ -103,10 +103,10 @@ TEST_F(Helpers, PhysicalKeyboardTypesIntoTheName) {
     ui.QueueText("Rob\x01");
     ui.QueueText("otto");
     Step(1);
-    EXPECT_EQ(box->text, "Robo") << "control characters are dropped and the limit holds";
+    EXPECT_EQ(box->text(), "Robo") << "control characters are dropped and the limit holds";
     ui.QueueKey(engine::UiKey::Backspace);
     Step(1);
-    EXPECT_EQ(box->text, "Rob");
+    EXPECT_EQ(box->text(), "Rob");
     EXPECT_EQ(prefs().GetString("PlayerName"), "Rob");
 }
 

@@ -110,26 +110,26 @@ TEST_F(Languages, LabelsFollowLocaleChangesAndKeepTheNonLatinFont) {
     LocalizationManager* manager = Spawn(false);
     engine::Text* text = nullptr;
     TranslationObject* label = Label("SETTINGS", &text);
-    EXPECT_EQ(text->text, "SETTINGS");
-    EXPECT_EQ(text->font, "");
+    EXPECT_EQ(text->text(), "SETTINGS");
+    EXPECT_EQ(text->font(), "");
 
     manager->SetLanguage("ja");
     EXPECT_TRUE(LocalizationManager::NonLatin);
-    EXPECT_EQ(text->text, "設定");
-    EXPECT_EQ(text->font, manager->TMP_Material);
+    EXPECT_EQ(text->text(), "設定");
+    EXPECT_EQ(text->font(), manager->TMP_Material);
 
     manager->SetLanguage("fr");
     EXPECT_FALSE(LocalizationManager::NonLatin);
     EXPECT_EQ(LocalizationManager::LocalizationLanguage, "fr");
-    EXPECT_EQ(text->text, "PARAMÈTRES");
-    EXPECT_EQ(text->font, manager->TMP_Material) << "labels never switch back";
+    EXPECT_EQ(text->text(), "PARAMÈTRES");
+    EXPECT_EQ(text->font(), manager->TMP_Material) << "labels never switch back";
 
     // Disabled labels do not follow; enabled again they show the current text.
     label->SetEnabled(false);
     manager->SetLanguage("de");
-    EXPECT_EQ(text->text, "PARAMÈTRES");
+    EXPECT_EQ(text->text(), "PARAMÈTRES");
     label->SetEnabled(true);
-    EXPECT_EQ(text->text, "EINSTELLUNGEN");
+    EXPECT_EQ(text->text(), "EINSTELLUNGEN");
 }
 
 TEST_F(Languages, LabelEnabledAfterJapaneseKeepsItsOwnFontUntilTheNextChange) {
@@ -137,11 +137,11 @@ TEST_F(Languages, LabelEnabledAfterJapaneseKeepsItsOwnFontUntilTheNextChange) {
     manager->SetLanguage("ja");
     engine::Text* text = nullptr;
     Label("SOUND", &text);
-    EXPECT_EQ(text->text, "サウンド");
-    EXPECT_EQ(text->font, "");
+    EXPECT_EQ(text->text(), "サウンド");
+    EXPECT_EQ(text->font(), "");
     manager->SetLanguage("ko");
-    EXPECT_EQ(text->font, manager->TMP_Material);
-    EXPECT_EQ(text->text, "사운드");
+    EXPECT_EQ(text->font(), manager->TMP_Material);
+    EXPECT_EQ(text->text(), "사운드");
 }
 
 TEST_F(Languages, UnknownLocaleFallsBackToEnglish) {

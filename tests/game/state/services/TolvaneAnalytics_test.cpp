@@ -82,11 +82,11 @@ TEST(LoaderRules, ShownProgressTextAndRelease) {
 TEST_F(BootLoader, ShowsProgressAndHoldsTheSceneUntilTheSdkIsReady) {
     TolvaneAnalytics* loader = Spawn();
     Step(1);
-    EXPECT_EQ(text->text, "Loading: 0%");
+    EXPECT_EQ(text->text(), "Loading: 0%");
     EXPECT_FLOAT_EQ(slider->value(), 0);
     scenes->fraction = 1;  // prepared: the engine holds the progress at 0.9
     Step(3);
-    EXPECT_EQ(text->text, "Loading: 100%");
+    EXPECT_EQ(text->text(), "Loading: 100%");
     EXPECT_FLOAT_EQ(slider->value(), 1);
     EXPECT_FALSE(InMainScene());
     ASSERT_TRUE(loader->_asyncOperation);
@@ -167,9 +167,9 @@ TEST_F(BootLoader, DemoPanelSeedsAndAdvancesItsLevel) {
     go->EndBuild();
     Step(1);
     EXPECT_EQ(prefs().GetInt("level"), 1);
-    EXPECT_EQ(label->text, "LEVEL 1");
+    EXPECT_EQ(label->text(), "LEVEL 1");
     demo->CallMethod("FinishGame", "true");
-    EXPECT_EQ(label->text, "LEVEL 2");
+    EXPECT_EQ(label->text(), "LEVEL 2");
     EXPECT_EQ(prefs().GetInt("level"), 2);
     demo->CallMethod("FinishGame", "false");
     EXPECT_EQ(prefs().GetInt("level"), 2);

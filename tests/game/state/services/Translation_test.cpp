@@ -102,7 +102,7 @@ TEST_F(FontReplacer, ReplacesTheTargetFontOnEveryLabelActiveOrNot) {
     auto label = [&](const char* name, const char* font, bool active) {
         engine::GameObject* go = rt->CreateGameObject(name);
         engine::Text* t = go->AddComponent<engine::Text>();
-        t->font = font;
+        t->SetFont(font);
         go->SetActive(active);
         return t;
     };
@@ -115,10 +115,10 @@ TEST_F(FontReplacer, ReplacesTheTargetFontOnEveryLabelActiveOrNot) {
     r->replacementFont = "font:nonlatin";
     engine::LogCapture log;
     r->ReplaceFontsInScene();
-    EXPECT_EQ(shown->font, "font:nonlatin");
-    EXPECT_EQ(hidden->font, "font:nonlatin");
-    EXPECT_EQ(other->font, "font:title");
-    EXPECT_EQ(plain->font, "");
+    EXPECT_EQ(shown->font(), "font:nonlatin");
+    EXPECT_EQ(hidden->font(), "font:nonlatin");
+    EXPECT_EQ(other->font(), "font:title");
+    EXPECT_EQ(plain->font(), "");
     ASSERT_EQ(r->changedObjects.size(), 2u);
     EXPECT_TRUE(log.Contains("Replaced fonts on 2 objects in the scene."));
 }
@@ -126,14 +126,14 @@ TEST_F(FontReplacer, ReplacesTheTargetFontOnEveryLabelActiveOrNot) {
 TEST_F(FontReplacer, AnUnassignedFontChangesNothing) {
     for (const auto& [target, replacement] : {std::pair{"", "font:nonlatin"}, std::pair{"font:latin", ""}}) {
         engine::Text* t = rt->CreateGameObject("Label")->AddComponent<engine::Text>();
-        t->font = "font:latin";
+        t->SetFont("font:latin");
         TMPFontReplacer* r = rt->CreateGameObject("Replacer")->AddComponent<TMPFontReplacer>();
         r->targetFont = target;
         r->replacementFont = replacement;
         engine::LogCapture log;
         r->ReplaceFontsInScene();
         EXPECT_TRUE(log.Contains("Target or replacement font is not assigned!"));
-        EXPECT_EQ(t->font, "font:latin");
+        EXPECT_EQ(t->font(), "font:latin");
         EXPECT_TRUE(r->changedObjects.empty());
     }
 }
