@@ -22,10 +22,11 @@ FloatingText* FloatingText::Spawn(Pool::Id templateId, const engine::Vector3& po
 void FloatingText::SetLabel(std::string_view amount, std::string_view suffix) {
     engine::Text* label = damageText.Get();
     if (!label) return;
-    // Assigned in place: the label's buffer is reused from one spawn to the next.
-    label->text.assign(sign);
-    label->text.append(amount);
-    label->text.append(suffix);
+    // Built in place: the buffers are reused from one spawn to the next.
+    labelBuffer.assign(sign);
+    labelBuffer.append(amount);
+    labelBuffer.append(suffix);
+    label->SetText(labelBuffer);
 }
 
 void FloatingText::SetDamage(std::string_view amount, bool critic) {

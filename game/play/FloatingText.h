@@ -46,4 +46,6 @@ public:
 
 private:
     void SetLabel(std::string_view amount, std::string_view suffix);
+
+    std::string labelBuffer;  // reused from one spawn to the next
 };

@@ -546,7 +546,7 @@ void RatAi::FillRewardDisplay() {
                 icon->sprite = data->GetIcon(line.category);
         if (row->childCount() > 1)
             if (auto* text = row->GetChild(1)->gameObject()->GetComponent<engine::Text>())
-                text->text = UIManager::ConvertValue(static_cast<float>(line.amount), "F0", "F0");
+                text->SetText(UIManager::ConvertValue(static_cast<float>(line.amount), "F0", "F0"));
     }
 }
 

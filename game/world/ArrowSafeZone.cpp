@@ -23,7 +23,7 @@ void ArrowSafeZone::Update() {
     }
     GuideArrow::TurnTowards(*transform(), goal->position(), rotationSpeed);
     const float d = engine::Math::Distance(transform()->position(), goal->position());
-    if (engine::Text* label = distanceText.Get()) label->text = FormatNumber(d, "F0") + "m.";
+    if (engine::Text* label = distanceText.Get()) label->SetText(FormatNumber(d, "F0") + "m.");
     ShowArrow(!(d < deactivateDistance));
 }
 
