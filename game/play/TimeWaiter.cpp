@@ -47,8 +47,7 @@ void TimeWaiter::Update() {
     timeLeft -= engine::Time::deltaTime();
     if (timeLeft <= 0) EndRound();
     if (!timeText) return;
-    std::string shown = FormatTime(timeLeft);
-    if (timeText->text != shown) timeText->text = std::move(shown);
+    timeText->SetText(FormatTime(timeLeft));
 }
 
 void TimeWaiter::EndRound() {

@@ -87,7 +87,7 @@ TEST_F(TimeWaiterTest, TheLastKillStartsTheCountdownWhichKeepsGoingAcrossARestar
 
     rt->RunSeconds(10.5f, 0.02f);
     EXPECT_NEAR(gate->timeLeft, 89.5, 0.05);
-    EXPECT_EQ(gate->timeText->text, "00:01:29");
+    EXPECT_EQ(gate->timeText->text(), "00:01:29");
 
     Restart();  // quitting stores the countdown; the round is complete, so nothing spawns
     EXPECT_NEAR(prefs().GetFloat(key), 89.5, 0.05);
