@@ -310,11 +310,11 @@ TEST_F(RatDeath, RewardDisplayShowsEachRewardedLineWithItsIconAndAmount) {
     auto text = [&](int i) { return rows[i]->transform()->GetChild(1)->gameObject()->GetComponent<engine::Text>(); };
     EXPECT_TRUE(rows[0]->activeSelf());
     EXPECT_EQ(icon(0)->sprite, "iconMeat");
-    EXPECT_EQ(text(0)->text, "7");
+    EXPECT_EQ(text(0)->text(), "7");
     EXPECT_FALSE(rows[1]->activeSelf());
     EXPECT_TRUE(rows[2]->activeSelf());
     EXPECT_EQ(icon(2)->sprite, "iconClaws");
-    EXPECT_EQ(text(2)->text, "2K");  // 2.5 thousand in whole digits, half to even
+    EXPECT_EQ(text(2)->text(), "2K");  // 2.5 thousand in whole digits, half to even
 }
 
 TEST_F(RatDeath, TheRobotTurnsToItsFirstTargetUnlessItFlies) {
