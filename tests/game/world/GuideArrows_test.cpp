@@ -66,7 +66,7 @@ TEST_F(GuideArrows, TheSafeZoneArrowPointsToTheNearestOpenZoneWhenAllowed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.robotZ) + (c.canUse ? "" : " off"));
-        distance->text.clear();
+        distance->SetText("");
         robot->transform()->SetPosition({0, 1, c.robotZ});
         safeArrow->isActive = c.isActive;
         safeArrow->canActive = c.canActive;
@@ -74,7 +74,7 @@ TEST_F(GuideArrows, TheSafeZoneArrowPointsToTheNearestOpenZoneWhenAllowed) {
         RunFor(1.0f);
         EXPECT_EQ(safeArrow->target.Get(), hub->SafeZonePos[1].Get());  // entry 0 is never offered
         EXPECT_EQ(safeVisible->activeSelf(), c.shown);
-        EXPECT_EQ(distance->text, c.text);
+        EXPECT_EQ(distance->text(), c.text);
     }
     // It turns towards the zone.
     robot->transform()->SetPosition({0, 1, 0});
