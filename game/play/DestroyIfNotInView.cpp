@@ -9,16 +9,17 @@
 
 void DestroyIfNotInView::Start() {
     if (!mainCamera) mainCamera = engine::Camera::main();
+    optimizer = GetComponent<OffScreenOptimizer>();
+    const engine::Transform* t = transform();
+    if (t->childCount() > 0) visual = t->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>();
 }
 
 bool DestroyIfNotInView::IsVisible() const {
-    if (const auto* optimizer = GetComponent<OffScreenOptimizer>()) return optimizer->IsOn;
+    if (const OffScreenOptimizer* o = optimizer.Get()) return o->IsOn;
     const engine::Camera* camera = mainCamera.Get();
     if (!camera) return true;
-    // The visual is the first child; an object without one shows nothing, so it is never seen.
-    const engine::Transform* t = transform();
-    const auto* renderer =
-        t->childCount() > 0 ? t->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+    // The visual is the first child's renderer; an object without one shows nothing, so it is never seen.
+    const engine::MeshRenderer* renderer = visual.Get();
     return renderer && camera->IsVisible(renderer->bounds());
 }
 
