@@ -28,6 +28,7 @@
 
 #include <SDL.h>
 #include <functional>
+#include "game/play/WeaponManager.h"
 #include "game/state/StateRegistration.h"
 #include "hoplark/services/HLServicesConfig.h"
 
@@ -101,7 +102,11 @@ bool GameApp::Boot(std::string& error) {
     AssetDatabase::SetMain(assets.get());
     PrefabLibrary::SetMain(prefabs.get());
     const bool scenesOk = scenes->LoadBuildList() && scenes->ValidateAll();
-    const std::vector<std::string> catalogue = CheckItemCatalogue(*assets);
+    const std::vector<std::string> catalogue = [&] {
+        std::vector<std::string> errors = CheckItemCatalogue(*assets);
+        for (std::string& e : WeaponManager::CheckTemplates(*assets, *prefabs)) errors.push_back(std::move(e));
+        return errors;
+    }();
     const std::vector<std::string> files = CheckContentFiles(paths.content);
     bootExit = kExitContent;
     if (!assetsOk || !prefabsOk || !scenesOk || !catalogue.empty() || !files.empty()) {

@@ -4,7 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/media/Animator.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RatAi.h"
 #include "game/play/WeaponManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneInstance.h"
@@ -34,6 +36,7 @@ void AttackRange::Awake() {
 void AttackRange::Start() {
     if (instance.Get() != this) return;
     iconPool = Pool::Current().Resolve(targetIcon);
+    aimParameter = engine::Animator::StringToHash("Aim");
     ChangeMaxTarget();
     if (RobotController* robot = RobotController::Instance()) robot->SetEnemyTransform(enemyTargetedTransforms);
     InvokeRepeating("SetClosestEnemyAsTarget", 0, refreshInterval);
@@ -56,24 +59,42 @@ void AttackRange::ChangeMaxTarget() {
     maxTargets = engine::Math::TruncToInt(player->playerData.multipleTarget.currentValue());
 }
 
+namespace {
+
+// The enemy a collider belongs to: its behaviour's object, or the collider's own when it has none.
+engine::Transform* EnemyOf(engine::Collider& collider, RatAi** ai) {
+    *ai = collider.gameObject()->GetComponentInParent<RatAi>();
+    return *ai ? (*ai)->transform() : collider.transform();
+}
+
+}  // namespace
+
 void AttackRange::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag("Rat")) return;
-    engine::Transform* enemy = other.transform();
+    RatAi* ai = nullptr;
+    engine::Transform* enemy = EnemyOf(other, &ai);
     // An enemy with several colliders is one entry.
-    if (std::find(enemyTransforms.begin(), enemyTransforms.end(), enemy) != enemyTransforms.end()) return;
-    enemyTransforms.emplace_back(enemy);
+    for (const Enemy& e : enemyTransforms)
+        if (e.transform == enemy) return;
+    enemyTransforms.push_back(Enemy{enemy, ai});
 }
 
 void AttackRange::OnTriggerExit(engine::Collider& other) {
     if (!other.CompareTag("Rat")) return;
-    Forget(other.transform());
+    RatAi* ai = nullptr;
+    Forget(EnemyOf(other, &ai));
     CheckEnemys();
 }
 
-void AttackRange::Forget(engine::Transform* enemy) {
-    std::erase(enemyTransforms, enemy);
+void AttackRange::Forget(const engine::Transform* enemy) {
+    if (!enemy) return;
+    for (auto it = enemyTransforms.begin(); it != enemyTransforms.end(); ++it) {
+        if (it->transform != enemy) continue;
+        RemoveIcon(it->ai.Get());
+        enemyTransforms.erase(it);
+        break;
+    }
     std::erase(*enemyTargetedTransforms, enemy);
-    RemoveIcon(enemy);
 }
 
 void AttackRange::RemoveEnemy(engine::Transform* enemy) {
@@ -89,22 +110,25 @@ void AttackRange::CheckEnemys() {
 }
 
 void AttackRange::OnPlayerDie() {
-    for (const auto& target : *enemyTargetedTransforms) RemoveIcon(target.Get());
+    for (const Enemy& e : enemyTransforms)
+        if (IsTargeted(e.transform.Get())) RemoveIcon(e.ai.Get());
     enemyTargetedTransforms->clear();
     enemyTransforms.clear();
 }
 
 bool AttackRange::IsTargeted(const engine::Transform* enemy) const {
-    return std::find(enemyTargetedTransforms->begin(), enemyTargetedTransforms->end(), enemy) !=
-           enemyTargetedTransforms->end();
+    return enemy && std::find(enemyTargetedTransforms->begin(), enemyTargetedTransforms->end(), enemy) !=
+                        enemyTargetedTransforms->end();
 }
 
-bool AttackRange::Usable(const engine::Transform* enemy) const {
-    return enemy && enemy->gameObject()->activeInHierarchy() && !enemy->gameObject()->IsDestroyPending();
+bool AttackRange::Usable(const Enemy& enemy) {
+    const engine::Transform* t = enemy.transform.Get();
+    if (!t || !t->gameObject()->activeInHierarchy() || t->gameObject()->IsDestroyPending()) return false;
+    return true;
 }
 
 void AttackRange::SetClosestEnemyAsTarget() {
-    std::erase_if(enemyTransforms, [this](const engine::Handle<engine::Transform>& e) { return !Usable(e.Get()); });
+    std::erase_if(enemyTransforms, [](const Enemy& e) { return !Usable(e); });
     TargetList& targeted = *enemyTargetedTransforms;
     if (enemyTransforms.empty()) {
         targeted.clear();
@@ -116,7 +140,7 @@ void AttackRange::SetClosestEnemyAsTarget() {
     const engine::Vector3 here = transform()->position();
     order.clear();
     for (size_t i = 0; i < enemyTransforms.size(); ++i) {
-        order.emplace_back(engine::Math::SqrMagnitude(enemyTransforms[i]->position() - here), i);
+        order.emplace_back(engine::Math::SqrMagnitude(enemyTransforms[i].transform->position() - here), i);
     }
     std::sort(order.begin(), order.end());
     sorted.clear();
@@ -125,19 +149,31 @@ void AttackRange::SetClosestEnemyAsTarget() {
 
     targeted.clear();
     const size_t count = std::min(static_cast<size_t>(std::max(maxTargets, 0)), enemyTransforms.size());
-    for (size_t i = 0; i < count; ++i) targeted.push_back(enemyTransforms[i]);
-    for (size_t i = count; i < enemyTransforms.size(); ++i) RemoveIcon(enemyTransforms[i].Get());
+    for (size_t i = 0; i < count; ++i) targeted.push_back(enemyTransforms[i].transform);
+    for (size_t i = count; i < enemyTransforms.size(); ++i) RemoveIcon(enemyTransforms[i].ai.Get());
 
     if (RobotController* robot = RobotController::Instance()) robot->SetEnemyTransform(enemyTargetedTransforms);
-    for (const auto& target : targeted) AddIcon(target.Get());
+    for (size_t i = 0; i < count; ++i) AddIcon(enemyTransforms[i].ai.Get());
     if (WeaponManager* w = Gun(weaponManager)) w->StartShooting();
 }
 
-void AttackRange::AddIcon(engine::Transform* enemy) {
-    if (!enemy) return;
+void AttackRange::AddIcon(RatAi* enemy) {
+    if (!enemy || enemy->target) return;
     if (const PlayerStates* vitals = PlayerStates::Instance(); vitals && vitals->isInSafeZone) return;
+    engine::Transform* at = enemy->transform();
+    engine::GameObject* icon = Pool::Current().Spawn(iconPool, at->position(), engine::Math::Identity(), at);
+    if (!icon) return;
+    if (auto* animator = icon->GetComponent<engine::Animator>()) animator->SetBool(aimParameter, true);
+    enemy->target = icon->transform();
 }
 
-void AttackRange::RemoveIcon(engine::Transform* enemy) {
+void AttackRange::RemoveIcon(RatAi* enemy) {
     if (!enemy) return;
+    engine::Transform* icon = enemy->target.Get();
+    if (!icon) return;
+    enemy->ActivateRatUI(false);
+    if (auto* animator = icon->GetComponent<engine::Animator>()) animator->SetBool(aimParameter, false);
+    icon->SetParent(nullptr, true);
+    enemy->target = nullptr;
+    Pool::ReturnAfter(icon->gameObject(), iconRemovalDelay);
 }

@@ -11,6 +11,7 @@
 #include "game/play/RobotController.h"
 #include "game/state/Refs.h"
 
+class RatAi;
 class WeaponManager;
 
 // The robot's targeting volume: collects the enemies inside it and every 0.2 s picks the nearest
@@ -22,9 +23,15 @@ public:
 
     using TargetList = RobotController::TargetList;
 
+    // An enemy inside the volume, with its behaviour looked up once when it enters.
+    struct Enemy {
+        engine::Handle<engine::Transform> transform;
+        engine::Handle<RatAi> ai;
+    };
+
     PrefabRef targetIcon;  // the aim-icon template, its animator with the bool "Aim"
     // Enemies inside the volume; after each refresh sorted by distance, nearest first.
-    std::vector<engine::Handle<engine::Transform>> enemyTransforms;
+    std::vector<Enemy> enemyTransforms;
     // The current targets, nearest first; the robot controller refers to this very list.
     std::shared_ptr<TargetList> enemyTargetedTransforms = std::make_shared<TargetList>();
     engine::Handle<WeaponManager> weaponManager;
@@ -62,14 +69,15 @@ public:
     bool IsTargeted(const engine::Transform* enemy) const;
 
 private:
-    void Forget(engine::Transform* enemy);
-    void AddIcon(engine::Transform* enemy);
-    void RemoveIcon(engine::Transform* enemy);
-    bool Usable(const engine::Transform* enemy) const;
+    void Forget(const engine::Transform* enemy);
+    void AddIcon(RatAi* enemy);
+    void RemoveIcon(RatAi* enemy);
+    static bool Usable(const Enemy& enemy);
 
     static inline engine::Handle<AttackRange> instance;
     Pool::Id iconPool = Pool::none;
     // Scratch of the refresh: squared distance and position in enemyTransforms, kept between refreshes.
     std::vector<std::pair<float, size_t>> order;
-    std::vector<engine::Handle<engine::Transform>> sorted;
+    std::vector<Enemy> sorted;
+    int aimParameter = 0;
 };

@@ -15,10 +15,12 @@
 #include "engine/scene/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/play/AttackRange.h"
 #include "game/play/DialogueStep.h"
 #include "game/play/MovementController.h"
 #include "game/play/RobotController.h"
 #include "game/play/RobotsManager.h"
+#include "game/play/WeaponManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/NumberFormat.h"
 #include "game/state/Prefs.h"
@@ -279,6 +281,8 @@ void PlayerStates::Respawn() {
     RefreshHealthBar();
     RefreshShieldBar();
     if (RobotController* controller = RobotController::Instance()) controller->initHeight = 1;
+    if (WeaponManager* weapon = WeaponManager::Instance()) weapon->canAttack = true;
+    if (AttackRange* range = AttackRange::Instance()) range->OnPlayerDie();
     for (const auto& object : objectToDisableonDeath)
         if (engine::GameObject* o = object.Get()) o->SetActive(true);
     if (RobotsManager* robots = RobotsManager::Instance()) robots->ActivateLeg(true);

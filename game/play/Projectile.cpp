@@ -5,6 +5,7 @@
 #include "game/play/CameraController.h"
 #include "game/play/Explosive.h"
 #include "game/play/PlayerStates.h"
+#include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
 
 namespace {
@@ -76,6 +77,14 @@ void Projectile::OnTriggerEnter(engine::Collider& other) {
     if (other.CompareTag("Rat")) {
         hasCollided = true;
         SpawnEffect(bloodParticle);
+        if (RatAi* enemy = other.gameObject()->GetComponentInParent<RatAi>()) {
+            enemy->TakeDamage(damage, pushForce, isCritical);
+            if (applyContiniousDamage) {
+                enemy->ApplyPassiveDamage(continiousDamageDuration, passiveDamageInterval,
+                                          engine::Math::RoundToInt(continiousDamage));
+                if (engine::GameObject* effect = lastEffect.Get()) effect->transform()->SetParent(enemy->transform(), true);
+            }
+        }
         if (!projectileGoThrough) End();
     } else if (other.CompareTag("Player")) {
         if (IsPlayerprojectile) return;

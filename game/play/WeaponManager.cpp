@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/SceneBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -27,7 +28,35 @@ const BMData* BlackMarket() {
     return hub ? hub->GetBMData() : nullptr;
 }
 
+// Whether the prefab's root (through the prefabs it instances) has a component of that type.
+bool RootHas(const engine::PrefabLibrary& prefabs, const std::string& id, const std::string& type, int depth = 0) {
+    const engine::Json* root = prefabs.Find(id);
+    if (!root || depth > 8) return false;
+    if (const auto c = root->find("components"); c != root->end() && c->is_array()) {
+        for (const engine::Json& component : *c)
+            if (component.is_object() && component.value("type", "") == type) return true;
+    }
+    const auto base = root->find("prefab");
+    return base != root->end() && base->is_string() && RootHas(prefabs, base->get<std::string>(), type, depth + 1);
+}
+
 }  // namespace
+
+std::vector<std::string> WeaponManager::CheckTemplates(const engine::AssetDatabase& assets,
+                                                       const engine::PrefabLibrary& prefabs) {
+    std::vector<std::string> errors;
+    for (const Weapon* weapon : assets.All<Weapon>()) {
+        const std::string& id = weapon->weaponData.projectile;
+        if (id.empty()) {
+            errors.push_back(weapon->id() + ": weaponData.projectile: no projectile template");
+        } else if (!prefabs.Find(id)) {
+            errors.push_back(weapon->id() + ": weaponData.projectile: no prefab \"" + id + "\"");
+        } else if (!RootHas(prefabs, id, "Projectile")) {
+            errors.push_back(weapon->id() + ": weaponData.projectile: \"" + id + "\" has no Projectile at its root");
+        }
+    }
+    return errors;
+}
 
 void WeaponManager::Awake() {
     if (!ClaimInstance(instance, this)) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,11 @@
 // The equipped weapon: while there are targets it fires one volley per fire interval, one projectile
 // per target (several for burst weapons), with the shot's sound, a camera shake and the muzzle flash.
 // A shot's damage is composed once per set-up and written into the weapon's projectile template.
+namespace engine {
+class AssetDatabase;
+class PrefabLibrary;
+}  // namespace engine
+
 class WeaponManager : public engine::MonoBehaviour {
 public:
     static WeaponManager* Instance() { return instance.Get(); }
@@ -86,6 +92,11 @@ public:
 
     // The ten weapon assets by index (null past them or where one is missing).
     Weapon* WeaponAt(int index) const;
+
+    // Content check across assets and prefabs: every weapon's projectile template exists and carries a
+    // projectile at its root. Returns the errors.
+    static std::vector<std::string> CheckTemplates(const engine::AssetDatabase& assets,
+                                                   const engine::PrefabLibrary& prefabs);
 
 private:
     float DamageBase() const;

@@ -10,6 +10,7 @@
 #include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
+#include "game/play/WeaponManager.h"
 #include "game/state/DataManager.h"
 #include "game/state/SceneInstance.h"
 #include "game/state/services/AudioManager.h"
@@ -97,6 +98,10 @@ engine::Transform* GameManager::GetClosestSafeZone() const {
 
 void GameManager::TeleportTo(engine::Transform* target, Action onTeleported, Action onAnimFinished,
                              Action onGateOpen) {
+    if (WeaponManager* weapon = WeaponManager::Instance()) {
+        weapon->canAttack = false;
+        weapon->StopShooting();
+    }
     engine::Log::Info("Teleport");
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(audio->unlockZone);
     HapticManager::Haptic(HapticTypes::HeavyImpact);
@@ -131,6 +136,7 @@ void GameManager::TeleportTo(engine::Transform* target, Action onTeleported, Act
     BehaviourExtensions::Invoke(
         this,
         [onGateOpen = std::move(onGateOpen)] {
+            if (WeaponManager* weapon = WeaponManager::Instance()) weapon->canAttack = true;
             if (onGateOpen) onGateOpen();
         },
         teleportGateDelay);

@@ -222,10 +222,35 @@ void FarmData::Validate(ValidationContext& ctx) const {
     }
 }
 
+namespace {
+
+// The critical multiplier is this boost's value (plus a skill bonus that never lowers it): below 1 at
+// some market and boost level, a critical hit would deal less than a normal one.
+void CheckCriticalMultiplier(const BMUpgradeProperty& boost, int marketLevels, const std::vector<int>& maxLvl,
+                             ValidationContext& ctx) {
+    const int tiers = std::min(marketLevels, static_cast<int>(boost.valueMultiplier.size()));
+    for (int m = 1; m <= tiers; ++m) {
+        int top = BMUpgradeProperty::GetMaxLevelsByMarketlevel(m);
+        if (static_cast<size_t>(m) <= maxLvl.size()) top = std::max(top, maxLvl[static_cast<size_t>(m) - 1]);
+        // Linear in the boost level: its two ends bound it.
+        const float base = boost.CalculateBaseValue(m);
+        const float lowest = std::min(base, base + boost.StepAt(m) * static_cast<float>(top));
+        if (lowest < 1) {
+            ctx.Error("bmUpgradeData.criticDamage",
+                      "the critical multiplier falls to " + std::to_string(lowest) + " at market level " +
+                          std::to_string(m) + "; it must stay at least 1");
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void BMData::Validate(ValidationContext& ctx) const {
     CheckCurrency(bmLevelData.resourceTypeNeeded, "bmLevelData.resourceTypeNeeded", ctx);
     CheckLevelPrice(bmLevelData, "bmLevelData", ctx);
     CheckMarket(bmUpgradeData.All(), bmLevelData.maxlvl, BlackMarketKeys::maxLevels.size(), maxLvl, "bm", ctx);
+    CheckCriticalMultiplier(bmUpgradeData.criticDamage, bmLevelData.maxlvl, maxLvl, ctx);
 }
 
 void MRData::Validate(ValidationContext& ctx) const {
@@ -238,6 +263,7 @@ void Weapon::Validate(ValidationContext& ctx) const {
     const WeaponData& w = weaponData;
     if (w.weaponName.empty()) ctx.Error("weaponData.weaponName", "empty (it forms the lock key)");
     if (w.weaponIndex < 0) ctx.Error("weaponData.weaponIndex", "negative");
+    if (w.projectile.empty()) ctx.Error("weaponData.projectile", "no projectile template");
     CheckStat(w.damage, "weaponData.damage", ctx);
     CheckStat(w.range, "weaponData.range", ctx);
     CheckStat(w.push, "weaponData.push", ctx);

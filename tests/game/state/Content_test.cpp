@@ -168,4 +168,37 @@ TEST_F(StateContentTest, NonFinitePricesAmountsAndMultipliersAreRejected) {
     }
 }
 
+TEST_F(StateContentTest, ACriticalHitWeakerThanANormalOneAtSomeLevelAndAWeaponWithoutTemplateAreRejected) {
+    struct Case {
+        const char* asset;
+        bool rejected;
+    };
+    // Market levels 1..2; level 1 takes boost levels 0..10, level 2 starts from level 1's top.
+    const Case cases[] = {
+        {R"({"type": "BMData", "id": "a", "fields": {"bmLevelData": {"maxlvl": 2},
+            "bmUpgradeData": {"criticDamage": {"Title": "c", "currentValue": 1.5, "valueMultiplier": [0.02, 0.01]}}}})",
+         false},
+        {R"({"type": "BMData", "id": "a", "fields": {"bmLevelData": {"maxlvl": 2},
+            "bmUpgradeData": {"criticDamage": {"Title": "c", "currentValue": 0.9, "valueMultiplier": [0.02, 0.01]}}}})",
+         true},  // below 1 before any boost
+        {R"({"type": "BMData", "id": "a", "fields": {"bmLevelData": {"maxlvl": 2},
+            "bmUpgradeData": {"criticDamage": {"Title": "c", "currentValue": 1.2, "valueMultiplier": [-0.05, 0.01]}}}})",
+         true},  // falls below 1 on the way to level 1's top boost
+        {R"({"type": "BMData", "id": "a", "fields": {"bmLevelData": {"maxlvl": 2},
+            "bmUpgradeData": {"criticDamage": {"Title": "c", "currentValue": 1.5, "valueMultiplier": [0.0, -0.1]}}}})",
+         true},  // only at market level 2
+        {R"({"type": "Weapon", "id": "a", "fields": {"weaponData": {"weaponName": "W", "projectile": ""}}})", true},
+        {R"({"type": "Weapon", "id": "a", "fields": {"weaponData": {"weaponName": "W", "projectile": "shot"}}})", false},
+    };
+    for (const Case& c : cases) {
+        engine::AssetDatabase fresh;
+        fresh.LoadDocument(engine::Json::parse(std::string(R"({"assets": [)") + c.asset + "]}"), "fixture.json");
+        bool named = false;
+        for (const auto& e : fresh.Errors())
+            named |= e.find("bmUpgradeData.criticDamage") != std::string::npos ||
+                     e.find("weaponData.projectile") != std::string::npos;
+        EXPECT_EQ(named, c.rejected) << c.asset;
+    }
+}
+
 }  // namespace
