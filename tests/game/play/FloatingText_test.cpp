@@ -54,7 +54,7 @@ TEST_F(FloatingTexts, NumbersReadSignAmountAndSuffixAndACriticalOneIsLargerInIts
         ASSERT_NE(t, nullptr);
         if (std::string(c.call) == "xp") t->SetXP("7");
         else t->SetDamage(c.critical ? "40" : "12", c.critical);
-        EXPECT_EQ(Label(*t).text, c.shown);
+        EXPECT_EQ(Label(*t).text(), c.shown);
         EXPECT_FLOAT_EQ(t->transform()->localScale().x, c.scale) << c.shown;
         EXPECT_EQ(Label(*t).enableVertexGradient, c.critical) << c.shown;
         if (c.critical) {
