@@ -10,18 +10,22 @@ raise its health (x2) and experience (x4) per tier, so difficulty keeps rising w
 anywhere after the enemy templates exist (their health and experience are read from content/prefabs/play/)."""
 import json
 import math
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import enemies as bestiary  # noqa: E402  (the species, their families and tiers)
 
 CONTENT = Path(__file__).resolve().parents[2] / "content"
 OUT = CONTENT / "prefabs" / "world" / "earth_enemies.json"
 MANAGERS = CONTENT / "prefabs" / "game" / "managers.json"
 MAIN_SCENE = CONTENT / "scenes" / "main.json"
 
-# The tier of each family along the areas' order; fragment guards sit with the flyers.
-FAMILY_TIER = {"Base": 0, "BasicAttack": 1, "MeeleeZ1": 2, "MeeleeZ2": 3, "Shooter": 4, "Bomber": 5,
-               "Flying": 6, "Rat": 6}
-# The tier each main area plays at.
-AREA_TIER = [0, 1, 1, 2, 3, 4, 5, 6, 7, 8]
+# Main area k plays at tier k: a species brought to an area past its own tier grows to it.
+def tier_of(species):
+    family, _, _ = bestiary.family_of(species)
+    return bestiary.FAMILIES[family]["tier"]
+
 
 # Per area: spawners, each a list of groups (species, amount). Only the start area spawns on start until the
 # areas open their spawners themselves.
@@ -182,22 +186,15 @@ def group(species, amount, area, fields):
     prefab = f"enemy_{species}"
     if prefab not in fields:
         raise SystemExit(f"no template {prefab}")
-    g = {"type": EVERY_SPECIES.index(species), "ratPrefab": prefab, "amount": amount}
+    g = {"type": bestiary.SPECIES.index(species), "ratPrefab": prefab, "amount": amount}
     if area == 0:
         g["range"] = START_PATROL
-    rise = AREA_TIER[area] - FAMILY_TIER[species.split("_")[0]]
+    rise = area - tier_of(species)
     if rise > 0:
         f = fields[prefab]
         g["health"] = round(f.get("maxHealth", 100) * 2 ** rise, 1)
         g["xpGiven"] = int(f.get("xpGiven", 0) * 4 ** rise)
     return g
-
-
-EVERY_SPECIES = (
-    [f"{fam}_{step}" for fam in ("Base", "BasicAttack", "MeeleeZ1", "MeeleeZ2", "Shooter", "Bomber")
-     for step in ("Normal", "Improve", "Rare", "SuperRare")]
-    + ["Boss", "Flying_Normal", "BossZone2", "BossZone3", "BossZone4", "BossZone5", "BossZone6", "Satellite",
-       "Rat_PurpleFragment", "Rat_GreenFragment", "Rat_BlueFragment", "Rat_RedFragment"])
 
 
 def spawner(oid, name, centre, points, groups, on_start, respawn=True, extra_components=(), extra_children=()):
@@ -243,19 +240,13 @@ def gate_marker(k, x, z):
     return [plate] + posts + [display]
 
 
-OCEAN_SPECIES = (
-    [f"Crab_{fam}_{step}" for fam in ("Base", "AttackType1", "AttackType2", "AttackType3", "Chest", "Bomber",
-                                      "Shooter", "Laser") for step in ("Normal", "Improve", "Rare", "SuperRare")]
-    + ["Crab_PurpleFragment", "Crab_GreenFragment", "Crab_BlueFragment", "Crab_RedFragment", "Crab_Crystal",
-       "Shark_Type1"])
-
-
-def catalogue(species, first):
-    """The rats chest counts the families' four strength steps; bosses, flyers and guards have only icons."""
-    return [{"rat": first + i, "ratSprite": f"sprite:rat_{name}",
-             "isInRatChest": name.endswith(("_Normal", "_Improve", "_Rare", "_SuperRare")) and not
-             name.startswith(("Flying", "Shark"))}
-            for i, name in enumerate(species)]
+def catalogue(ocean):
+    """A world's species with their icons; the rats chest counts the families' four strength steps, while
+    bosses, flyers, guards and the shark have only their icons."""
+    def in_chest(name):
+        return name.endswith(("_Normal", "_Improve", "_Rare", "_SuperRare")) and not name.startswith(("Flying", "Shark"))
+    return [{"rat": i, "ratSprite": f"sprite:rat_{name}", "isInRatChest": in_chest(name)}
+            for i, name in enumerate(bestiary.SPECIES) if name.startswith(("Crab_", "Shark_")) == ocean]
 
 
 def registries():
@@ -265,8 +256,8 @@ def registries():
     return [
         {"id": "ratsManager", "name": "RatsManager", "components": [{"type": "RatsManager", "fields": {
             "player": "player", "activationDistance": 14, "offset": vec(0, 0, 0), "isActive": False,
-            "Creatures_World1": catalogue(EVERY_SPECIES, 0),
-            "Creatures_World2": catalogue(OCEAN_SPECIES, len(EVERY_SPECIES))}}]},
+            "Creatures_World1": catalogue(ocean=False),
+            "Creatures_World2": catalogue(ocean=True)}}]},
         {"id": "propsManager", "name": "PropsManager", "components": [{"type": "PropsManager", "fields": {
             "player": "player", "activationDistance": 55, "offset": vec(0, 0, 0)}}]},
     ]
