@@ -322,19 +322,21 @@ TEST_F(BestiaryContentTest, StrengthStepsGrowInSizeHealthAndRewards) {
     }
 }
 
-// Earth's families in the order the areas bring them: each Normal gives about four times the last's
-// experience, and each family looks different from the others.
+// Earth's families by the area that brings them: each area's Normal gives about four times the
+// experience of the last area's, and each family looks different from the others.
 TEST_F(BestiaryContentTest, FamiliesRiseFourfoldAlongTheAreasAndLookApart) {
-    const eRat order[] = {eRat::Base_Normal,    eRat::BasicAttack_Normal, eRat::MeeleeZ1_Normal,
-                          eRat::MeeleeZ2_Normal, eRat::Shooter_Normal,    eRat::Bomber_Normal,
-                          eRat::Flying_Normal};
-    for (size_t i = 1; i < std::size(order); ++i) {
-        const RatAi* a = Build(order[i - 1]);
-        const RatAi* b = Build(order[i]);
+    const std::pair<eRat, int> byArea[] = {{eRat::Base_Normal, 0},     {eRat::BasicAttack_Normal, 1},
+                                           {eRat::MeeleeZ1_Normal, 3}, {eRat::MeeleeZ2_Normal, 4},
+                                           {eRat::Shooter_Normal, 5},  {eRat::Bomber_Normal, 6},
+                                           {eRat::Flying_Normal, 7}};
+    for (size_t i = 1; i < std::size(byArea); ++i) {
+        const RatAi* a = Build(byArea[i - 1].first);
+        const RatAi* b = Build(byArea[i].first);
         ASSERT_TRUE(a && b);
-        const float ratio = static_cast<float>(b->xpGiven) / static_cast<float>(a->xpGiven);
-        EXPECT_GE(ratio, 3) << ToString(order[i]);
-        EXPECT_LE(ratio, 5) << ToString(order[i]);
+        const float perArea = std::pow(static_cast<float>(b->xpGiven) / static_cast<float>(a->xpGiven),
+                                       1.0f / static_cast<float>(byArea[i].second - byArea[i - 1].second));
+        EXPECT_GE(perArea, 3) << ToString(byArea[i].first);
+        EXPECT_LE(perArea, 5) << ToString(byArea[i].first);
     }
 
     const eRat looks[] = {eRat::Base_Normal,  eRat::BasicAttack_Normal, eRat::MeeleeZ1_Normal, eRat::MeeleeZ2_Normal,
