@@ -468,6 +468,10 @@ def existing_prefabs():
 EXISTING_PREFABS = existing_prefabs()
 
 
+def existing(prefab_id):
+    return prefab_id if prefab_id in EXISTING_PREFABS else None
+
+
 def species_data(species):
     if species in BOSSES:
         b = BOSSES[species]
@@ -585,6 +589,8 @@ class Species:
             "dropItems": self.drop_items(),
             "givenResources": [{"category": RES[k], "amount": a} for k, a in self.direct_lines()],
             "xpGiven": self.xp,
+            "floatingTextXPPrefab": existing(FLOATING_NUMBERS["floatingTextXPPrefab"]),
+            "floatingTextMeatPrefab": existing(FLOATING_NUMBERS["floatingTextMeatPrefab"]),
             "ressourcesGivenObject": f"{p}.rewards",
             "respawnTime": float(f.get("respawn", RESPAWN_BY_STEP[step["mult"]])),
             "deathEffect": f"{p}.death",
@@ -597,6 +603,7 @@ class Species:
             "damage": self.damage,
             "PlayerLayer": PLAYER_LAYER_MASK,
             "walkPointRange": float(f["patrol"]),
+            "floatingTextPrefab": existing(FLOATING_NUMBERS["floatingTextPrefab"]),
             "canAttack": f.get("canAttack", True),
             "chasePlayer": f.get("chase", True),
             "timeBetweenAttacks": float(f.get("cadence", 1.0)),
@@ -608,14 +615,13 @@ class Species:
             "attackFeedBackSprite": f"{p}.warning",
             "firstAttack": True,
         }
-        fields.update({k: v for k, v in FLOATING_NUMBERS.items() if v in EXISTING_PREFABS})
         if kind == SHOOTER:
             fields.update(muszzle=f"{p}.flash", projectile=f["shot"], weaponSound="sound:enemy_shot")
         if kind == BOMBER:
             fields.update(grenadePrefab="grenade", grenadeThrowForce=float(f["throw"]), weaponSound="sound:enemy_throw")
         if muzzles:
             fields.update(SpawnPoint=f"{p}.muzzle0", SpawnPointsAdditionals=[f"{p}.muzzle{i}" for i in range(1, len(muzzles))])
-        return fields
+        return {k: v for k, v in fields.items() if v is not None}
 
     def components(self, muzzles):
         height = max(self.height, 2 * self.radius)
@@ -693,11 +699,17 @@ SHOT_RADIUS = {"enemyShot": 0.22, "enemyShotHeavy": 0.4, "enemyLaser": 0.18}
 SHOT_LIFETIME = {"enemyShot": 2.5, "enemyShotHeavy": 3.0, "enemyLaser": 1.2}
 
 
+def shot_effects():
+    """The hit effects of the weapons' shots: sparks on the robot, dust on scenery, blood on a rat in the way."""
+    effects = {"impactParticle": "fxImpact", "bloodParticle": "fxBlood", "metalparticle": "fxMetal"}
+    return {k: v for k, v in effects.items() if v in EXISTING_PREFABS}
+
+
 def shot(sid, parts):
     components = [
         comp("Rigidbody", {"mass": 1, "drag": 0, "angularDrag": 0, "useGravity": False}),
         comp("SphereCollider", {"isTrigger": True, "radius": SHOT_RADIUS[sid]}),
-        comp("Projectile", {"IsPlayerprojectile": False, "push": True}),
+        comp("Projectile", dict({"IsPlayerprojectile": False, "push": True}, **shot_effects())),
         comp("PoolLifetime", {"lifetime": SHOT_LIFETIME[sid]}),
     ]
     return {"id": sid, "root": node(sid, components=components, children=parts, tag="Bullet")}

@@ -177,6 +177,11 @@ TEST_F(BestiaryContentTest, EveryTemplatesPartsAreItsOwnAndStartHidden) {
         EXPECT_NE(rat->gameObject()->GetComponent<engine::AudioSource>(), nullptr);
         EXPECT_TRUE(rat->DeathSound);
 
+        // Its hits, experience and rewards show as floating numbers; its money flies out as coins.
+        EXPECT_FALSE(rat->floatingTextPrefab.empty() || rat->floatingTextXPPrefab.empty() ||
+                     rat->floatingTextMeatPrefab.empty());
+        EXPECT_TRUE(std::any_of(rat->dropResources.begin(), rat->dropResources.end(),
+                                [](const Drops& d) { return d.category == ResourceType::money; }));
         // Every template it names exists.
         std::vector<std::string> named{rat->projectile, rat->grenadePrefab, rat->floatingTextPrefab,
                                        rat->floatingTextXPPrefab, rat->floatingTextMeatPrefab};
