@@ -11,11 +11,15 @@
 #include "engine/scene/physics/Collider.h"
 #include "engine/scene/physics/Physics.h"
 #include "engine/ui/Graphic.h"
+#include "game/play/AttackRange.h"
 #include "game/play/CombatStats.h"
 #include "game/play/FiniteMath.h"
+#include "game/play/FloatingText.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/Pool.h"
+#include "game/play/Projectile.h"
+#include "game/play/RatsManager.h"
 #include "game/play/RobotController.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
@@ -122,6 +126,7 @@ void RatAi::OnEnable() {
 }
 
 void RatAi::Start() {
+    if (RatsManager* registry = RatsManager::Instance()) registry->AddRat(gameObject());
     FillRewardDisplay();
     if (ratAnim && ratAnim->isActiveAndEnabled()) ratAnim->SetBool(runningId, false);
 
@@ -289,12 +294,18 @@ void RatAi::Shoot() {
     PlayAnimState("Shoot");
 
     const engine::Quaternion rotation = Math::LookRotation(dir, Math::Up());
+    // Like every shot, one with no direction (the robot on the muzzle) is not fired.
+    const bool aimed = dir != Vector3(0);
     auto fire = [&](const engine::Transform* muzzle) {
-        if (!muzzle || projectile.empty()) return;
-        engine::GameObject* shot = engine::Instantiate(projectile, muzzle->position(), rotation);
+        if (!muzzle || projectile.empty() || !aimed) return;
+        engine::GameObject* shot = Pool::Current().Spawn(projectile, muzzle->position(), rotation);
         if (!shot) return;
         if (engine::Rigidbody* body = shot->GetComponent<engine::Rigidbody>())
             body->AddForce(dir * projectileSpeed, engine::ForceMode::Impulse);
+        if (Projectile* p = shot->GetComponent<Projectile>()) {
+            p->damage = static_cast<float>(damage);
+            p->pushForce = dir * pushForce;
+        }
     };
     fire(SpawnPoint ? SpawnPoint.Get() : transform());
     for (const auto& extra : SpawnPointsAdditionals) fire(extra.Get());
@@ -404,7 +415,6 @@ void RatAi::ResumeAfterRebake() {
 // --- damage and death ---
 
 void RatAi::TakeDamage(float amount, const Vector3& pushVector, bool isCritical) {
-    (void)isCritical;
     firstAttack = true;
     ActivateRatUI(true);
     if (engine::Rigidbody* body = rb.Get()) {
@@ -420,6 +430,11 @@ void RatAi::TakeDamage(float amount, const Vector3& pushVector, bool isCritical)
     }
     if (!isDead) CombatStats::Current().AddDamage(amount);
     currentHealth -= amount;
+    if (!floatingTextPrefab.empty()) {
+        const Vector3 at = transform()->position() + runtime().random().InsideUnitSphere() * 3.0f;
+        if (FloatingText* number = FloatingText::Spawn(floatingTextPrefab, at))
+            number->SetDamage(UIManager::ConvertValue(amount, "F2", "F0"), isCritical);
+    }
     if (currentHealth > 0 || isDead) {
         if (engine::Slider* bar = healthSlider.Get()) bar->SetValue(currentHealth);
         return;
@@ -437,14 +452,31 @@ void RatAi::Die() {
     }
     CombatStats::Current().AddKill(type);
 
+    const Vector3 at = transform()->position();
     const int experience = ExperienceReward();
+    if (!floatingTextXPPrefab.empty())
+        if (FloatingText* number = FloatingText::Spawn(floatingTextXPPrefab, at - Vector3(0, 1.1f, 0)))
+            number->SetXP(std::to_string(experience));
     if (LevelManager* level = LevelManager::Instance()) level->IncreaseXP(experience);
+
     ResourcesManager* wallet = ResourcesManager::Instance();
-    for (const Currency& line : givenResources) {
+    const DataManager* store = DataManager::Instance();
+    const RessourcesData* icons = store ? store->RessourcesDataCurrent.Get() : nullptr;
+    for (size_t j = 0; j < givenResources.size(); ++j) {
+        const Currency& line = givenResources[j];
         if (line.amount == 0) continue;
         const int n = RewardAmount(line.amount);
+        const bool meat = line.category == ResourceType::meat;
+        if (!floatingTextMeatPrefab.empty()) {
+            // Lines 1 to 3 stack above the first, which shows just over the body.
+            const float rise = j == 1 ? 3.0f : j == 2 ? 5.0f : j == 3 ? 7.0f : 1.0f;
+            if (FloatingText* number = FloatingText::Spawn(floatingTextMeatPrefab, at + Vector3(0, rise, 0))) {
+                number->SetDamage(UIManager::ConvertValue(static_cast<float>(n), "F2", "F0"), false);
+                number->SetIcon(icons ? icons->GetIcon(line.category) : SpriteRef{}, meat);
+            }
+        }
         if (!wallet) continue;
-        if (line.category == ResourceType::meat) wallet->AddMeatStock(n);
+        if (meat) wallet->AddMeatStock(n);
         else wallet->AddRessources(line.category, static_cast<float>(n));
     }
 
@@ -490,10 +522,13 @@ void RatAi::SpawnDrop(const PrefabRef& prefab) const {
 void RatAi::RemoveRat() {
     if (removed) return;
     removed = true;
+    Unregister();
     const std::string ratPassKey = ItemsManager::TypeName(ItemsManager::CollectableItemType::RatPass) + "unlocked";
     if (Prefs().HasKey(ratPassKey)) {
         const std::string key = "ratKilled" + std::string(ToString(type));
-        Prefs().SetInt(key, Prefs().GetInt(key, 0) + 1);
+        const int kills = Prefs().GetInt(key, 0) + 1;
+        Prefs().SetInt(key, kills);
+        if (RatsManager* registry = RatsManager::Instance()) registry->CheckRatsChestQuest(type, kills);
     }
     isDead = true;
     OnRatDeath.Invoke(this);
@@ -503,6 +538,7 @@ void RatAi::RemoveRat() {
 void RatAi::RemoveRatWithoutReward() {
     if (removed) return;
     removed = true;
+    Unregister();
     isDead = true;
     engine::Destroy(gameObject());
 }
@@ -524,6 +560,11 @@ engine::Routine RatAi::PassiveDamage(float duration, float interval, int amount)
 }
 
 // --- helpers ---
+
+void RatAi::Unregister() {
+    if (AttackRange* range = AttackRange::Instance()) range->RemoveEnemy(transform());
+    if (RatsManager* registry = RatsManager::Instance()) registry->RemoveRat(gameObject());
+}
 
 void RatAi::FillRewardDisplay() {
     const engine::GameObject* display = ressourcesGivenObject.Get();

@@ -284,6 +284,8 @@ private:
     void ResumeAfterContact();
     void Die();
     void SpawnDrop(const PrefabRef& prefab) const;
+    // Out of the targeting and the registry.
+    void Unregister();
     void FillRewardDisplay();
     void LookAlong(const engine::Vector3& dir);
     // The normalized vector from the muzzle to the robot's aim point; zero when they coincide.

@@ -435,7 +435,8 @@ TEST_F(BestiaryFightTest, EachAttackKindReachesTheRobot) {
         for (int frame = 0; frame < 300 && !reached && !thrown; ++frame) {
             scene.rt.Step(0.02f);
             reached = Vitals() < before;
-            thrown = !sent.empty() && scene.rt.Find(sent) != nullptr;
+            // Shots come from the pool, as copies of its template.
+            thrown = !sent.empty() && (scene.rt.Find(sent) || scene.rt.Find(sent + "(Clone)"));
         }
         if (sent.empty())
             EXPECT_TRUE(reached) << "a bite landed";

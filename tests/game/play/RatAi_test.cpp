@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "game/play/FiniteMath.h"
+#include "game/play/Projectile.h"
 #include "tests/game/play/RatField.h"
 
 namespace play_test {
@@ -107,26 +108,31 @@ TEST_F(RatBehaviour, ShooterFiresFromEveryMuzzleAlongOneDirectionAtItsCadence) {
     RatAi* rat = Enemy(eRatType::Shooter, {0, 0, 0}, [&](RatAi& r) {
         for (const float x : {0.0f, -0.5f, 0.5f}) {
             engine::GameObject* muzzle = rt->CreateGameObject("Muzzle", r.transform());
-            muzzle->transform()->SetLocalPosition({x, 1, 0.5f});
+            muzzle->transform()->SetLocalPosition({x, 1, 1.5f});  // clear of its own body
             if (x == 0) r.SpawnPoint = muzzle->transform();
             else r.SpawnPointsAdditionals.push_back(muzzle->transform());
         }
     });
     Step(2);
-    std::vector<engine::GameObject*> shots = Named(*rt, "Shot");
+    std::vector<engine::GameObject*> shots = Named(*rt, "Shot(Clone)");
     ASSERT_EQ(shots.size(), 3u);
-    const Vector3 aim = Math::Normalized(robot->transform()->position() + Vector3(0, 2.4f, 0) - Vector3(0, 1, 0));
+    // Straight ahead at the robot, and up towards the point over its feet.
     const Vector3 first = Math::Normalized(shots[0]->GetComponent<engine::Rigidbody>()->velocity);
-    EXPECT_GT(Math::Dot(first, aim), 0.99f);
+    EXPECT_NEAR(first.x, 0, 1e-3f);
+    EXPECT_GT(first.y, 0.2f);
+    EXPECT_GT(first.z, 0.8f);
     for (engine::GameObject* shot : shots) {
         const Vector3 v = shot->GetComponent<engine::Rigidbody>()->velocity;
         EXPECT_NEAR(Math::Magnitude(v), rat->projectileSpeed, 1e-3f);
         EXPECT_GT(Math::Dot(Math::Normalized(v), first), 0.99999f) << "every muzzle shoots along one direction";
+        const Projectile* p = shot->GetComponent<Projectile>();
+        EXPECT_FLOAT_EQ(p->damage, 10);
+        EXPECT_LT(Math::Distance(p->pushForce, Math::Normalized(v) * rat->pushForce), 1e-3f);
     }
     Step(40);  // 0.8 s: still waiting out the 1 s between attacks
-    EXPECT_EQ(Named(*rt, "Shot").size(), 3u);
+    EXPECT_EQ(Named(*rt, "Shot(Clone)").size(), 3u);
     Step(15);
-    EXPECT_EQ(Named(*rt, "Shot").size(), 6u);
+    EXPECT_EQ(Named(*rt, "Shot(Clone)").size(), 6u);
 }
 
 TEST_F(RatBehaviour, BossesThatWaitForAHitStandFacingTheRobotUntilHit) {
@@ -140,14 +146,14 @@ TEST_F(RatBehaviour, BossesThatWaitForAHitStandFacingTheRobotUntilHit) {
         PlaceRobot({0, 1, 5});
         RatAi* rat = Enemy(eRatType::Shooter, {0, 0, 0}, [&](RatAi& r) { r.type = c.species; });
         Step(3);
-        EXPECT_EQ(Named(*rt, "Shot").empty(), c.waits);
+        EXPECT_EQ(Named(*rt, "Shot(Clone)").empty(), c.waits);
         if (c.waits) {
             EXPECT_GT(Math::Dot(rat->transform()->forward(), Math::Normalized(Vector3(0, 3.4f, 5))), 0.999f);
             rat->TakeDamage(1, Vector3(0), false);
             Step();
-            EXPECT_EQ(Named(*rt, "Shot").size(), 1u);
+            EXPECT_EQ(Named(*rt, "Shot(Clone)").size(), 1u);
         }
-        for (engine::GameObject* shot : Named(*rt, "Shot")) rt->DestroyImmediate(shot);
+        for (engine::GameObject* shot : Named(*rt, "Shot(Clone)")) rt->DestroyImmediate(shot);
         rt->DestroyImmediate(rat->gameObject());
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,7 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/play/FloatingText.h"
 #include "game/play/MovementController.h"
+#include "game/play/Projectile.h"
+#include "game/play/RatsManager.h"
 #include "game/state/DataManager.h"
 #include "game/state/LevelManager.h"
 #include "game/state/ResourcesManager.h"
@@ -242,6 +246,98 @@ TEST_F(RatDeath, AHitPushesByItsResistanceAndShowsTheBar) {
         rt->DestroyImmediate(rat->gameObject());
         rt->DestroyImmediate(bar);
     }
+}
+
+TEST_F(RatDeath, AShotThatReachesAnEnemyHurtsPushesAndBurnsIt) {
+    RatAi* rat = Victim([](RatAi& r) { r.maxHealth = 100; });
+    rat->agent->SetEnabled(false);  // only the push moves it
+    const Vector3 at = rat->transform()->position();
+    ASSERT_NE(Projectile::Launch("burningShot", at + Vector3(-0.3f, 0.6f, 0), Vector3(1, 0, 0), 0), nullptr);
+    Step(3);
+    EXPECT_FLOAT_EQ(rat->currentHealth, 100 - 7 - 2) << "the hit and the burn's first tick";
+    EXPECT_GT(rat->rb->velocity.x, 2.9f);
+    const auto blood = [&] {
+        for (const auto& o : rt->Objects())
+            if (o->name() == "Blood(Clone)" && o->activeInHierarchy()) return o.get();
+        return static_cast<engine::GameObject*>(nullptr);
+    }();
+    ASSERT_NE(blood, nullptr);
+    EXPECT_EQ(blood->transform()->parent(), rat->transform()) << "the burn rides on the enemy";
+    Step(30);
+    EXPECT_FLOAT_EQ(rat->currentHealth, 100 - 7 - 3 * 2);
+}
+
+TEST_F(RatDeath, HitsAndDeathsFloatTheirNumbers) {
+    RatAi* rat = Victim([](RatAi& r) {
+        r.maxHealth = 100;
+        r.xpGiven = 9;
+        r.givenResources = {{ResourceType::meat, 3}, {ResourceType::claws, 2500}};
+        r.floatingTextPrefab = r.floatingTextXPPrefab = r.floatingTextMeatPrefab = "number";
+    });
+    rat->agent->SetEnabled(false);
+    const Vector3 at = rat->transform()->position();
+    // What the numbers show, with where they appeared.
+    struct Shown {
+        std::string text;
+        Vector3 position;
+        bool meatIcon, otherIcon;
+        std::string otherSprite;
+    };
+    auto shown = [&] {
+        std::vector<Shown> out;
+        for (const auto& o : rt->Objects()) {
+            const FloatingText* number = o->GetComponent<FloatingText>();
+            if (!number || !o->activeInHierarchy()) continue;
+            out.push_back({number->damageText->text(), o->transform()->position(),
+                           number->iconMeat->gameObject()->activeSelf(), number->iconOther->gameObject()->activeSelf(),
+                           number->iconOther->sprite});
+        }
+        return out;
+    };
+    rat->TakeDamage(12.5f, Vector3(0), true);
+    std::vector<Shown> numbers = shown();
+    ASSERT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(numbers[0].text, "12");  // whole digits, half to even
+    EXPECT_LE(Math::Distance(numbers[0].position, at), 3.0f + 1e-4f);
+
+    Kill(rat);
+    numbers = shown();
+    ASSERT_EQ(numbers.size(), 5u);  // two hits, the experience and two reward lines
+    auto find = [&](const std::string& text) -> const Shown* {
+        for (const Shown& n : numbers)
+            if (n.text == text) return &n;
+        return nullptr;
+    };
+    const Shown* xp = find("9xp");
+    ASSERT_NE(xp, nullptr);
+    EXPECT_LT(Math::Distance(xp->position, at - Vector3(0, 1.1f, 0)), 1e-4f);
+    const Shown* meat = find("3");
+    ASSERT_NE(meat, nullptr);
+    EXPECT_LT(Math::Distance(meat->position, at + Vector3(0, 1, 0)), 1e-4f);
+    EXPECT_TRUE(meat->meatIcon);
+    EXPECT_FALSE(meat->otherIcon);
+    const Shown* claws = find("2.50K");
+    ASSERT_NE(claws, nullptr);
+    EXPECT_LT(Math::Distance(claws->position, at + Vector3(0, 3, 0)), 1e-4f);
+    EXPECT_TRUE(claws->otherIcon);
+    EXPECT_EQ(claws->otherSprite, "iconClaws");
+}
+
+TEST_F(RatDeath, EnemiesJoinTheRegistryAtStartAndLeaveItAndTheTargetingAtRemoval) {
+    engine::GameObject* go = rt->CreateGameObjectForBuild("Registry");
+    RatsManager* registry = go->AddComponent<RatsManager>();
+    go->EndBuild();
+    auto listed = [&](const RatAi* rat) {
+        return std::any_of(registry->rats.begin(), registry->rats.end(),
+                           [&](const auto& h) { return h.Get() == rat->gameObject(); });
+    };
+    RatAi* killed = Victim();
+    RatAi* cleared = Victim();
+    EXPECT_TRUE(listed(killed));
+    EXPECT_TRUE(listed(cleared));
+    Kill(killed);
+    cleared->RemoveRatWithoutReward();
+    EXPECT_TRUE(registry->rats.empty());
 }
 
 TEST_F(RatDeath, DamageOverTimeTicksAtOnceThenEveryIntervalAndARestartReplacesIt) {

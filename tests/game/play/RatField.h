@@ -30,9 +30,23 @@ protected:
         CombatStats::Current().Reset();
         player.playerData.maxHealth.initialValue = 1000;
         ASSERT_TRUE(prefabs.LoadDocument(engine::Json::parse(R"({"prefabs": [
-            {"id": "enemyShot", "root": {"name": "Shot", "components": [
+            {"id": "enemyShot", "root": {"name": "Shot", "tag": "Bullet", "components": [
                 {"type": "Rigidbody", "fields": {"useGravity": false}},
-                {"type": "SphereCollider", "fields": {"radius": 0.1, "isTrigger": true}}]}},
+                {"type": "SphereCollider", "fields": {"radius": 0.1, "isTrigger": true}},
+                {"type": "Projectile", "fields": {"push": true}}]}},
+            {"id": "burningShot", "root": {"name": "Burner", "tag": "Bullet", "components": [
+                {"type": "Rigidbody", "fields": {"useGravity": false}},
+                {"type": "SphereCollider", "fields": {"radius": 0.1, "isTrigger": true}},
+                {"type": "Projectile", "fields": {"damage": 7, "push": true, "pushForce": {"x": 3, "y": 0, "z": 0},
+                    "IsPlayerprojectile": true, "applyContiniousDamage": true, "continiousDamage": 2.4,
+                    "continiousDamageDuration": 0.3, "bloodParticle": "blood"}}]}},
+            {"id": "blood", "root": {"name": "Blood"}},
+            {"id": "number", "root": {"name": "Number",
+                "components": [{"type": "FloatingText", "fields": {"damageText": "label", "iconMeat": "meatIcon",
+                                                                   "iconOther": "otherIcon"}}],
+                "children": [{"id": "label", "name": "Label", "components": [{"type": "Text"}]},
+                             {"id": "meatIcon", "name": "MeatIcon", "active": false, "components": [{"type": "Image"}]},
+                             {"id": "otherIcon", "name": "OtherIcon", "active": false, "components": [{"type": "Image"}]}]}},
             {"id": "grenade", "root": {"name": "Grenade", "components": [
                 {"type": "Rigidbody", "fields": {}},
                 {"type": "SphereCollider", "fields": {"radius": 0.1, "isTrigger": true}}]}},
@@ -80,6 +94,10 @@ protected:
         auto* body = go->AddComponent<engine::Rigidbody>();
         body->useGravity = false;
         body->constraints = engine::RigidbodyConstraints::FreezeRotation;
+        auto* capsule = go->AddComponent<engine::CapsuleCollider>();
+        capsule->radius = 0.4f;
+        capsule->height = 1.2f;
+        capsule->center = {0, 0.6f, 0};
         auto* trigger = go->AddComponent<engine::SphereCollider>();
         trigger->radius = 1;
         trigger->isTrigger = true;
