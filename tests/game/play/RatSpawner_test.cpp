@@ -31,6 +31,7 @@ TEST_F(RatSpawnerTest, SpawnPointsTakeTurnsAndARespawnContinuesTheRound) {
     Step();
     EXPECT_TRUE(spawner->hasSpawned);
     EXPECT_EQ(Xs(*spawner), (std::vector<float>{10, 20, 30, 10, 20}));
+    EXPECT_EQ(registry->rats.size(), 5u);  // each enemy joined the registry when it started
 
     // A second one-time spawn does nothing.
     spawner->CalculateAndSpawn(true);
@@ -39,8 +40,10 @@ TEST_F(RatSpawnerTest, SpawnPointsTakeTurnsAndARespawnContinuesTheRound) {
     Alive(*spawner)[0]->RemoveRat();
     Step();
     EXPECT_EQ(Xs(*spawner), (std::vector<float>{20, 30, 10, 20}));
+    EXPECT_EQ(registry->rats.size(), 4u);
     rt->RunSeconds(4.1f, 0.02f);
     EXPECT_EQ(Xs(*spawner), (std::vector<float>{20, 30, 10, 20, 30}));
+    EXPECT_EQ(registry->rats.size(), 5u);
 }
 
 TEST_F(RatSpawnerTest, ADeadEnemyIsReplacedOnceAfterItsTemplatesRespawnTimeByItsOwnGroup) {
@@ -70,6 +73,7 @@ TEST_F(RatSpawnerTest, ADeadEnemyIsReplacedOnceAfterItsTemplatesRespawnTimeByIts
         rt->RunSeconds(4.1f, 0.02f);
     }
     EXPECT_EQ(spawner->ratsAlive.size(), 2u);
+    EXPECT_EQ(registry->rats.size(), 2u);
 }
 
 TEST_F(RatSpawnerTest, DeathsLeaveTheLiveListWhateverTheSpeciesAndRespawnOnlyWhenAsked) {
@@ -197,6 +201,7 @@ TEST_F(RatSpawnerTest, ClearingRemovesEveryLiveEnemyWithoutADeath) {
     EXPECT_TRUE(spawner->ratsAlive.empty());
     Step();
     EXPECT_EQ(rt->FindObjectsOfType<RatAi>().size(), 0u);
+    EXPECT_TRUE(registry->rats.empty());
     rt->RunSeconds(4.1f, 0.02f);
     EXPECT_EQ(deaths, 0);
     EXPECT_TRUE(spawner->ratsAlive.empty());  // nothing replaced them
