@@ -25,6 +25,8 @@ public:
     // Set by every change that can move one of its widgets; the interface system lays a root canvas
     // out again only when it is set (engine book-keeping).
     bool layoutDirty = true;
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    size_t uiSlot = kNoSlot;  // its index in the interface system's list (engine book-keeping)
 
     template <class V>
     void Reflect(V& v) {
@@ -74,8 +76,6 @@ public:
         v("blocksRaycasts", blocksFlag);
         v("ignoreParentGroups", ignoreParents);
     }
-    void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
-
     float alpha() const { return alphaValue; }
     bool interactable() const { return interactableFlag; }
     bool blocksRaycasts() const { return blocksFlag; }

@@ -100,15 +100,6 @@ Vector2 Text::PreferredSize() {
     return {static_cast<float>(longest) * em * 0.55f, static_cast<float>(lines) * em * 1.2f};
 }
 
-void Text::HashLayoutInputs(LayoutHash& h) const {
-    Graphic::HashLayoutInputs(h);
-    // What the preferred size reads; colour and gradient only change the drawing.
-    h("text", content);
-    h("fontSize", size);
-    h("richText", rich);
-    h("font", fontName);
-}
-
 void Text::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) {
     const RichText& rich = parsed();
     if (rich.plain.empty()) return;

@@ -19,7 +19,6 @@ public:
         v("color", color);
         v("raycastTarget", hitTarget);
     }
-    void HashLayoutInputs(LayoutHash& h) const override { h("raycastTarget", hitTarget); }
 
     // Whether hits find it; hit targets are gathered by the layout pass.
     bool raycastTarget() const { return hitTarget; }
@@ -106,7 +105,6 @@ public:
         v("enableVertexGradient", enableVertexGradient);
         v("colorGradient", colorGradient);
     }
-    void HashLayoutInputs(LayoutHash& h) const override;
 
     // What the natural size reads; a change lays the canvas out again when a layout measures this text.
     const std::string& text() const { return content; }

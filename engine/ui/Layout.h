@@ -33,7 +33,6 @@ public:
         v("flexibleWidth", set.flexibleWidth);
         v("flexibleHeight", set.flexibleHeight);
     }
-    void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 
     bool ignoreLayout() const { return set.ignoreLayout; }
     float minWidth() const { return set.minWidth; }
@@ -124,7 +123,6 @@ public:
     void SetChildForceExpandHeight(bool value) { Assign(set.childForceExpandHeight, value); }
     void SetReverseArrangement(bool value) { Assign(set.reverseArrangement, value); }
 
-    void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 
     void Arrange(RectTransform& self, const Rect& rect) override;
     float PreferredSize(RectTransform& self, int axis, Vector2 selfSize) override;
@@ -188,7 +186,6 @@ public:
     void SetConstraint(Constraint value) { Assign(set.constraint, value); }
     void SetConstraintCount(int value) { Assign(set.constraintCount, value); }
 
-    void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 
     void Arrange(RectTransform& self, const Rect& rect) override;
     float PreferredSize(RectTransform& self, int axis, Vector2 selfSize) override;
@@ -220,7 +217,6 @@ public:
     void SetHorizontalFit(FitMode value) { Assign(set.horizontalFit, value); }
     void SetVerticalFit(FitMode value) { Assign(set.verticalFit, value); }
 
-    void HashLayoutInputs(LayoutHash& h) const override { h.Fields(*this); }
 
     // `parentSize`: the parent's rectangle size now.
     void Fit(RectTransform& self, Vector2 parentSize);

@@ -184,8 +184,6 @@ void RectTransform::RemoveWidget(UiBehaviour* w) {
 }
 
 void RectTransform::RebuildCache() {
-    static uint64_t nextStamp = 0;
-    stamp = ++nextStamp;
     cache = WidgetCache{};
     auto first = [](auto*& slot, UiBehaviour* w) {
         using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;

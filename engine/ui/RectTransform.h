@@ -94,8 +94,6 @@ public:
     Text* text() const { return cache.text; }
     Canvas* canvas() const { return cache.canvas; }
     const std::vector<Graphic*>& graphics() const { return cache.graphics; }
-    // Changes whenever a widget of this object is enabled or disabled; unique across objects.
-    uint64_t widgetStamp() const { return stamp; }
 
     // Results of the last layout pass (the interface system's): rectangle, map to canvas units and the
     // combined canvas-group state.
@@ -156,7 +154,6 @@ private:
     std::vector<UiBehaviour*> enabledWidgets;
     WidgetCache cache;
     Computed last;
-    uint64_t stamp = 0;
 };
 
 // The RectTransform of an object, found without a cast chain.

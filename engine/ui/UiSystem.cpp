@@ -30,21 +30,6 @@ void LateUpdateOf(UiBehaviour& w, float dt) {
 
 namespace {
 
-// What one node of a canvas looked like to its last layout; the next frame compares, node by node in
-// visiting order, and lays the canvas out again only on a difference.
-struct NodeKey {
-    const GameObject* object = nullptr;
-    uint64_t widgets = 0;   // the RectTransform's widget stamp
-    uint64_t settings = 0;  // layout settings of its widgets
-    Vector2 anchorMin{0}, anchorMax{0}, position{0}, size{0}, pivot{0};
-    Quaternion rotation{1, 0, 0, 0};
-    Vector3 scale{1};
-    uint32_t depth = 0;
-    bool hasRect = false;
-
-    friend bool operator==(const NodeKey&, const NodeKey&) = default;
-};
-
 // A laid-out node's drawing: its graphics emit at `rect` through `transform`; masks push and pop clips.
 struct DrawOp {
     enum class Kind : uint8_t { Graphics, PushClip, PopClip } kind = Kind::Graphics;
@@ -57,14 +42,16 @@ struct DrawOp {
 }  // namespace
 
 struct UiSystem::CanvasState {
-    Canvas* canvas = nullptr;
-    std::vector<NodeKey> keys;
-    std::vector<NodeKey> nextKeys;
+    Canvas* canvas = nullptr;  // none once removed (the state waits for the next pass to leave `sorted`)
+    size_t index = 0;          // in `canvases`
+    uint64_t sequence = 0;     // when it was enabled: later ones draw over earlier ones of the same order
+    int order = 0;             // the sorting order and root flag as last sorted
+    bool root = false;
     std::vector<UiRaycastTarget> targets;
     std::vector<DrawOp> ops;
+    std::vector<UiBehaviour*> late;  // widgets with a late update, in visiting order
     Vector2 size{-1};
     uint64_t measure = 0;
-    bool settle = true;  // a layout moved something: lay out once more to see it settle
 };
 
 struct UiSystem::Visit {
@@ -73,42 +60,6 @@ struct UiSystem::Visit {
     const Canvas* canvas = nullptr;
     int clipped = 0;  // masks above the node being visited
 };
-
-struct UiSystem::CheckVisit {
-    const CanvasState* state = nullptr;
-    const GameObject* root = nullptr;
-    bool late = false;
-    float dt = 0;
-    size_t index = 0;
-    bool same = true;
-};
-
-namespace {
-
-NodeKey KeyOf(const GameObject& go, const RectTransform* r, uint32_t depth, bool root) {
-    NodeKey k;
-    k.object = &go;
-    k.depth = depth;
-    if (!r) return k;
-    k.hasRect = true;
-    k.widgets = r->widgetStamp();
-    LayoutHash h;
-    for (const UiBehaviour* w : r->widgets()) w->HashLayoutInputs(h);
-    k.settings = h.value;
-    k.anchorMin = r->anchorMin();
-    k.anchorMax = r->anchorMax();
-    k.position = r->anchoredPosition();
-    k.size = r->sizeDelta();
-    k.pivot = r->pivot();
-    // A root canvas's own rotation and scale place it in the world, not its widgets.
-    if (!root) {
-        k.rotation = go.transform()->localRotation();
-        k.scale = go.transform()->localScale();
-    }
-    return k;
-}
-
-}  // namespace
 
 UiSystem::UiSystem(Runtime& runtime) : rt(runtime) {
     for (Canvas* c : runtime.FindObjectsOfType<Canvas>())
@@ -129,31 +80,63 @@ void UiSystem::SetScreenSize(Vector2 pixels) {
 }
 
 void UiSystem::AddCanvas(Canvas* c) {
-    for (const auto& s : canvases)
-        if (s->canvas == c) return;
-    auto& s = canvases.emplace_back(std::make_unique<CanvasState>());
-    s->canvas = c;
+    if (c->uiSlot < canvases.size() && canvases[c->uiSlot]->canvas == c) return;
+    std::unique_ptr<CanvasState> state;
+    if (!spare.empty()) {
+        state = std::move(spare.back());
+        spare.pop_back();
+    } else {
+        state = std::make_unique<CanvasState>();
+    }
+    state->canvas = c;
+    state->index = canvases.size();
+    state->sequence = ++sequence;
+    state->size = Vector2(-1);
+    c->uiSlot = state->index;
+    c->layoutDirty = true;
+    canvases.push_back(std::move(state));
+    resort = true;
 }
+
 void UiSystem::RemoveCanvas(Canvas* c) {
-    std::erase_if(sorted, [c](const CanvasState* s) { return s->canvas == c; });
-    std::erase_if(canvases, [c](const std::unique_ptr<CanvasState>& s) { return s->canvas == c; });
+    const size_t i = c->uiSlot;
+    if (i >= canvases.size() || canvases[i]->canvas != c) return;
+    c->uiSlot = Canvas::kNoSlot;
+    std::unique_ptr<CanvasState> state = std::move(canvases[i]);
+    if (i + 1 < canvases.size()) {
+        canvases[i] = std::move(canvases.back());
+        canvases[i]->index = i;
+        canvases[i]->canvas->uiSlot = i;
+    }
+    canvases.pop_back();
+    state->canvas = nullptr;
+    state->late.clear();
+    retired.push_back(std::move(state));
+    resort = true;
 }
 void UiSystem::AddAnimation(UiAnimation* a) { animations.Add(*a); }
 void UiSystem::RemoveAnimation(UiAnimation* a) { animations.Remove(*a); }
 
 void UiSystem::SortCanvases() {
-    sorted.clear();
+    // Cheap checks each pass; the list is sorted again only when the set, an order or a root changed.
     for (const auto& s : canvases) {
-        const Canvas* c = s->canvas;
-        if (c->isActiveAndEnabled() && !c->gameObject()->IsDestroyPending() && c->IsRoot()) sorted.push_back(s.get());
+        const bool root = s->canvas->IsRoot();
+        if (root == s->root && s->canvas->sortingOrder == s->order) continue;
+        s->root = root;
+        s->order = s->canvas->sortingOrder;
+        resort = true;
     }
-    // Stable insertion sort: no buffer to allocate, and linear for the usual almost-sorted list.
-    for (size_t i = 1; i < sorted.size(); ++i) {
-        CanvasState* s = sorted[i];
-        size_t j = i;
-        for (; j > 0 && sorted[j - 1]->canvas->sortingOrder > s->canvas->sortingOrder; --j) sorted[j] = sorted[j - 1];
-        sorted[j] = s;
-    }
+    if (!resort) return;
+    resort = false;
+    sorted.clear();
+    for (const auto& s : canvases)
+        if (s->root) sorted.push_back(s.get());
+    std::sort(sorted.begin(), sorted.end(), [](const CanvasState* a, const CanvasState* b) {
+        return a->order != b->order ? a->order < b->order : a->sequence < b->sequence;
+    });
+    // Removed states are out of `sorted` now: they can serve again.
+    for (auto& s : retired) spare.push_back(std::move(s));
+    retired.clear();
 }
 
 // ---- layout and drawing
@@ -167,20 +150,20 @@ void UiSystem::Pass(bool draw, bool late, float dt) {
     if (draw) drawLists.resize(sorted.size());
     for (size_t i = 0; i < sorted.size(); ++i) {
         CanvasState& s = *sorted[i];
+        if (!s.canvas) continue;  // removed by a widget's late update below
         const Canvas& c = *s.canvas;
-        const Vector2 size = c.CanvasSize();
-        const bool same = Unchanged(s, late, dt);  // runs the widgets' late updates on the way
-        if (!same || s.settle || size != s.size || s.measure != Text::measureStamp()) {
-            s.size = size;
-            s.measure = Text::measureStamp();
-            LayoutCanvas(s);
+        if (NeedsLayout(s)) LayoutCanvas(s);
+        if (late) {
+            LateUpdates(s, dt);
+            if (s.canvas && NeedsLayout(s)) LayoutCanvas(s);  // what the late updates moved shows this frame
+            if (!s.canvas) continue;
         }
         if (!draw) continue;
         UiDrawList& list = drawLists[i];
         list.commands.clear();
         list.mode = c.renderMode == CanvasRenderMode::WorldSpace ? UiCanvasMode::WorldSpace : UiCanvasMode::ScreenOverlay;
         list.sortingOrder = c.sortingOrder;
-        list.canvasSize = size;
+        list.canvasSize = s.size;
         if (list.mode == UiCanvasMode::WorldSpace) {
             list.worldFromCanvas = c.WorldFromCanvas();
             list.layer = static_cast<uint32_t>(c.gameObject()->layer());
@@ -194,59 +177,33 @@ const std::vector<UiDrawList>& UiSystem::BuildDrawLists() {
     return drawLists;
 }
 
-bool UiSystem::Unchanged(CanvasState& s, bool late, float dt) {
-    CheckVisit cv{&s, s.canvas->gameObject(), late, dt};
-    CheckNode(*s.canvas->gameObject(), s.canvas->rectTransform(), 0, GroupState{}, cv);
-    return cv.same && cv.index == s.keys.size();
+bool UiSystem::NeedsLayout(const CanvasState& s) const {
+    return s.canvas->layoutDirty || s.canvas->CanvasSize() != s.size || s.measure != Text::measureStamp();
 }
 
-void UiSystem::CheckNode(GameObject& go, RectTransform* r, uint32_t depth, GroupState groups, CheckVisit& cv) {
-    if (r) {
-        if (const CanvasGroup* group = r->group()) {
-            if (group->ignoreParentGroups()) groups = GroupState{};
-            groups.alpha *= group->alpha();
-            groups.interactable = groups.interactable && group->interactable();
-            groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts();
-        }
-        // Selectables read these in their late update, so they are fresh even when nothing moved.
-        RectTransform::Computed& state = r->mutableComputed();
-        state.alpha = groups.alpha;
-        state.interactable = groups.interactable;
-        state.blocksRaycasts = groups.blocksRaycasts;
-        state.visible = true;
-        state.pass = pass;
-        if (cv.late && r->widgets().size() == 1) {
-            LateUpdateOf(*r->widgets().front(), cv.dt);
-        } else if (cv.late && !r->widgets().empty()) {
-            scratch.assign(r->widgets().begin(), r->widgets().end());
-            for (UiBehaviour* w : scratch)  // one may switch others on or off
-                if (std::find(r->widgets().begin(), r->widgets().end(), w) != r->widgets().end()) LateUpdateOf(*w, cv.dt);
-        }
+void UiSystem::LateUpdates(CanvasState& s, float dt) {
+    // Widgets without a late update of their own leave the list after their first call.
+    size_t kept = 0;
+    for (size_t i = 0; i < s.late.size(); ++i) {
+        UiBehaviour* w = s.late[i];
+        if (w->isActiveAndEnabled()) LateUpdateOf(*w, dt);  // an earlier one may switch it off
+        if (!s.canvas) return;  // the canvas went with it
+        if (!w->lateUpdateUnused) s.late[kept++] = w;
     }
-    if (cv.same) {
-        const std::vector<NodeKey>& keys = cv.state->keys;
-        cv.same = cv.index < keys.size() && keys[cv.index] == KeyOf(go, r, depth, &go == cv.root);
-    } else if (!cv.late) {
-        return;  // nothing left to learn
-    }
-    ++cv.index;
-    for (Transform* child : go.transform()->Children()) {
-        GameObject* cg = child->gameObject();
-        if (!cg->activeInHierarchy() || cg->IsDestroyPending()) continue;
-        CheckNode(*cg, RectOf(cg), depth + 1, groups, cv);
-    }
+    s.late.resize(kept);
 }
 
 void UiSystem::LayoutCanvas(CanvasState& s) {
     Canvas& canvas = *s.canvas;
     RectTransform* rt = canvas.rectTransform();
+    // Cleared first: a value this layout writes that needs another pass to settle marks it again.
+    canvas.layoutDirty = false;
+    s.size = canvas.CanvasSize();
+    s.measure = Text::measureStamp();
     s.targets.clear();
     s.ops.clear();
-    s.nextKeys.clear();
-    if (!rt) {
-        s.keys.clear();
-        return;
-    }
+    s.late.clear();
+    if (!rt) return;
     ++layouts;
     const Vector2 size = s.size;
     Visit v{&s, size.y, &canvas};
@@ -258,18 +215,14 @@ void UiSystem::LayoutCanvas(CanvasState& s) {
     const Vector2 savedMin = rt->aMin, savedMax = rt->aMax, savedPos = rt->position;
     rt->aMin = rt->aMax = Vector2(0);
     rt->position = rt->pivotPoint * size;
-    VisitNode(*canvas.gameObject(), rt, full, UiTransform2D{}, v, GroupState{}, Rect{-1e30f, -1e30f, 2e30f, 2e30f}, 0);
+    VisitNode(*canvas.gameObject(), rt, full, UiTransform2D{}, v, GroupState{}, Rect{-1e30f, -1e30f, 2e30f, 2e30f});
     rt->aMin = savedMin;
     rt->aMax = savedMax;
     rt->position = savedPos;
-    s.nextKeys.front() = KeyOf(*canvas.gameObject(), rt, 0, true);  // as the next check sees it, anchors restored
-    // Layouts that feed each other (fitters over layout groups) may need another pass to settle.
-    s.settle = s.nextKeys != s.keys;
-    std::swap(s.keys, s.nextKeys);
 }
 
 void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRect, const UiTransform2D& parentM,
-                         Visit& v, GroupState groups, Rect clip, uint32_t depth) {
+                         Visit& v, GroupState groups, Rect clip) {
     Rect rect = parentRect;
     UiTransform2D m = parentM;
     bool pushedClip = false;
@@ -314,12 +267,13 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
             v.state->ops.push_back({DrawOp::Kind::PushClip, nullptr, {clip.x, v.canvasHeight - clip.yMax(), clip.width, clip.height}, {}, 1});
         }
         if (auto* layout = r->layoutGroup()) layout->Arrange(*r, rect);
+        for (UiBehaviour* w : r->widgets())
+            if (!w->lateUpdateUnused) v.state->late.push_back(w);
     }
-    v.state->nextKeys.push_back(KeyOf(go, r, depth, root));
     for (Transform* child : go.transform()->Children()) {
         GameObject* cg = child->gameObject();
         if (!cg->activeInHierarchy() || cg->IsDestroyPending()) continue;
-        VisitNode(*cg, RectOf(cg), rect, m, v, groups, clip, depth + 1);
+        VisitNode(*cg, RectOf(cg), rect, m, v, groups, clip);
     }
     if (pushedClip) {
         v.state->ops.push_back({DrawOp::Kind::PopClip, nullptr, {}, {}, 1});
@@ -366,7 +320,7 @@ void UiSystem::HitsAt(Vector2 windowPixel, std::vector<GameObject*>* all, GameOb
     // Overlays lie over the world: topmost canvas first.
     for (auto s = sorted.rbegin(); s != sorted.rend(); ++s) {
         const Canvas* canvas = (*s)->canvas;
-        if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay || (*s)->targets.empty()) continue;
+        if (!canvas || canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay || (*s)->targets.empty()) continue;
         const Vector2 p = screenUp / canvas->EffectiveScale();
         for (auto it = (*s)->targets.rbegin(); it != (*s)->targets.rend(); ++it) {
             UiTransform2D inv;
@@ -382,7 +336,7 @@ void UiSystem::HitsAt(Vector2 windowPixel, std::vector<GameObject*>* all, GameOb
     hitScratch.clear();
     for (const CanvasState* s : sorted) {
         const Canvas* canvas = s->canvas;
-        if (canvas->renderMode != CanvasRenderMode::WorldSpace || s->targets.empty()) continue;
+        if (!canvas || canvas->renderMode != CanvasRenderMode::WorldSpace || s->targets.empty()) continue;
         Vector2 p;
         float distance = 0;
         if (!canvas->ScreenToCanvasPoint(screenUp, p, &distance)) continue;

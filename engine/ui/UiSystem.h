@@ -32,9 +32,9 @@ struct UiRaycastTarget {
 
 // Runs the interface each frame: pointer events at input time (layout first, so hits match what is
 // shown), animations, then the late update of widgets, layout and the draw lists after the late
-// callbacks. A canvas is laid out again only when something that places its widgets changed (rect
-// values, hierarchy, enabled widgets, layout settings, texts); draw lists are built only when drawing
-// is on (the window) or asked for.
+// callbacks. A root canvas is laid out again only when it was marked (a setter of a layout value, the
+// hierarchy, enabled widgets) or its size changed; a frame where nothing changed visits no widget but
+// those with a late update. Draw lists are built only when drawing is on (the window) or asked for.
 class UiSystem : public System {
 public:
     static constexpr Vector2 kDefaultScreen{1080, 1920};
@@ -100,15 +100,14 @@ private:
     };
     struct Visit;
     struct CanvasState;
-    struct CheckVisit;
 
     void SortCanvases();
     void Pass(bool draw, bool late, float dt);
-    bool Unchanged(CanvasState& s, bool late, float dt);
-    void CheckNode(GameObject& go, RectTransform* r, uint32_t depth, GroupState groups, CheckVisit& cv);
+    bool NeedsLayout(const CanvasState& s) const;
+    void LateUpdates(CanvasState& s, float dt);
     void LayoutCanvas(CanvasState& s);
     void VisitNode(GameObject& go, RectTransform* rt, const Rect& parentRect, const UiTransform2D& parentM, Visit& v,
-                   GroupState groups, Rect clip, uint32_t depth);
+                   GroupState groups, Rect clip);
     void Replay(const CanvasState& s, UiDrawList& list);
     GameObject* HitAt(Vector2 windowPixel) const;
     // Every hit under a pixel (`all`, topmost first), or only the topmost (`top`).
@@ -124,11 +123,16 @@ private:
 
     Runtime& rt;
     Vector2 screen = kDefaultScreen;
+    // Enabled canvases in no order (a canvas knows its index, so leaving is O(1)); `sorted` holds the root
+    // ones in drawing order. States of removed canvases wait in `retired` until `sorted` drops them.
     std::vector<std::unique_ptr<CanvasState>> canvases;
-    std::vector<CanvasState*> sorted;  // root canvases of the last pass, drawing order
+    std::vector<CanvasState*> sorted;
+    std::vector<std::unique_ptr<CanvasState>> retired;
+    std::vector<std::unique_ptr<CanvasState>> spare;
+    uint64_t sequence = 0;
+    bool resort = true;
     SlotList<UiAnimation, &UiAnimation::systemSlot> animations;
     std::vector<UiDrawList> drawLists;
-    std::vector<UiBehaviour*> scratch;
     mutable std::vector<std::pair<float, GameObject*>> hitScratch;
     UiDrawCommand base;
     uint64_t pass = 0;

@@ -25,13 +25,14 @@ using namespace engine;
 struct Interface {
     Runtime rt;
     UiSystem* ui = nullptr;
+    GameObject* canvasObject = nullptr;
     int count = 0;
 
     explicit Interface(int widgets) {
         Log::SetQuiet(true);
         ui = rt.AddSystem(std::make_unique<UiSystem>(rt));
         ui->SetScreenSize({1080, 1920});
-        GameObject* canvasObject = rt.CreateGameObject("Canvas");
+        canvasObject = rt.CreateGameObject("Canvas");
         canvasObject->AddComponent<RectTransform>();
         canvasObject->AddComponent<Canvas>();
         count = 1;
@@ -105,6 +106,36 @@ void BM_LatePassWithDrawLists(benchmark::State& state) {
     state.counters["commands"] = static_cast<double>(commands);
 }
 BENCHMARK(BM_LatePassWithDrawLists)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The headless late pass when nothing changed: no widget is laid out or visited but those with a late
+// update of their own (the buttons).
+void BM_IdleLatePass(benchmark::State& state) {
+    Interface ui(static_cast<int>(state.range(0)));
+    const uint64_t before = ui.ui->layoutCount();
+    for (auto _ : state) ui.ui->OnLateUpdate();
+    state.counters["layouts"] = benchmark::Counter(static_cast<double>(ui.ui->layoutCount() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleLatePass)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The headless late pass after a few changes a frame: a label's text (no layout sizes it), a
+// panel's position and a fill (drawing only).
+void BM_LatePassWithAFewChanges(benchmark::State& state) {
+    Interface ui(static_cast<int>(state.range(0)));
+    GameObject* panel = ui.canvasObject->transform()->GetChild(0)->gameObject();
+    Text* label = panel->transform()->GetChild(0)->Find("Label")->gameObject()->GetComponent<Text>();
+    Image* icon = panel->transform()->GetChild(1)->Find("Icon")->gameObject()->GetComponent<Image>();
+    int frame = 0;
+    const uint64_t before = ui.ui->layoutCount();
+    for (auto _ : state) {
+        ++frame;
+        label->SetText(frame % 2 ? "Upgrade <color=#FFD700>10</color>" : "Upgrade <color=#FFD700>9</color>");
+        RectOf(panel)->SetAnchoredPosition({-260, static_cast<float>(frame % 8)});
+        icon->fillAmount = static_cast<float>(frame % 10) / 10;
+        ui.ui->OnLateUpdate();
+    }
+    state.counters["layouts"] = benchmark::Counter(static_cast<double>(ui.ui->layoutCount() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LatePassWithAFewChanges)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // A whole headless frame: queued pointer input, animation, late pass and draw lists.
 void BM_FrameWithInterface(benchmark::State& state) {

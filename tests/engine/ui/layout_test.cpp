@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "UiFixture.h"
@@ -263,29 +264,56 @@ TEST_F(LayoutOnChange, AnUnchangedInterfaceIsNotLaidOutAgainButStillDraws) {
 
 TEST_F(LayoutOnChange, EachKindOfChangeLaysTheCanvasOutAgain) {
     const float labelWidth = W(labels[0]);
+    // Stretched over the row and left alone by its layout: it follows the row's rectangle.
+    GameObject* backdrop = Widget("Backdrop", row);
+    backdrop->AddComponent<LayoutElement>()->SetIgnoreLayout(true);
+    R(backdrop).SetAnchors({0, 0}, {1, 1});
+    R(backdrop).SetSizeDelta({0, 0});
+    ASSERT_TRUE(Settle());
     struct Case {
         const char* what;
         std::function<void()> change;
         std::function<bool()> shows;
     };
     const Case cases[] = {
-        {"a field written directly", [&] { R(row).SetAnchoredPosition({0, 50}); },
+        {"a position", [&] { R(row).SetAnchoredPosition({0, 50}); },
          [&] { return R(labels[0]).computed().toCanvas.ty > 300; }},
+        {"a pivot", [&] { R(row).SetPivot({0, 0.5f}); }, [&] { return std::abs(X(row) - 400) < 1e-3f; }},
+        {"anchors", [&] { R(row).SetAnchors({0, 0.5f}, {0, 0.5f}); }, [&] { return std::abs(X(row)) < 1e-3f; }},
+        {"the parent resized", [&] { R(row).SetSizeDelta({700, 100}); }, [&] { return W(backdrop) == 700; }},
         {"a longer text", [&] { labels[0]->GetComponent<Text>()->SetText("abcdefgh"); },
          [&] { return W(labels[0]) > labelWidth * 1.5f; }},
         {"a larger font", [&] { labels[1]->GetComponent<Text>()->SetFontSize(28); },
          [&] { return W(labels[1]) > labelWidth * 1.5f; }},
+        {"tags shown as text", [&] { labels[2]->GetComponent<Text>()->SetText("<color=#FF0000>ab</color>"); },
+         [&] { return W(labels[2]) < labelWidth * 0.75f; }},
+        {"tags no longer parsed", [&] { labels[2]->GetComponent<Text>()->SetRichText(false); },
+         [&] { return W(labels[2]) > labelWidth * 2; }},
         {"a child switched off", [&] { labels[0]->SetActive(false); }, [&] { return std::abs(X(labels[1]) - X(row)) < 1e-3f; }},
+        {"a child switched on", [&] { labels[0]->SetActive(true); }, [&] { return X(labels[1]) > X(labels[0]); }},
         {"siblings reordered", [&] { labels[2]->transform()->SetAsFirstSibling(); },
-         [&] { return X(labels[2]) < X(labels[1]); }},
-        {"a layout setting", [&] { layout->SetSpacing(40); }, [&] { return X(labels[1]) - X(labels[2]) > W(labels[2]) + 39; }},
-        {"a widget enabled", [&] { labels[1]->AddComponent<LayoutElement>()->SetPreferredWidth(300); },
-         [&] { return W(labels[1]) == 300; }},
+         [&] { return X(labels[2]) < X(labels[0]); }},
+        {"a layout setting", [&] { layout->SetSpacing(40); }, [&] { return X(labels[0]) - X(labels[2]) > W(labels[2]) + 39; }},
+        {"a widget enabled", [&] { labels[1]->AddComponent<LayoutElement>()->SetPreferredWidth(120); },
+         [&] { return W(labels[1]) == 120; }},
+        {"a layout element's setting", [&] { labels[1]->GetComponent<LayoutElement>()->SetPreferredWidth(80); },
+         [&] { return W(labels[1]) == 80; }},
+        {"a widget disabled", [&] { labels[0]->GetComponent<Text>()->SetEnabled(false); }, [&] { return W(labels[0]) == 0; }},
         {"a scale", [&] { labels[1]->transform()->SetLocalScale({2, 2, 1}); },
          [&] { return R(labels[1]).computed().toCanvas.a == 2; }},
-        {"the screen size", [&] { ui->SetScreenSize({1000, 600}); }, [&] { return X(row) > 150; }},
+        {"a rotation", [&] { labels[1]->transform()->SetLocalEulerAngles({0, 0, 90}); },
+         [&] { return std::abs(R(labels[1]).computed().toCanvas.a) < 1e-5f; }},
+        {"a canvas group's alpha", [&] { row->AddComponent<CanvasGroup>()->SetAlpha(0.5f); },
+         [&] { return R(labels[1]).computed().alpha == 0.5f; }},
+        {"a fitter on the row", [&] { row->AddComponent<ContentSizeFitter>()->SetHorizontalFit(FitMode::PreferredSize); },
+         [&] { return W(row) < 400 && W(backdrop) == W(row); }},
+        {"the screen size", [&] { ui->SetScreenSize({1000, 600}); }, [&] { return R(canvasObject).computed().rect.width == 1000; }},
+        {"a child added", [&] { Widget("D", row)->AddComponent<Text>()->SetText("abcd"); },
+         [&] { return X(labels[0]) < X(row->transform()->Find("D")->gameObject()); }},
         {"a child moved to another parent", [&] { labels[1]->transform()->SetParent(canvasObject->transform(), false); },
-         [&] { return X(labels[1]) < X(row); }},
+         [&] { return labels[1]->transform()->parent() == canvasObject->transform() && W(row) < 320; }},
+        {"a child destroyed", [&] { rt.DestroyImmediate(row->transform()->Find("D")->gameObject()); },
+         [&] { return row->transform()->Find("D") == nullptr && W(row) < 250; }},
     };
     for (const Case& c : cases) {
         const uint64_t before = ui->layoutCount();
@@ -297,6 +325,70 @@ TEST_F(LayoutOnChange, EachKindOfChangeLaysTheCanvasOutAgain) {
     }
 }
 
+TEST_F(LayoutOnChange, ChangesThatOnlyDrawLayNothingOut) {
+    // A label no layout measures: its text changes only what is drawn.
+    GameObject* free = Widget("Free", nullptr, {200, 40});
+    Text* freeText = free->AddComponent<Text>();
+    freeText->SetText("12");
+    Image* bar = WithImage(Widget("Bar", nullptr, {200, 20}, {0, -100}));
+    bar->type = ImageType::Filled;
+    Button* button = MakeButton("Button", nullptr, {100, 50}, {0, 200});
+    ASSERT_TRUE(Settle());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"a text colour", [&] { labels[0]->GetComponent<Text>()->color = {1, 0, 0, 1}; }},
+        {"the text of a label no layout sizes", [&] { freeText->SetText("13"); }},
+        {"a fill and a sprite", [&] {
+             bar->fillAmount = 0.25f;
+             bar->sprite = "panel";
+         }},
+        {"a value set to what it was", [&] {
+             R(row).SetAnchoredPosition(R(row).anchoredPosition());
+             labels[0]->GetComponent<Text>()->SetText("abcd");
+             layout->SetSpacing(layout->spacing());
+         }},
+        {"a pointer over a button", [&] {
+             Vector2 p;
+             ASSERT_TRUE(driver.ScreenCenterOf("Canvas/Button", p));
+             driver.Move(p);
+         }},
+        {"the canvas moved in the world", [&] { canvasObject->transform()->SetPosition({5, 0, 0}); }},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = ui->layoutCount();
+        c.change();
+        for (int i = 0; i < 3; ++i) rt.Step(0.02f);
+        EXPECT_EQ(ui->layoutCount(), before) << c.what;
+    }
+    EXPECT_EQ(driver.TextOf("Canvas/Free"), "13");
+    // Late updates still run: the button under the pointer shows it.
+    EXPECT_EQ(button->GetComponent<Image>()->tint, button->colors.highlightedColor);
+}
+
+TEST_F(LayoutOnChange, AChangeLaysOutOnlyItsOwnCanvas) {
+    GameObject* other = rt.CreateGameObject("Other");
+    other->AddComponent<RectTransform>()->SetSizeDelta({200, 100});
+    other->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+    GameObject* mark = rt.CreateGameObject("Mark", other->transform());
+    mark->AddComponent<RectTransform>();
+    WithImage(mark);
+    ASSERT_TRUE(Settle());
+    const uint64_t otherPass = R(mark).computed().pass;
+    const uint64_t rowPass = R(labels[0]).computed().pass;
+    labels[0]->GetComponent<Text>()->SetText("abcdefgh");
+    rt.Step(0.02f);
+    EXPECT_GT(R(labels[0]).computed().pass, rowPass);
+    EXPECT_EQ(R(mark).computed().pass, otherPass);
+    R(mark).SetSizeDelta({10, 10});
+    rt.Step(0.02f);
+    EXPECT_GT(R(mark).computed().pass, otherPass);
+    EXPECT_EQ(R(mark).computed().rect.width, 10);
+}
+
 TEST_F(LayoutOnChange, HitsFollowRaycastSettingsWithoutAMove) {
     Button* b = MakeButton("Button", nullptr, {100, 100}, {0, -200});
     const Vector2 centre{400, 500};  // window pixels, y down
@@ -306,6 +398,38 @@ TEST_F(LayoutOnChange, HitsFollowRaycastSettingsWithoutAMove) {
     b->GetComponent<Image>()->SetRaycastTarget(true);
     b->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
     EXPECT_EQ(ui->Raycast(centre), nullptr);
+}
+
+TEST_F(Layout, CanvasesOfOneSortingOrderDrawInTheOrderTheyWereEnabled) {
+    // Each canvas draws one image whose red channel names it.
+    auto make = [&](float red, int order) {
+        GameObject* go = rt.CreateGameObject("Canvas" + std::to_string(red));
+        go->AddComponent<RectTransform>();
+        go->AddComponent<Canvas>()->sortingOrder = order;
+        GameObject* fill = rt.CreateGameObject("Fill", go->transform());
+        fill->AddComponent<RectTransform>();
+        WithImage(fill, {red, 0, 0, 1});
+        return go;
+    };
+    auto drawn = [&] {
+        std::string names;
+        for (const UiDrawList& l : ui->BuildDrawLists())
+            if (!l.commands.empty()) names += static_cast<char>('A' + std::lround(l.commands.front().color.r * 10) - 1);
+        return names;
+    };
+    GameObject* a = make(0.1f, 1);
+    make(0.2f, 1);
+    GameObject* c = make(0.3f, 1);
+    make(0.4f, -1);
+    EXPECT_EQ(drawn(), "DABC");
+    a->SetActive(false);  // its place in the system's list goes to another canvas
+    EXPECT_EQ(drawn(), "DBC");
+    a->SetActive(true);
+    EXPECT_EQ(drawn(), "DBCA");
+    c->GetComponent<Canvas>()->sortingOrder = 2;
+    EXPECT_EQ(drawn(), "DBAC");
+    rt.DestroyImmediate(a);
+    EXPECT_EQ(drawn(), "DBC");
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ TEST_F(Widgets, FilledImagesCarryTheirFillAndHiddenOnesDrawNothing) {
 }
 
 TEST_F(Widgets, ATextHandsItsFontAndGradientToTheRendererAndAFontChangeRelaysIt) {
-    Text* t = Widget("Crit")->AddComponent<Text>();
+    GameObject* crit = Widget("Crit");
+    crit->AddComponent<ContentSizeFitter>()->SetHorizontalFit(FitMode::PreferredSize);  // sized by its text
+    Text* t = crit->AddComponent<Text>();
     t->SetText("CRIT!");
     t->enableVertexGradient = true;
     t->colorGradient = {{1, 1, 0, 1}, {1, 1, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
