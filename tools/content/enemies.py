@@ -637,6 +637,8 @@ class Species:
             comp("AudioSource", {"playOnAwake": False, "volume": 0.5}),
             comp("Animator", {"controller": "enemyAnims"}, cid=f"{self.id}.anim"),
             comp("RatAi", self.rat_fields(muzzles)),
+            # Asleep while off screen and away from the robot; it hides the first child, the model.
+            comp("OffScreenOptimizer", {}),
         ]
 
     def prefab(self):
