@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,12 +24,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
 #include "game/RegisterGame.h"
+#include "game/play/MovementController.h"
+#include "game/play/PlayerStates.h"
 #include "game/play/Pool.h"
 #include "game/play/Projectile.h"
 #include "game/play/RatAi.h"
-#include "game/play/PlayerStates.h"
 #include "RobotScene.h"
-#include "game/play/MovementController.h"
 
 namespace {
 
@@ -146,7 +145,8 @@ TEST_F(BestiaryContentTest, EveryTemplatesPartsAreItsOwnAndStartHidden) {
     {
         Json sheet;
         std::string error;
-        ASSERT_TRUE(engine::ReadJsonFile(std::filesystem::path(SCRAPBOT_CONTENT) / "ui" / "sprites.json", sheet, error));
+        const auto path = std::filesystem::path(SCRAPBOT_CONTENT) / "ui" / "sprites.json";
+        ASSERT_TRUE(engine::ReadJsonFile(path, sheet, error)) << error;
         for (const Json& s : sheet["sprites"]) sprites.insert(s["id"].get<std::string>());
     }
     for (int i = 0; i < eRatCount; ++i) {
@@ -245,10 +245,10 @@ TEST_F(BestiaryContentTest, EveryTemplatesPartsAreItsOwnAndStartHidden) {
             case eRatType::Melee: {
                 // The bite is a trigger in front of the body, reaching the enemy through its body; shots and
                 // the robot's targeting pass through volumes tagged "Range".
-                bool bite = false;
-                for (const engine::Collider* c : rat->gameObject()->GetComponentsInChildren<engine::Collider>(true))
-                    bite = bite || (c->isTrigger && c->gameObject() != rat->gameObject() && c->gameObject()->CompareTag("Range"));
-                EXPECT_TRUE(bite);
+                const auto colliders = rat->gameObject()->GetComponentsInChildren<engine::Collider>(true);
+                EXPECT_TRUE(std::any_of(colliders.begin(), colliders.end(), [&](const engine::Collider* c) {
+                    return c->isTrigger && c->gameObject() != rat->gameObject() && c->gameObject()->CompareTag("Range");
+                }));
                 break;
             }
             default: break;
@@ -278,7 +278,7 @@ TEST_F(BestiaryContentTest, RangesAndTimingsAreSane) {
         EXPECT_GT(rat->attackRange, 0);
         EXPECT_GT(rat->sightRange, rat->attackRange);
         EXPECT_LT(rat->sightRange, rat->maxSpawnDistance);
-        if (rat->mainType == eRatType::Melee || rat->mainType == eRatType::Shooter || rat->mainType == eRatType::Bomber) {
+        if (rat->mainType != eRatType::Flying) {
             EXPECT_GT(rat->damage, 0);
         }
         if (rat->mainType == eRatType::Shooter || rat->mainType == eRatType::Bomber) {
@@ -344,13 +344,15 @@ TEST_F(BestiaryContentTest, FamiliesRiseFourfoldAlongTheAreasAndLookApart) {
         EXPECT_LE(perArea, 5) << ToString(byArea[i].first);
     }
 
-    const eRat looks[] = {eRat::Base_Normal,  eRat::BasicAttack_Normal, eRat::MeeleeZ1_Normal, eRat::MeeleeZ2_Normal,
-                          eRat::Shooter_Normal, eRat::Bomber_Normal,    eRat::Boss,            eRat::Flying_Normal,
-                          eRat::BossZone2,    eRat::BossZone3,          eRat::BossZone4,       eRat::BossZone5,
-                          eRat::BossZone6,    eRat::Satellite,          eRat::Rat_PurpleFragment, eRat::Crab_Base_Normal,
-                          eRat::Crab_AttackType1_Normal, eRat::Crab_AttackType2_Normal, eRat::Crab_AttackType3_Normal,
-                          eRat::Crab_Chest_Normal, eRat::Crab_Bomber_Normal, eRat::Crab_Shooter_Normal,
-                          eRat::Crab_Laser_Normal, eRat::Crab_PurpleFragment, eRat::Crab_Crystal, eRat::Shark_Type1};
+    const eRat looks[] = {eRat::Base_Normal,         eRat::BasicAttack_Normal,      eRat::MeeleeZ1_Normal,
+                          eRat::MeeleeZ2_Normal,     eRat::Shooter_Normal,          eRat::Bomber_Normal,
+                          eRat::Boss,                eRat::Flying_Normal,           eRat::BossZone2,
+                          eRat::BossZone3,           eRat::BossZone4,               eRat::BossZone5,
+                          eRat::BossZone6,           eRat::Satellite,               eRat::Rat_PurpleFragment,
+                          eRat::Crab_Base_Normal,    eRat::Crab_AttackType1_Normal, eRat::Crab_AttackType2_Normal,
+                          eRat::Crab_AttackType3_Normal, eRat::Crab_Chest_Normal,   eRat::Crab_Bomber_Normal,
+                          eRat::Crab_Shooter_Normal, eRat::Crab_Laser_Normal,       eRat::Crab_PurpleFragment,
+                          eRat::Crab_Crystal,        eRat::Shark_Type1};
     std::vector<std::pair<engine::Color, size_t>> seen;  // body colour and number of parts
     for (eRat species : looks) {
         const RatAi* rat = Build(species);
@@ -418,10 +420,11 @@ TEST_F(BestiaryFightTest, EachAttackKindReachesTheRobot) {
         eRat species;
         float distance;
     };
-    for (const Case c : {Case{eRat::BasicAttack_Normal, 6}, Case{eRat::MeeleeZ2_Rare, 8}, Case{eRat::Crab_AttackType1_Normal, 6},
-                         Case{eRat::Shark_Type1, 9}, Case{eRat::Shooter_Normal, 8}, Case{eRat::Crab_Laser_Normal, 10},
-                         Case{eRat::Satellite, 10}, Case{eRat::Bomber_Normal, 9}, Case{eRat::Crab_Bomber_Normal, 9},
-                         Case{eRat::BossZone3, 12}}) {
+    const Case cases[] = {{eRat::BasicAttack_Normal, 6}, {eRat::MeeleeZ2_Rare, 8},  {eRat::Crab_AttackType1_Normal, 6},
+                          {eRat::Shark_Type1, 9},        {eRat::Shooter_Normal, 8}, {eRat::Crab_Laser_Normal, 10},
+                          {eRat::Satellite, 10},         {eRat::Bomber_Normal, 9},  {eRat::Crab_Bomber_Normal, 9},
+                          {eRat::BossZone3, 12}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(ToString(c.species)));
         vitals->Heal(1e6f);
         RatAi* rat = Place(c.species, c.distance);
