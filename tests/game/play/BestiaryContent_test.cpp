@@ -410,6 +410,16 @@ protected:
 
     float Vitals() const { return vitals->currentHealth + vitals->currentShield; }
 
+    // A live copy of a template in flight (pooled copies and clones carry the template's name first).
+    const engine::GameObject* Flying(const std::string& name) const {
+        for (const auto& o : scene.rt.Objects()) {
+            const auto* go = dynamic_cast<const engine::GameObject*>(o.get());
+            if (go && go->activeInHierarchy() && go->name().rfind(name, 0) == 0 && go->GetComponent<engine::Rigidbody>())
+                return go;
+        }
+        return nullptr;
+    }
+
     RobotScene scene;
     PlayerStates* vitals = nullptr;
 };
@@ -430,21 +440,28 @@ TEST_F(BestiaryFightTest, EachAttackKindReachesTheRobot) {
         RatAi* rat = Place(c.species, c.distance);
         ASSERT_NE(rat, nullptr);
         const float before = Vitals();
-        // What it sends at the robot, by the name of the object it spawns.
+        // What it sends at the robot, by the name of the object it spawns; a bite sends nothing.
         const std::string sent = rat->mainType == eRatType::Shooter ? rat->projectile
                                  : rat->mainType == eRatType::Bomber ? "Grenade"
                                                                      : "";
-        bool reached = false, thrown = false;
-        for (int frame = 0; frame < 300 && !reached && !thrown; ++frame) {
+        bool reached = false;
+        const engine::GameObject* thrown = nullptr;
+        for (int frame = 0; frame < 400 && !reached && !thrown; ++frame) {
             scene.rt.Step(0.02f);
             reached = Vitals() < before;
-            // Shots come from the pool, as copies of its template.
-            thrown = !sent.empty() && (scene.rt.Find(sent) || scene.rt.Find(sent + "(Clone)"));
+            if (!sent.empty()) thrown = Flying(sent);
         }
-        if (sent.empty())
+        if (sent.empty()) {
             EXPECT_TRUE(reached) << "a bite landed";
-        else
-            EXPECT_TRUE(thrown) << sent << " flew";
+        } else {
+            ASSERT_NE(thrown, nullptr) << sent << " flew";
+            // Thrown from the enemy towards the robot.
+            const Vector3 toRobot = vitals->transform()->position() - rat->transform()->position();
+            const Vector3 from = thrown->transform()->position();
+            for (int frame = 0; frame < 5; ++frame) scene.rt.Step(0.02f);
+            const Vector3 moved = thrown->transform()->position() - from;
+            EXPECT_GT(engine::Math::Dot(Vector3(moved.x, 0, moved.z), Vector3(toRobot.x, 0, toRobot.z)), 0) << sent;
+        }
         rat->RemoveRatWithoutReward();
         scene.rt.Step(0.02f);
     }
