@@ -52,8 +52,9 @@ AREAS = [
 
 # The start area keeps its enemies in its four corners with a short patrol, beyond the weapon's first reach of the
 # start and of its barrels' line of fire: a new robot steps out of the safe zone before its first fight.
-CORNERS = [(15, 15), (-15, 15), (15, -15), (-15, -15)]
+CORNERS = [(15, 15), (15, -15), (-15, -15), (-15, 15)]  # the last for the gate
 START_PATROL = 3
+START_CLEARANCE = 18
 
 # Timed gates: area, species, enemies per round, countdown seconds.
 GATES = [
@@ -67,6 +68,7 @@ GROUND_Y = 0.05  # a little over the ground, in the area's frame
 CLEAR_OF_PROPS = 1.6
 CLEAR_OF_MARKERS = 6.5
 CLEAR_OF_EXPLOSIVES = 3.0
+GATE_PLATE = 1.5  # the gate's plate and posts reach a little past its spawn points
 
 
 def r2(v):
@@ -93,10 +95,10 @@ def templates():
 
 
 def footprints():
-    """A radius around each prop's origin that its collider covers, by prefab id."""
+    """Radii round each prop's origin that its collider and its visible parts cover, by prefab id."""
     out = {}
     for p in load(CONTENT / "prefabs" / "world" / "props.json")["prefabs"]:
-        r = 0.0
+        r, seen = 0.0, 0.0
         for c in p["root"].get("components", []):
             f = c.get("fields", {})
             centre = f.get("center", {"x": 0, "z": 0})
@@ -106,13 +108,18 @@ def footprints():
                 r = max(r, off + math.hypot(s["x"], s["z"]) / 2)
             elif c["type"] in ("CapsuleCollider", "SphereCollider"):
                 r = max(r, off + f.get("radius", 0.5))
-        out[p["id"]] = r
+        for part in p["root"].get("children", []):
+            at = part.get("position", {"x": 0, "z": 0})
+            size = part.get("scale", {"x": 1, "z": 1})
+            seen = max(seen, math.hypot(at["x"], at["z"]) + max(size["x"], size["z"]) / 2)
+        out[p["id"]] = (r, max(r, seen))
     return out
 
 
 def areas():
     """Each main area's centre, ground half-size and what spawn points keep clear of: circles (x, z, r) round the
-    props and the safe zone, and the sub-areas' pockets (x, z, half-x, half-z), which open later with their own."""
+    props' bodies and the safe zone, the sub-areas' pockets (x, z, half-x, half-z), which open later with their
+    own, and circles round everything the props show, which a gate's plate keeps clear of."""
     earth = load(CONTENT / "prefabs" / "world" / "earth.json")["prefabs"][0]["root"]
     group = next(c for c in earth["children"] if c.get("id") == "earthAreas")
     feet = footprints()
@@ -120,7 +127,7 @@ def areas():
     for a in group["children"]:
         centre = a["position"]
         half = (20.0, 20.0)
-        circles, pockets = [], []
+        circles, pockets, shown = [], [], []
         for c in a.get("children", []):
             p = c.get("position", {"x": 0, "y": 0, "z": 0})
             name = c.get("name", "")
@@ -131,11 +138,14 @@ def areas():
             elif name.startswith("SubArea"):
                 floor = next(g for g in c["children"] if g.get("name") == "Ground")
                 pockets.append((p["x"], p["z"], floor["scale"]["x"] / 2 + 1.5, floor["scale"]["z"] / 2 + 1.5))
-            elif c.get("prefab") in feet and feet[c["prefab"]] > 0:
+            elif c.get("prefab") in feet:
                 sc = c.get("scale", {"x": 1, "z": 1})
-                circles.append((p["x"], p["z"], feet[c["prefab"]] * max(sc["x"], sc["z"]) + CLEAR_OF_PROPS))
+                body, seen = (r * max(sc["x"], sc["z"]) for r in feet[c["prefab"]])
+                if body > 0:
+                    circles.append((p["x"], p["z"], body + CLEAR_OF_PROPS))
+                shown.append((p["x"], p["z"], seen + GATE_PLATE))
         circles += [(x - centre["x"], z - centre["z"], CLEAR_OF_EXPLOSIVES) for x, z in explosives()]
-        out.append((centre, half, (circles, pockets)))
+        out.append((centre, half, (circles, pockets), (circles + shown, pockets)))
     return out
 
 
@@ -160,11 +170,16 @@ def clear(x, z, half, blocked, taken, spacing):
 
 
 def cluster(seed_angle, ring, half, blocked, taken, count, at=None):
-    """`count` spawn points round the first clear centre on a ring, searched by angle then by radius, or round `at`."""
-    centres = [at] if at else [
-        (radius * math.cos(a) * half[0] / 20, radius * math.sin(a) * half[1] / 20)
-        for radius in sorted(range(5, 19), key=lambda r: (abs(r - ring), r))
-        for a in (seed_angle + step * math.tau / 36 for step in range(36))]
+    """`count` spawn points round the first clear centre on a ring, searched by angle then by radius, or near `at`."""
+    if at:
+        centres = [(at[0] + d * math.cos(a), at[1] + d * math.sin(a))
+                   for d in range(9) for a in (step * math.tau / 12 for step in range(12 if d else 1))]
+        # Still beyond the weapon's first reach of the start.
+        centres = [c for c in centres if math.hypot(*c) >= START_CLEARANCE]
+    else:
+        centres = [(radius * math.cos(a) * half[0] / 20, radius * math.sin(a) * half[1] / 20)
+                   for radius in sorted(range(5, 19), key=lambda r: (abs(r - ring), r))
+                   for a in (seed_angle + step * math.tau / 36 for step in range(36))]
     for cx, cz in centres:
         if not clear(cx, cz, half, blocked, taken, 5.5):
             continue
@@ -282,7 +297,7 @@ def main():
     world = areas()
     roots = []
     for k, spawners in enumerate(AREAS):
-        centre, half, blocked = world[k]
+        centre, half, blocked, gate_blocked = world[k]
         taken = []
         children = []
         for n, groups in enumerate(spawners):
@@ -296,7 +311,7 @@ def main():
                                     [group(s, a, k, fields) for s, a in groups], on_start=k == 0))
         for gate in (g for g in GATES if g[0] == k):
             _, species, kills, seconds = gate
-            points = cluster(math.tau * 0.6 + k, 12, half, blocked, taken, 3,
+            points = cluster(math.tau * 0.6 + k, 12, half, gate_blocked, taken, 3,
                              CORNERS[len(spawners)] if k == 0 else None)
             taken += points
             gx, gz = (sum(p[0] for p in points) / 3, sum(p[1] for p in points) / 3)
