@@ -446,12 +446,21 @@ TEST_F(BestiaryFightTest, EachAttackKindReachesTheRobot) {
                                                                      : "";
         bool reached = false;
         const engine::GameObject* thrown = nullptr;
+        std::set<std::string> played;  // the animation states it went through
         for (int frame = 0; frame < 400 && !reached && !thrown; ++frame) {
             scene.rt.Step(0.02f);
             reached = Vitals() < before;
             if (!sent.empty()) thrown = Flying(sent);
+            played.insert(rat->ratAnim->GetCurrentAnimatorStateInfo(0).name);
         }
+        scene.rt.Step(0.02f);
+        played.insert(rat->ratAnim->GetCurrentAnimatorStateInfo(0).name);
+        const char* attack = rat->mainType == eRatType::Melee     ? "Attack"
+                             : rat->mainType == eRatType::Shooter ? "Shoot"
+                                                                  : "Grenade";
+        EXPECT_TRUE(played.count(attack)) << attack;
         if (sent.empty()) {
+            EXPECT_TRUE(played.count("Run")) << "it ran to the robot";
             EXPECT_TRUE(reached) << "a bite landed";
         } else {
             ASSERT_NE(thrown, nullptr) << sent << " flew";
