@@ -2,11 +2,13 @@
 """Writes the bestiary: one template per species ("enemy_" + species name), the enemy shots, the shared
 animation and sounds, and the species icons. Run from anywhere; it rewrites the files it owns:
 
-    content/prefabs/play/enemies_<family>.json, content/prefabs/play/enemy_shots.json,
+    content/prefabs/play/enemies_<family>.json (also enemies_shots.json and enemies_ui.json),
     content/assets/play/enemies.json, and the "sprite:rat_" entries of content/ui/sprites.json.
 
-Numbers follow the content plan: experience x4 per area tier, strength steps x1.5 / x2.5 / x4 for
-health and rewards, sizes and tints growing with the step."""
+Numbers follow the content plan: experience x4 per area tier (a family's tier is the Earth area that
+brings it; tools/content/earth_enemies.py reads them), strength steps x1.5 / x2.5 / x4 for health and
+rewards, sizes and tints growing with the step. References to other content (coins, floating numbers,
+hit effects) are written once their templates exist."""
 
 import json
 import math
@@ -256,10 +258,6 @@ def acc_fragment(f, body):
     return [crystal("Crystal", (0, 0.98, -0.12), f["fragment"])], []
 
 
-def acc_crab_big_claws(f, body):
-    return [], []
-
-
 def acc_crab_spikes(f, body):
     bone = (0.95, 0.92, 0.86)
     return [part(f"Spike{i}", "box", (x, 0.92, -0.05), (0.14, 0.2, 0.14), bone, rotation=(0, 45, 0))
@@ -341,7 +339,7 @@ FAMILIES = {
                       tier=8, speed=2.6, sight=8, attack=0, patrol=7, damage=0, canAttack=False, chase=False,
                       extra=["shell1"], file="crabs"),
     "Crab_AttackType1": dict(kind=MELEE, creature=OCEAN, model="crab", colour=(0.84, 0.16, 0.15),
-                             accessory=acc_crab_big_claws, clawSize=1.55, tier=8, speed=2.7, sight=9, attack=2.0,
+                             accessory=acc_none, clawSize=1.55, tier=8, speed=2.7, sight=9, attack=2.0,
                              patrol=6, damage=14, push=5, extra=["brokenClaws"], file="crabs"),
     "Crab_AttackType2": dict(kind=MELEE, creature=OCEAN, model="crab", colour=(0.56, 0.3, 0.72),
                              accessory=acc_crab_spikes, tier=9, speed=3.4, sight=10, attack=2.0, patrol=7,
