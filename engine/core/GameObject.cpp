@@ -106,6 +106,29 @@ void GameObject::SetActive(bool active) {
     RecomputeHierarchy(!p || p->gameObject()->activeInHierarchy());
 }
 
+namespace {
+
+// The children as they were when a walk began (callbacks may reparent), kept on one stack shared by
+// the nested walks, so activating and deactivating objects allocates nothing once it has grown.
+struct ChildrenSnapshot {
+    static std::vector<Transform*>& Stack() {
+        thread_local std::vector<Transform*> stack;
+        return stack;
+    }
+    explicit ChildrenSnapshot(const Transform& t) : begin(Stack().size()) {
+        const auto& children = t.Children();
+        Stack().insert(Stack().end(), children.begin(), children.end());
+        end = Stack().size();
+    }
+    ~ChildrenSnapshot() { Stack().resize(begin); }
+    ChildrenSnapshot(const ChildrenSnapshot&) = delete;
+    ChildrenSnapshot& operator=(const ChildrenSnapshot&) = delete;
+    Transform* At(size_t i) const { return Stack()[i]; }  // by index: nested walks may grow the stack
+    size_t begin, end = 0;
+};
+
+}  // namespace
+
 void GameObject::RecomputeHierarchy(bool parentActive) {
     const bool now = parentActive && selfActive;
     if (now == hierarchyActive) return;
@@ -120,8 +143,8 @@ void GameObject::RecomputeHierarchy(bool parentActive) {
                 DeactivateComponent(*components[i]);
         }
     }
-    const std::vector<Transform*> kids = transformPtr->Children();
-    for (Transform* c : kids) c->gameObject()->RecomputeHierarchy(hierarchyActive);
+    ChildrenSnapshot kids(*transformPtr);
+    for (size_t i = kids.begin; i < kids.end; ++i) kids.At(i)->gameObject()->RecomputeHierarchy(hierarchyActive);
 }
 
 void GameObject::EndBuild() {
@@ -131,9 +154,9 @@ void GameObject::EndBuild() {
             if (!hierarchyActive) break;
             ActivateComponent(*components[i]);
         }
-    const std::vector<Transform*> kids = transformPtr->Children();
-    for (Transform* c : kids)
-        if (c->gameObject()->building) c->gameObject()->EndBuild();
+    ChildrenSnapshot kids(*transformPtr);
+    for (size_t i = kids.begin; i < kids.end; ++i)
+        if (GameObject* child = kids.At(i)->gameObject(); child->building) child->EndBuild();
 }
 
 void GameObject::RunDestroyCallbacks() {

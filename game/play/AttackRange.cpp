@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/scene/media/Animator.h"
+#include "game/play/OffScreenOptimizer.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
 #include "game/play/WeaponManager.h"
@@ -76,7 +77,7 @@ void AttackRange::OnTriggerEnter(engine::Collider& other) {
     // An enemy with several colliders is one entry.
     for (const Enemy& e : enemyTransforms)
         if (e.transform == enemy) return;
-    enemyTransforms.push_back(Enemy{enemy, ai});
+    enemyTransforms.push_back(Enemy{enemy, ai, enemy->gameObject()->GetComponent<OffScreenOptimizer>()});
 }
 
 void AttackRange::OnTriggerExit(engine::Collider& other) {
@@ -124,11 +125,17 @@ bool AttackRange::IsTargeted(const engine::Transform* enemy) const {
 bool AttackRange::Usable(const Enemy& enemy) {
     const engine::Transform* t = enemy.transform.Get();
     if (!t || !t->gameObject()->activeInHierarchy() || t->gameObject()->IsDestroyPending()) return false;
-    return true;
+    const OffScreenOptimizer* view = enemy.view.Get();
+    return !view || view->IsOn;
 }
 
 void AttackRange::SetClosestEnemyAsTarget() {
-    std::erase_if(enemyTransforms, [](const Enemy& e) { return !Usable(e); });
+    // A dropped enemy that lives on (off screen, inactive) would otherwise keep its icon untargeted.
+    std::erase_if(enemyTransforms, [this](const Enemy& e) {
+        if (Usable(e)) return false;
+        RemoveIcon(e.ai.Get());
+        return true;
+    });
     TargetList& targeted = *enemyTargetedTransforms;
     if (enemyTransforms.empty()) {
         targeted.clear();

@@ -11,6 +11,7 @@
 #include "game/play/RobotController.h"
 #include "game/state/Refs.h"
 
+class OffScreenOptimizer;
 class RatAi;
 class WeaponManager;
 
@@ -27,6 +28,7 @@ public:
     struct Enemy {
         engine::Handle<engine::Transform> transform;
         engine::Handle<RatAi> ai;
+        engine::Handle<OffScreenOptimizer> view;
     };
 
     PrefabRef targetIcon;  // the aim-icon template, its animator with the bool "Aim"

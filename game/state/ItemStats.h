@@ -11,7 +11,7 @@
 template <class Self>
 struct ItemStatRules {
     std::string LevelKey() const { return PrefKey(Self::levelKeyPrefix, self().Title, self().PropertyName); }
-    int CurrentLevel() const { return Prefs().GetInt(LevelKey(), 1); }
+    int CurrentLevel() const { return PrefIntAt(Self::levelKeyPrefix, self().Title, self().PropertyName, 1); }
     void SetCurrentLevel(int level) { Prefs().SetInt(LevelKey(), level); }
 
     float ValueAt(int level) const {

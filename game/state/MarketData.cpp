@@ -12,11 +12,11 @@ std::string MarketUpgradeProperty<Keys>::LevelKey() const { return PrefKey(Keys:
 template <class Keys>
 std::string MarketUpgradeProperty<Keys>::MaxLevelKey() const { return PrefKey(Keys::boostMax, Title); }
 template <class Keys>
-int MarketUpgradeProperty<Keys>::CurrentLevel() const { return Prefs().GetInt(LevelKey(), 0); }
+int MarketUpgradeProperty<Keys>::CurrentLevel() const { return PrefIntAt(Keys::boostLevel, Title, {}, 0); }
 template <class Keys>
 void MarketUpgradeProperty<Keys>::SetCurrentLevel(int level) { Prefs().SetInt(LevelKey(), level); }
 template <class Keys>
-int MarketUpgradeProperty<Keys>::MaxLevel() const { return Prefs().GetInt(MaxLevelKey(), 10); }
+int MarketUpgradeProperty<Keys>::MaxLevel() const { return PrefIntAt(Keys::boostMax, Title, {}, 10); }
 template <class Keys>
 void MarketUpgradeProperty<Keys>::SetMaxLevel(int level) { Prefs().SetInt(MaxLevelKey(), level); }
 

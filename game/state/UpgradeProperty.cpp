@@ -19,7 +19,7 @@ bool SpecialLevelRequirement::Matches(int level) const {
 
 std::string UpgradeProperty::LevelKey() const { return PrefKey("UpgradePropertyCurrentLevel", Title); }
 
-int UpgradeProperty::CurrentLevel() const { return Prefs().GetInt(LevelKey(), 1); }
+int UpgradeProperty::CurrentLevel() const { return PrefIntAt("UpgradePropertyCurrentLevel", Title, {}, 1); }
 
 void UpgradeProperty::SetCurrentLevel(int level) { Prefs().SetInt(LevelKey(), level); }
 

@@ -1,5 +1,8 @@
 #include "game/state/services/HapticManager.h"
 
+#include <algorithm>
+#include <array>
+
 #include "game/state/DataManager.h"
 #include "game/state/Prefs.h"
 #include "game/state/services/GamepadRumble.h"
@@ -44,10 +47,22 @@ HapticPattern HapticManager::PatternOf(HapticTypes type) {
 void HapticManager::Haptic(HapticTypes type) {
     const int value = static_cast<int>(type);
     if (value < 0 || value > 6 || !HapticsOn()) return;
-    const HapticPattern pattern = PatternOf(type);
+    // Built once: a pulse per shot must not allocate.
+    static const std::array<HapticPattern, 7> patterns = [] {
+        std::array<HapticPattern, 7> all;
+        for (int i = 0; i < 7; ++i) all[static_cast<size_t>(i)] = PatternOf(static_cast<HapticTypes>(i));
+        return all;
+    }();
+    const HapticPattern& pattern = patterns[static_cast<size_t>(value)];
     auto& played = Log();
-    if (played.size() >= kKeptRecords) played.erase(played.begin());
-    played.push_back({type, pattern});
+    if (played.size() >= kKeptRecords) {
+        // The oldest record's slot is reused, its buffers with it.
+        std::rotate(played.begin(), played.begin() + 1, played.end());
+        played.back().type = type;
+        played.back().pattern = pattern;
+    } else {
+        played.push_back({type, pattern});
+    }
     if (CurrentOutput()) CurrentOutput()(type, pattern);
 }
 

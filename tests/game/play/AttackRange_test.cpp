@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 
+#include "game/play/OffScreenOptimizer.h"
 #include "game/play/PlayerStates.h"
 #include "tests/game/play/WeaponRig.h"
 
@@ -145,6 +146,21 @@ TEST_F(Targeting, TheVolumeTakesTheRadiusAndTheWeaponsRangeAndTheTargetCountTrun
     weapons->transform()->SetPosition({3, 1, 4});
     Step();
     EXPECT_EQ(range->transform()->position(), Vector3(3, 1, 4));
+}
+
+TEST_F(Targeting, AnEnemyOffScreenLosesItsTargetAtTheNextRefresh) {
+    Arm();
+    range->maxTargets = 1;
+    RatAi* near = Enemy({2, 0, 0});
+    near->gameObject()->AddComponent<OffScreenOptimizer>();  // no camera here: it keeps what it is told
+    Enemy({4, 0, 0});
+    Step(12);
+    ASSERT_EQ(Targets(), std::vector<int>{0});
+    near->GetComponent<OffScreenOptimizer>()->IsOn = false;
+    range->SetClosestEnemyAsTarget();
+    EXPECT_EQ(Targets(), std::vector<int>{1});
+    EXPECT_FALSE(near->target);
+    EXPECT_EQ(range->enemyTransforms.size(), 1u);
 }
 
 }  // namespace
