@@ -112,8 +112,9 @@ namespace {
 // the nested walks, so activating and deactivating objects allocates nothing once it has grown.
 struct ChildrenSnapshot {
     static std::vector<Transform*>& Stack() {
-        thread_local std::vector<Transform*> stack;
-        return stack;
+        // Never destroyed: worlds torn down by static destructors still walk their objects.
+        thread_local auto* stack = new std::vector<Transform*>();
+        return *stack;
     }
     explicit ChildrenSnapshot(const Transform& t) : begin(Stack().size()) {
         const auto& children = t.Children();
