@@ -171,7 +171,9 @@ void RatAi::Update() {
     // The robot's own volumes (targeting, shield) are triggers: sight is of its body only.
     playerInSightRange =
         engine::Physics::CheckSphere(position, sightRange, PlayerLayer, engine::QueryTriggerInteraction::Ignore);
+    // A sphere inside one that overlaps nothing overlaps nothing either: one query fewer for most enemies.
     playerInAttackRange =
+        (playerInSightRange || attackRange > sightRange) &&
         engine::Physics::CheckSphere(position, attackRange, PlayerLayer, engine::QueryTriggerInteraction::Ignore);
     const float home = Math::Distance(position, initialPos);
     playerInSpawnRange = home < maxSpawnDistance;
