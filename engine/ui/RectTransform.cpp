@@ -153,6 +153,7 @@ void RectTransform::OnEnable() { MarkLayoutDirty(); }
 void RectTransform::OnDisable() { MarkLayoutDirty(); }
 void RectTransform::OnDestroy() {
     if (transform()->layoutListener() == this) transform()->SetLayoutListener(nullptr);
+    for (UiBehaviour* w : enabledWidgets) w->rect = nullptr;
 }
 
 void RectTransform::MarkLayoutDirty() {

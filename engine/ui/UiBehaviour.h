@@ -14,7 +14,8 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    RectTransform* rectTransform() const;
+    // Kept while the widget is enabled (its late update asks every frame).
+    RectTransform* rectTransform() const { return rect ? rect : RectOf(gameObject()); }
 
     // Called by the interface system once per frame, after the late callbacks (before drawing), for
     // widgets under a root canvas. Widgets that do not override it are not called again.
@@ -23,6 +24,10 @@ public:
 
     // Lays this widget's canvas out again (a layout setting of it changed).
     void SetLayoutDirty() const;
+
+private:
+    friend class RectTransform;  // forgets itself in the widgets it holds
+    RectTransform* rect = nullptr;
 
 protected:
     // Setters of layout settings: a real change marks the canvas.
