@@ -16,6 +16,12 @@ using engine::Vector3;
 
 class Targeting : public WeaponRig {
 protected:
+    // Targeting only: the weapon holds its fire, so no enemy dies under the test.
+    void Arm() {
+        WeaponRig::Arm();
+        weapons->canAttack = false;
+    }
+
     // Five enemies at 5, 3, 9, 1 and 7 m along x.
     void Five() {
         for (float x : {5.0f, 3.0f, 9.0f, 1.0f, 7.0f}) Enemy({x, 0, 0});

@@ -47,6 +47,7 @@ protected:
         PlayTest::SetUp();
         engine::PhysicsSystem::Of(*rt);
         enemies.clear();
+        bodies.clear();
         prefabs = std::make_unique<engine::PrefabLibrary>();
         ASSERT_TRUE(prefabs->LoadDocument(engine::Json::parse(R"({"prefabs": [
             {"id": "shot", "root": {"name": "Shot", "tag": "Bullet", "components": [
@@ -125,15 +126,16 @@ protected:
         ai->canAttack = false;
         go->EndBuild();
         enemies.push_back(ai);
+        bodies.push_back(go->transform());
         return ai;
     }
 
-    // Targets by enemy index, nearest first.
+    // Targets by enemy index, nearest first (compared by address: some enemies may be gone).
     std::vector<int> Targets() const {
         std::vector<int> out;
         for (const auto& t : *range->enemyTargetedTransforms) {
-            for (size_t i = 0; i < enemies.size(); ++i)
-                if (enemies[i]->transform() == t.Get()) out.push_back(static_cast<int>(i));
+            for (size_t i = 0; i < bodies.size(); ++i)
+                if (bodies[i] == t.Get()) out.push_back(static_cast<int>(i));
         }
         return out;
     }
@@ -154,6 +156,7 @@ protected:
     AttackRange* range = nullptr;
     engine::ParticleSystem* flash = nullptr;
     std::vector<RatAi*> enemies;
+    std::vector<const engine::Transform*> bodies;  // the enemies' transforms, never dereferenced
 };
 
 }  // namespace play_test
