@@ -17,6 +17,9 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Collectables.h"
+#include "game/world/DroppableResource.h"
+#include "game/world/PayPoint.h"
+#include "game/play/Pool.h"
 #include "game/state/services/HapticManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
@@ -217,21 +220,42 @@ void ResourcesManager::DropToCollectInstant(engine::Transform* target, bool coll
     }
 }
 
-void ResourcesManager::DropToUnlock(ResourceType type, int amount, engine::Transform* target) {
+void ResourcesManager::DropToUnlock(ResourceType type, int amount, engine::Transform* target, PayPoint* payPoint) {
+    DropToUnlock(type, amount, target, payPoint, transform()->position());
+}
+
+void ResourcesManager::DropToUnlock(ResourceType type, int amount, engine::Transform* target, PayPoint* payPoint,
+                                    const engine::Vector3& tokenOrigin) {
     engine::Log::Info("isDropping");
     PruneStock();
     if (type == ResourceType::money && !stock.empty()) {
         engine::Log::Info("isDroppingFromStock");
         if (engine::AudioSource* source = audioS.Get()) source->PlayOneShot(DropClip(dropResourcesclip));
         if (Collectables* newest = stock.back().Get()) newest->StartDrop(target, false);
+        if (payPoint) {
+            payPoint->UpdateText(ResourceType::money, 1);
+            payPoint->checkff(ResourceType::money);
+        }
         return;
     }
     const RessourcesData* d = Data();
-    if (d && d->AvailableAmount(type) >= static_cast<float>(amount)) {
-        engine::Log::Info("isDroppingFromRessources");
-        if (engine::AudioSource* source = audioS.Get()) source->PlayOneShot(DropClip(dropResourcesclip));
-        RemoveRessources(type, amount);
+    if (!d || d->AvailableAmount(type) < static_cast<float>(amount)) return;
+    engine::Log::Info("isDroppingFromRessources");
+    if (engine::AudioSource* source = audioS.Get()) source->PlayOneShot(DropClip(dropResourcesclip));
+    RemoveRessources(type, amount);
+    if (!payPoint) return;
+    if (const DropableResources* token = GetDropableType(type)) {
+        if (engine::GameObject* go = Pool::Current().Spawn(token->prefab, tokenOrigin, engine::Math::Identity())) {
+            if (auto* flight = go->GetComponent<DroppableResource>()) {
+                flight->StartAnim(target, type, amount, payPoint);
+                return;
+            }
+            engine::Log::Error("DropToUnlock: the token " + token->prefab + " has no DroppableResource; credited at once.");
+            Pool::Return(go);
+        }
     }
+    payPoint->UpdateText(type, DroppableResource::Credit(type, amount));
+    payPoint->checkff(type);
 }
 
 // --- carried meat ---

@@ -15,6 +15,7 @@
 #include "game/state/RessourcesData.h"
 
 class Collectables;
+class PayPoint;
 
 // The token flown into a pay point when a resource other than carried money is paid.
 struct DropableResources {
@@ -122,9 +123,13 @@ public:
     void RemoveFromStock(Collectables* item);
     // Banks (collect: 1 money per item, with its drop text) or throws away the whole stack towards `target`.
     void DropToCollectInstant(engine::Transform* target, bool collect);
-    // One paid step towards `target`: the newest carried item when paying money while carrying, else
-    // `amount` from the balance when it covers it; nothing otherwise.
-    void DropToUnlock(ResourceType type, int amount, engine::Transform* target);
+    // One paid step towards `target`: the newest carried item when paying money while carrying (it
+    // credits 1 at once), else `amount` from the balance when it covers it, flown as the kind's token
+    // from `tokenOrigin` (this component by default) that credits on landing, or credited at once
+    // without a token; nothing otherwise.
+    void DropToUnlock(ResourceType type, int amount, engine::Transform* target, PayPoint* payPoint = nullptr);
+    void DropToUnlock(ResourceType type, int amount, engine::Transform* target, PayPoint* payPoint,
+                      const engine::Vector3& tokenOrigin);
     // Where the pickup of stack index `index` rides: its slot, or the top slot for a stack taller than
     // the slots (those ride hidden inside the top of the pile). None without slots.
     engine::Transform* SlotFor(int index) const;

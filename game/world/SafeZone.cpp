@@ -7,6 +7,7 @@
 #include "game/play/RobotController.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
+#include "game/state/Prefs.h"
 #include "game/state/ResourcesManager.h"
 #include "game/world/ArrowSafeZone.h"
 #include "library/core/BehaviourExtensions.h"
@@ -15,9 +16,14 @@ using TolvaneLibrary::Core::BehaviourExtensions;
 
 void SafeZone::Start() {
     playerst = PlayerStates::Instance();
+    ReadUnlocked();
+}
+
+void SafeZone::ReadUnlocked() {
     // Without a pay point in front of it a zone is open and has no number.
-    safeZoneIndex = 0;
-    safeZoneUnlocked = true;
+    const SafeZoneUnlock* payPoint = safeZoneUnlock.Get();
+    safeZoneIndex = payPoint ? payPoint->safezoneIndex : 0;
+    safeZoneUnlocked = !payPoint || Prefs().HasKey(SafeZoneUnlock::UnlockedKey(safeZoneIndex));
 }
 
 void SafeZone::Update() {
@@ -28,6 +34,11 @@ void SafeZone::Update() {
 
 void SafeZone::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag("Player")) return;
+    if (!safeZoneUnlocked)
+        if (SafeZoneUnlock* payPoint = safeZoneUnlock.Get()) {
+            payPoint->OnunlockEventDelayed();
+            ReadUnlocked();
+        }
     if (GameManager* hub = GameManager::Instance()) hub->OnSafeZoneEnter.Invoke();
     if (RobotController* robot = RobotController::Instance()) robot->ResetLegs();
     if (WeaponManager* weapon = WeaponManager::Instance()) {

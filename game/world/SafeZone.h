@@ -4,6 +4,7 @@
 #include "engine/scene/physics/Collider.h"
 
 #include "game/play/PlayerStates.h"
+#include "game/world/SafeZoneUnlock.h"
 
 // A trigger volume where the robot is safe: enemies leave it alone and it does not fire; it heals at
 // the equipped robot's rates, banks the carried stack and meat, moves the respawn point here, and
@@ -12,6 +13,7 @@ class SafeZone : public engine::MonoBehaviour {
 public:
     engine::Handle<PlayerStates> playerst;
     engine::Handle<engine::Transform> respawnPos;
+    engine::Handle<SafeZoneUnlock> safeZoneUnlock;  // the pay point in front of it, if any
     int safeZoneIndex = 0;
     bool safeZoneUnlocked = true;
     bool dropped = false;
@@ -23,6 +25,7 @@ public:
     void Reflect(V& v) {
         v("playerst", playerst);
         v("respawnPos", respawnPos);
+        v("safeZoneUnlock", safeZoneUnlock);
         v("safeZoneIndex", safeZoneIndex);
         v("safeZoneUnlocked", safeZoneUnlocked);
         v("dropped", dropped);
@@ -41,5 +44,6 @@ public:
 
 private:
     void Heal();
+    void ReadUnlocked();
     static void Save();
 };

@@ -2,9 +2,12 @@
 
 #include "engine/content/Registry.h"
 #include "game/world/ArrowManager.h"
+#include "game/world/AreaUnlock.h"
 #include "game/world/ArrowSafeZone.h"
 #include "game/world/Collectables.h"
+#include "game/world/DroppableResource.h"
 #include "game/world/SafeZone.h"
+#include "game/world/SafeZoneUnlock.h"
 
 void RegisterWorldComponents() {
     auto& r = engine::ComponentRegistry::Instance();
@@ -13,4 +16,7 @@ void RegisterWorldComponents() {
     r.Register<SafeZone>("SafeZone");
     r.Register<ArrowSafeZone>("ArrowSafeZone");
     r.Register<ArrowManager>("ArrowManager");
+    r.Register<AreaUnlock>("AreaUnlock");
+    r.Register<SafeZoneUnlock>("SafeZoneUnlock");
+    r.Register<DroppableResource>("DroppableResource");
 }
