@@ -22,6 +22,7 @@
 #include "game/play/Pool.h"
 #include "game/state/GameManager.h"
 #include "game/state/ResourcesManager.h"
+#include "game/world/AreaUnlock.h"
 #include "game/world/ArrowManager.h"
 #include "game/world/ArrowSafeZone.h"
 #include "game/world/Collectables.h"
@@ -168,6 +169,42 @@ TEST_F(PickupContent, KillDropsRideOnTheRobotAndAreBankedInTheStartZoneWithTheMe
     rt->RunSeconds(2, 0.02f);
     EXPECT_EQ(pool.Created(pool.Resolve("pickup_money")), made);
     EXPECT_EQ(wallet->currentTargetIndex, 3);
+}
+
+// The start area's pad in front of the first sub-area asks the remote defaults, 50 money and 8 screws,
+// shows its lines with the kinds' icons, and takes them from a robot standing on it.
+TEST_F(PickupContent, TheFirstSubAreasPadInTheStartAreaTakesFiftyMoneyAndEightScrews) {
+    const engine::GameObject* go = Find("subAreaPayPoint0");
+    ASSERT_NE(go, nullptr);
+    auto* pad = go->GetComponent<AreaUnlock>();
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(pad->requiredResources.size(), 2u);
+    const struct {
+        ResourceType type;
+        int cost;
+    } expected[] = {{ResourceType::money, 50}, {ResourceType::screws, 8}};
+    rt->RunSeconds(0.5f, 0.02f);
+    for (size_t i = 0; i < 2; ++i) {
+        const RequiredResources& line = pad->requiredResources[i];
+        EXPECT_EQ(line.type, expected[i].type);
+        EXPECT_EQ(line.requiredAmout, expected[i].cost);
+        ASSERT_TRUE(line.amountText && line.imageComponent && line.CheckIcon && line.pos);
+        EXPECT_EQ(line.amountText->text(), "0/" + std::to_string(expected[i].cost));
+        EXPECT_EQ(line.imageComponent->sprite, wallet->data->GetIcon(line.type));
+        EXPECT_FALSE(line.CheckIcon->gameObject()->activeSelf());
+    }
+    ASSERT_NE(wallet->GetDropableType(ResourceType::screws), nullptr);
+    wallet->data->Slot(ResourceType::money)->SetCurrentAmount(60);
+    wallet->data->Slot(ResourceType::screws)->SetCurrentAmount(10);
+    PlayerStates::Instance()->transform()->SetPosition(go->transform()->position() + engine::Vector3{0, 1, 0});
+    rt->RunSeconds(4, 0.02f);
+    EXPECT_FLOAT_EQ(wallet->data->AvailableAmount(ResourceType::money), 10);
+    EXPECT_FLOAT_EQ(wallet->data->AvailableAmount(ResourceType::screws), 2);
+    EXPECT_TRUE(pad->isFull);
+    EXPECT_EQ(engine::PreferenceStore::Instance().GetInt("Area:0-0-money-currentAmount"), 50);
+    EXPECT_EQ(engine::PreferenceStore::Instance().GetInt("Area:0-0-screws-currentAmount"), 8);
+    EXPECT_EQ(pad->requiredResources[1].amountText->text(), "8/8");
+    EXPECT_TRUE(pad->requiredResources[1].CheckIcon->gameObject()->activeSelf());
 }
 
 }  // namespace
