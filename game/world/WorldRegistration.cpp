@@ -1,6 +1,8 @@
 #include "game/world/WorldRegistration.h"
 
 #include "engine/content/Registry.h"
+#include "game/world/Area.h"
+#include "game/world/AreaManager.h"
 #include "game/world/ArrowManager.h"
 #include "game/world/AreaUnlock.h"
 #include "game/world/ArrowSafeZone.h"
@@ -8,6 +10,7 @@
 #include "game/world/DroppableResource.h"
 #include "game/world/SafeZone.h"
 #include "game/world/SafeZoneUnlock.h"
+#include "game/world/ZoneWallDestroy.h"
 
 void RegisterWorldComponents() {
     auto& r = engine::ComponentRegistry::Instance();
@@ -19,4 +22,7 @@ void RegisterWorldComponents() {
     r.Register<AreaUnlock>("AreaUnlock");
     r.Register<SafeZoneUnlock>("SafeZoneUnlock");
     r.Register<DroppableResource>("DroppableResource");
+    r.Register<Area>("Area");
+    r.Register<AreaManager>("AreaManager");
+    r.Register<ZoneWallDestroy>("ZoneWallDestroy");
 }

@@ -7,6 +7,10 @@ DesignEvents::Sink& CurrentSink() {
     static DesignEvents::Sink sink;
     return sink;
 }
+DesignEvents::ProgressionSink& CurrentProgressionSink() {
+    static DesignEvents::ProgressionSink sink;
+    return sink;
+}
 }  // namespace
 
 void DesignEvents::Send(const std::string& eventId, float value) {
@@ -26,3 +30,13 @@ void DesignEvents::Send(const std::string& eventId, const hoplark::HLFields& fie
 }
 
 void DesignEvents::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+
+void DesignEvents::Progression(hoplark::LevelStatus status, const std::string& name, int score) {
+    if (CurrentProgressionSink()) {
+        CurrentProgressionSink()(status, name, score);
+        return;
+    }
+    hoplark::HLAnalytics::NewProgressionEvent(status, name, score);
+}
+
+void DesignEvents::SetProgressionSink(ProgressionSink sink) { CurrentProgressionSink() = std::move(sink); }

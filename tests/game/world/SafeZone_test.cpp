@@ -25,7 +25,7 @@ protected:
         BuildRobot(4, 10);
         save = Build<DataManager>("Save", &saveObject);
         saveObject->EndBuild();
-        DataManager::Saving().Subscribe([this] { ++saves; });
+        DataManager::Saving().Subscribe(*saveObject, [this] { ++saves; });  // dropped with the scene
         engine::GameObject* go = nullptr;
         zone = Build<SafeZone>("SafeZone", &go);
         go->transform()->SetPosition({20, 0, 0});

@@ -1,0 +1,44 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "game/state/GameData.h"
+#include "library/core/MonoSingleton.h"
+
+// Maps area numbers to their area objects and keeps the fog wall up while the first main area beyond
+// the start is closed. Its audio source plays the areas' and pay points' unlock sounds.
+class AreaManager : public TolvaneLibrary::Core::MonoSingleton<AreaManager> {
+public:
+    engine::Handle<GameData> gameData;
+    std::vector<engine::Handle<engine::GameObject>> mainAreas;
+    std::vector<engine::Handle<engine::GameObject>> subAreas;
+    engine::Handle<engine::GameObject> GateExplosion;
+    engine::Handle<engine::GameObject> Fog;
+    float originalFogEndDistance = 0;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("gameData", gameData);
+        v("mainAreas", mainAreas);
+        v("subAreas", subAreas);
+        v("GateExplosion", GateExplosion);
+        v("Fog", Fog);
+        v("originalFogEndDistance", originalFogEndDistance);
+    }
+
+    static constexpr float fogRaiseSpeed = 70;  // metres of fog end distance per second
+    static constexpr float fogRaisedEnd = 300;
+
+    void Start() override;
+
+    // Opens main area or sub-area `index` (pay points and the level-up cut-scene call this).
+    void UnlockArea(int index, UnlockType gateType);
+    // Pushes the render fog back until its end distance reaches 300 (for scene events).
+    void IncreaseFog();
+    // Switches the render fog off and restores the remembered end distance (for scene events).
+    void DeactivateFog();
+
+private:
+    engine::Routine RaiseFog();
+};
