@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "game/state/Prefs.h"
 #include "game/state/ResourcesManager.h"
+#include "game/world/Area.h"
+#include "game/world/AreaManager.h"
 
 std::string AreaUnlock::LineKey(ResourceType type) const {
     return "Area:" + std::to_string(areaIndex) + "-" + std::to_string(areaSubIndex) + "-" + std::string(ToString(type)) +
@@ -31,5 +33,8 @@ void AreaUnlock::RefreshData() {
 void AreaUnlock::OnunlockEventDelayed() {
     if (unlocked) return;
     unlocked = true;
+    if (AreaManager* areas = AreaManager::Instance())
+        if (const engine::Transform* parent = transform()->parent())
+            if (const Area* area = parent->gameObject()->GetComponent<Area>()) areas->UnlockArea(areaIndex, area->unlockType);
     OnUnlock.Invoke();
 }

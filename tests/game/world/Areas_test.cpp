@@ -20,6 +20,7 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/world/Area.h"
 #include "game/world/AreaManager.h"
+#include "game/world/AreaUnlock.h"
 #include "game/world/ZoneWallDestroy.h"
 #include "tests/game/state/HubFixture.h"
 
@@ -280,6 +281,19 @@ TEST_F(AreaManagers, OpensTheAreaOfItsKindAndLiftsTheFogWithTheFirstMainArea) {
     m->UnlockArea(0, UnlockType::MainArea);        // an empty slot
     m->UnlockArea(1, static_cast<UnlockType>(7));  // not a kind
     EXPECT_TRUE(main1.area->IsLocked());
+}
+
+TEST_F(AreaManagers, AFilledPayPointOpensTheAreaItStandsInOnce) {
+    AreaParts sub2 = MakeArea(2, UnlockType::SubArea);
+    MakeManager({}, {nullptr, nullptr, &sub2});
+    auto* pad = sub2.payPoint->AddComponent<AreaUnlock>();
+    pad->areaIndex = 2;
+    Step();
+    events.clear();
+    pad->OnunlockEventDelayed();
+    pad->OnunlockEventDelayed();
+    EXPECT_FALSE(gameData.subareas[2].locked);
+    EXPECT_EQ(EventCount("Unlock_Sub_Area_2"), 1);
 }
 
 TEST_F(AreaManagers, TheFogIsDownAtStartOnceMainAreaOneIsOpen) {
