@@ -3,8 +3,13 @@
 // checks, a path query and animator calls every frame; the robot with a 12 m range trigger and a
 // weapon cloning 3 shots every 0.25 s; 100 trigger pickups and 10 followers. One frame is one fixed
 // step (0.02 s). Heap allocations are counted by the global operator new of this program.
+//
+// Enemies stand at the density of the game's world (one per ~60 m² round the robot's walk), so a
+// larger count is a larger world: those that see the robot chase it, the others patrol round their
+// post. The swarm variant packs every enemy of a fixed ring onto the robot, the worst case of a crowd.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -73,6 +78,7 @@ public:
     Animator* animator = nullptr;
     Image* healthFill = nullptr;
     Vector3 home{0};
+    float patrolPhase = 0;
     float health = 3;
     float attackCooldown = 0;
     void Update() override;
@@ -151,21 +157,32 @@ public:
     }
 };
 
+enum class Shape { Spread, Swarm };
+
 struct Probe {
     Runtime rt;
     std::unique_ptr<AnimatorController> controller = EnemyController();
     GameObject* robot = nullptr;
     std::vector<Enemy*> enemies;
+    Shape shape;
+    float outerRadius;  // of the ring the enemies start in, from 20 m out
     float angle = 0;
     int respawns = 0;
+    long long chasing = 0;  // enemy frames spent chasing the robot
 
-    explicit Probe(int enemyCount) {
+    Probe(int enemyCount, Shape shapeIn = Shape::Spread)
+        : shape(shapeIn),
+          // 300 enemies fill 20..80 m; a spread crowd keeps that density at any count.
+          outerRadius(shapeIn == Shape::Swarm
+                          ? 80.0f
+                          : std::sqrt(400.0f + 6000.0f * static_cast<float>(enemyCount) / 300.0f)) {
         Log::SetQuiet(true);
         scrapbot::RegisterAllTypes();
         ComponentRegistry::Instance().Register<Shot>("ProbeShot");
         scrapbot::AddCoreSystems(rt);
         GameObject* ground = rt.CreateGameObject("Ground");
-        ground->transform()->SetLocalScale({20, 1, 20});  // the plane is 10 x 10
+        const float groundScale = std::max(20.0f, std::ceil((outerRadius + 10.0f) / 5.0f));
+        ground->transform()->SetLocalScale({groundScale, 1, groundScale});  // the plane is 10 x 10
         ground->AddComponent<MeshCollider>()->primitive = "plane";
         ground->AddComponent<NavMeshSurface>();
         MakeRobot();
@@ -221,7 +238,7 @@ struct Probe {
 
     void MakeEnemy(int i, int count) {
         const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
-        const float r = 20.0f + 60.0f * static_cast<float>((i * 7919) % count) / static_cast<float>(count);
+        const float r = 20.0f + (outerRadius - 20.0f) * static_cast<float>((i * 7919) % count) / static_cast<float>(count);
         GameObject* go = rt.CreateGameObject("Rat");
         go->SetLayer(kEnemyLayer);
         go->transform()->SetPosition({r * std::cos(a), 0, r * std::sin(a)});
@@ -265,6 +282,7 @@ struct Probe {
         enemy->animator = animator;
         enemy->healthFill = image;
         enemy->home = go->transform()->position();
+        enemy->patrolPhase = a * 7.0f;
         enemies.push_back(enemy);
     }
 
@@ -290,7 +308,15 @@ void Enemy::Update() {
     const bool seen = Physics::CheckSphere(at, 12.0f, 1 << kPlayerLayer, QueryTriggerInteraction::Ignore);
     const bool inReach = Physics::CheckSphere(at + transform()->forward() * 0.6f, 1.0f, 1 << kPlayerLayer,
                                               QueryTriggerInteraction::Ignore);
-    agent->SetDestination(seen ? target : target * 0.9f);
+    if (seen) {
+        ++probe->chasing;
+        agent->SetDestination(target);
+    } else if (probe->shape == Shape::Swarm) {
+        agent->SetDestination(target * 0.9f);
+    } else {  // a patrol round its post, a point that moves on every frame
+        const float t = patrolPhase + 0.5f * runtime().time().time;
+        agent->SetDestination(home + Vector3(4.0f * std::cos(t), 0, 4.0f * std::sin(t)));
+    }
     animator->SetBool("Running", !inReach);
     animator->SetFloat("Speed", Math::Magnitude(agent->velocity()));
     attackCooldown -= runtime().time().deltaTime;
@@ -301,18 +327,23 @@ void Enemy::Update() {
     healthFill->fillAmount = health / 3.0f;
 }
 
-void BM_ProbeSceneFrame(benchmark::State& state) {
-    Probe probe(static_cast<int>(state.range(0)));
+void RunFrames(benchmark::State& state, Shape shape) {
+    Probe probe(static_cast<int>(state.range(0)), shape);
     const long long before = bench::HeapAllocations();
     const int respawnsBefore = probe.respawns;
+    const long long chasingBefore = probe.chasing;
     for (auto _ : state) probe.Frame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(bench::HeapAllocations() - before) / frames;
     state.counters["respawns_per_frame"] = static_cast<double>(probe.respawns - respawnsBefore) / frames;
     state.counters["enemies"] = static_cast<double>(probe.enemies.size());
+    state.counters["chasing"] = static_cast<double>(probe.chasing - chasingBefore) / frames;
 }
-// A fixed number of frames: the chase tightens over time, so every run measures the same frames.
+void BM_ProbeSceneFrame(benchmark::State& state) { RunFrames(state, Shape::Spread); }
+void BM_ProbeSceneSwarm(benchmark::State& state) { RunFrames(state, Shape::Swarm); }
+// A fixed number of frames: the chase changes over time, so every run measures the same frames.
 BENCHMARK(BM_ProbeSceneFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_ProbeSceneSwarm)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 // Distance activation and pooling switch enemies off and on constantly: one off-and-on pair.
 void BM_ProbeEnemyDeactivateActivate(benchmark::State& state) {
