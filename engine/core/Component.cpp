@@ -30,7 +30,7 @@ void Behaviour::SetEnabled(bool on) {
     try {
         if (on) {
             OnEnable();
-            if (auto* mb = dynamic_cast<MonoBehaviour*>(this)) go->runtime().QueueStart(mb);
+            if (auto* mb = AsMonoBehaviour()) go->runtime().QueueStart(mb);
         } else {
             OnDisable();
         }

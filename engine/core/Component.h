@@ -43,6 +43,9 @@ public:
 
     // True for components that honour an enabled flag (behaviours, colliders, renderers).
     virtual bool IsEnabledFlag() const { return true; }
+    // Itself when it is a game script: switching objects on and off asks every component, and a
+    // dynamic cast there cost more than the callbacks.
+    virtual MonoBehaviour* AsMonoBehaviour() { return nullptr; }
 
     bool awoken = false;  // engine book-keeping
 
@@ -69,6 +72,7 @@ class MonoBehaviour : public Behaviour {
 public:
     MonoBehaviour();
     ~MonoBehaviour() override;
+    MonoBehaviour* AsMonoBehaviour() final { return this; }
 
     virtual void Start() {}
     virtual void FixedUpdate() {}

@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <array>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -78,7 +79,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     raw->owner = this;
     components.push_back(std::move(component));
     ++componentsVersion;
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(raw)) rt->RegisterBehaviour(mb);
+    if (auto* mb = raw->AsMonoBehaviour()) rt->RegisterBehaviour(mb);
     if (!building && hierarchyActive && !destroyPending) ActivateComponent(*raw);
     return raw;
 }
@@ -91,11 +92,11 @@ void GameObject::ActivateComponent(Component& c) {
     if (!hierarchyActive || destroyPending) return;  // Awake may have deactivated the object
     if (!c.IsEnabledFlag()) return;
     Guarded("OnEnable", c, [&] { c.OnEnable(); });
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(&c)) rt->QueueStart(mb);
+    if (auto* mb = c.AsMonoBehaviour()) rt->QueueStart(mb);
 }
 
 void GameObject::DeactivateComponent(Component& c) {
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(&c)) rt->routines().StopAllOf(*mb);
+    if (auto* mb = c.AsMonoBehaviour()) rt->routines().StopAllOf(*mb);
     if (c.awoken && c.IsEnabledFlag()) Guarded("OnDisable", c, [&] { c.OnDisable(); });
 }
 
@@ -163,7 +164,7 @@ void GameObject::EndBuild() {
 void GameObject::RunDestroyCallbacks() {
     for (size_t i = 1; i < components.size(); ++i) {
         Component& c = *components[i];
-        if (auto* mb = dynamic_cast<MonoBehaviour*>(&c)) {
+        if (auto* mb = c.AsMonoBehaviour()) {
             rt->routines().StopAllOf(*mb);
             rt->invoker().Cancel(*mb);
         }
@@ -176,7 +177,7 @@ void GameObject::RunDestroyCallbacks() {
 void GameObject::RemoveComponentNow(Component* c) {
     for (size_t i = 1; i < components.size(); ++i) {
         if (components[i].get() != c) continue;
-        if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
+        if (auto* mb = c->AsMonoBehaviour()) {
             rt->routines().StopAllOf(*mb);
             rt->invoker().Cancel(*mb);
             rt->UnregisterBehaviour(mb);

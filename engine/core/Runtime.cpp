@@ -55,7 +55,9 @@ Runtime::~Runtime() {
     // Unlink before freeing so no destructor walks a freed parent.
     for (auto& o : objects) o->transform()->SetParent(nullptr, false);
     objects.clear();
+    systemsByType.clear();
     systems.clear();
+    systemsByType.clear();  // what a system's destructor looked up
     if (detached) {
         if (current == this) current = LiveRuntimes().empty() ? nullptr : LiveRuntimes().back();
         return;
@@ -333,7 +335,7 @@ void Runtime::DestroyObjectNow(GameObject* object) {
     for (GameObject* g : subtree) g->RunDestroyCallbacks();
     for (GameObject* g : subtree) {
         for (auto& c : g->Components())
-            if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) UnregisterBehaviour(mb);
+            if (auto* mb = c->AsMonoBehaviour()) UnregisterBehaviour(mb);
         for (auto& s : systems) s->OnObjectDestroyed(*g);
     }
     // Unlink everything first so no destructor walks a freed parent; freed in FreeDoomed().

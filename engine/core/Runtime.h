@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -115,10 +116,17 @@ public:
         systems.push_back(std::move(system));
         return raw;
     }
+    // Components look their system up at every enable and disable: found once by type, then by key.
     template <class T>
     T* GetSystem() const {
+        const void* key = &systemKey<T>;
+        for (const auto& [k, found] : systemsByType)
+            if (k == key) return static_cast<T*>(found);
         for (const auto& s : systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                systemsByType.emplace_back(key, t);
+                return t;
+            }
         return nullptr;
     }
 
@@ -161,6 +169,9 @@ private:
     std::vector<DelayedDestroy> delayedDestroys;
     std::vector<Handle<Object>> destroyQueue;
     std::vector<std::unique_ptr<System>> systems;
+    template <class T>
+    static constexpr char systemKey = 0;  // its address names the type
+    mutable std::vector<std::pair<const void*, void*>> systemsByType;
     TimeState timeState;
     RoutineScheduler routineScheduler;
     Invoker invokeScheduler;

@@ -397,7 +397,7 @@ void PhysicsSystem::OnFixedStep(float dt) {
 namespace {
 void AddBehaviours(const GameObject& go, std::vector<Handle<MonoBehaviour>>& out) {
     for (const auto& component : go.Components())
-        if (auto* m = dynamic_cast<MonoBehaviour*>(component.get())) out.emplace_back(m);
+        if (auto* m = component->AsMonoBehaviour()) out.emplace_back(m);
 }
 }  // namespace
 

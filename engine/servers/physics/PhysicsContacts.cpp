@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/servers/physics/PhysicsWorldImpl.h"
+#include "engine/servers/physics/PrimitiveOverlap.h"
 
 // The step: our velocity rules, one Bullet step, then the trigger and contact pairs it found.
 namespace engine {
@@ -62,6 +63,7 @@ const StepEvents& PhysicsWorld::Impl::Step(float dt) {
     // Triggers riding on bodies meet the step where their body now is.
     PlaceStaleRiders(~0u);
     ++pairEpoch;
+    touchingTriggers.clear();
     world->stepSimulation(dt, 0, dt);
     for (BodyRec* b : bodies.Live())
         if (b->enabled && !b->Sleeping() && !(b->rigid->getWorldTransform() == b->placedAt)) BodyMoved(*b);
@@ -83,6 +85,32 @@ void PhysicsWorld::Impl::AddBegin(CollisionBegin& begin, const SolidManifold& s)
         begin.contacts.push_back({FromBt(pt.getPositionWorldOnB()), n, pt.getDistance()});
         begin.impulse += n * pt.getAppliedImpulse();
     }
+}
+
+// A trigger pair of primitive shapes only needs to know whether they touch: an exact test, with no contact
+// points. The answer rides in the pair, so a pair Bullet skips (both asleep) keeps it, as a manifold keeps
+// its points. Everything else takes Bullet's own test.
+void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                      const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const btCollisionObject* trigger = ObjectIsTrigger(o0) ? o0 : ObjectIsTrigger(o1) ? o1 : nullptr;
+    if (trigger == nullptr || pair.m_algorithm != nullptr) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (dispatcher.needsCollision(o0, o1)) {
+        const std::optional<bool> touch = PrimitivesTouch(*o0->getCollisionShape(), o0->getWorldTransform(),
+                                                          *o1->getCollisionShape(), o1->getWorldTransform());
+        if (!touch) {
+            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+            return;
+        }
+        pair.m_internalTmpValue = *touch ? 1 : 0;
+    }
+    if (pair.m_internalTmpValue != 1) return;
+    Impl* impl = static_cast<const ColliderRec*>(trigger->getUserPointer())->world;
+    impl->touchingTriggers.emplace_back(Resolve(o0, -1), Resolve(o1, -1));
 }
 
 // Pairs remembered from the last step lose those of colliders switched off or changed since.
@@ -123,6 +151,10 @@ void PhysicsWorld::Impl::CollectPairs() {
         } else if (nearest <= kContactSlop) {
             solids.push_back({key, m, swap, i});
         }
+    }
+    for (const auto& [c0, c1] : touchingTriggers) {
+        if (c0 == nullptr || c1 == nullptr || c0 == c1 || !c0->Active() || !c1->Active()) continue;
+        triggers.push_back(c0->id < c1->id ? TriggerPair{c0->id, c1->id} : TriggerPair{c1->id, c0->id});
     }
     std::sort(triggers.begin(), triggers.end());
     triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());

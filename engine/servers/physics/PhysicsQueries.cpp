@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/servers/physics/PhysicsWorldImpl.h"
+#include "engine/servers/physics/PrimitiveOverlap.h"
 
 // Ray casts and sphere checks. Sphere checks walk an index per layer, so a check for the robot's layer
 // never visits the crowd; triggers riding on bodies are placed on demand before a query sees them.
@@ -316,10 +317,11 @@ void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, uint32_t m
     Candidates(btDbvtVolume::FromCR(ToBt(center), r), mask, queryCandidates);
     if (queryCandidates.empty()) return;
     btSphereShape sphere(r);
+    const btTransform at(btQuaternion::getIdentity(), ToBt(center));
     btCollisionObject probe;
     probe.setUserIndex(kQueryObject);
     probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    probe.setWorldTransform(at);
     OverlapCollector cb;
     cb.impl = this;
     cb.query = &probe;
@@ -332,6 +334,15 @@ void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, uint32_t m
         btCollisionObject* host = c->IsBodyPart() ? c->body->rigid.get() : c->object.get();
         if (host == last) continue;  // parts of one body met in a row: one test finds them all
         last = host;
+        // A lone primitive (the collider itself) is decided exactly, without a contact search.
+        if (const auto touch = PrimitivesTouch(sphere, at, *host->getCollisionShape(), host->getWorldTransform())) {
+            if (*touch) {
+                queryFound.push_back(c->id);
+                cb.hit = true;
+            }
+            if (firstOnly && cb.hit) break;
+            continue;
+        }
         world->contactPairTest(&probe, host, cb);
         if (firstOnly && cb.hit) break;
     }

@@ -29,6 +29,7 @@ PhysicsWorld::Impl::Impl() {
     world->getSolverInfo().m_numIterations = 6;  // the phone engine's default solver iteration count
     filter.impl = this;
     world->getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&NearCallback);
     // Layers of the parts of one compound body may differ: filter part against part too.
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;

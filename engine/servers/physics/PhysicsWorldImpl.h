@@ -225,6 +225,8 @@ struct PhysicsWorld::Impl {
         int order;
     };
     std::vector<TriggerPair> scratchTriggers;
+    // Trigger pairs of primitive shapes found touching in the step, without a contact manifold.
+    std::vector<std::pair<const ColliderRec*, const ColliderRec*>> touchingTriggers;
     std::vector<SolidManifold> scratchSolids;
     std::vector<TriggerPair> scratchSolidKeys;
     std::vector<btCollisionObject*> scratchObjects;
@@ -316,6 +318,7 @@ struct PhysicsWorld::Impl {
     const StepEvents& Step(float dt);
     void AddBegin(CollisionBegin& begin, const SolidManifold& s) const;
     void CollectPairs();
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
     // ---- queries ----
     bool Accepts(const ColliderRec& c, uint32_t mask, bool triggers) const {

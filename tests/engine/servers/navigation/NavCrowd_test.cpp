@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "NavWorldFixture.h"
@@ -289,6 +291,61 @@ TEST_F(NavCrowdTest, AgentsLeavingAndJoiningAFullCrowdReuseTheirPlaces) {
         return true;
     }, 60.0f);
     EXPECT_LT(t, 60.0f);
+}
+
+// Crowds steer round each other: files of agents crossing head-on and at a right angle spend next to
+// no time touching (radius 0.5, so 1 m apart is touching) and all arrive. Without avoidance the
+// head-on files push through each other for seconds.
+TEST_F(NavCrowdTest, CrossingFilesAvoidEachOther) {
+    using engine::ObstacleAvoidanceType;
+    struct Case {
+        const char* name;
+        ObstacleAvoidanceType avoidance;
+        bool headOn;
+    };
+    for (const Case& c : {Case{"head-on, low", ObstacleAvoidanceType::LowQuality, true},
+                          Case{"head-on, medium", ObstacleAvoidanceType::MedQuality, true},
+                          Case{"head-on, high", ObstacleAvoidanceType::HighQuality, true},
+                          Case{"right angle, medium", ObstacleAvoidanceType::MedQuality, false},
+                          Case{"right angle, good", ObstacleAvoidanceType::GoodQuality, false},
+                          Case{"head-on, none", ObstacleAvoidanceType::NoObstacleAvoidance, true}}) {
+        SCOPED_TRACE(c.name);
+        NavAgentParams params;
+        params.obstacleAvoidanceType = c.avoidance;
+        struct Walker {
+            NavAgentId id;
+            Vector3 to;
+            int file;
+        };
+        std::vector<Walker> walkers;
+        for (int i = 0; i < 4; ++i) {
+            const float lane = -2.25f + 1.5f * static_cast<float>(i);
+            const Vector3 west{-26, 0, lane}, east{-4, 0, lane};
+            walkers.push_back({crowd().AddAgent(west, params), east, 0});
+            const Vector3 from = c.headOn ? east : Vector3(-15 + lane, 0, -9);
+            const Vector3 to = c.headOn ? west : Vector3(-15 + lane, 0, 9);
+            walkers.push_back({crowd().AddAgent(from, params), to, 1});
+        }
+        for (const Walker& w : walkers) ASSERT_TRUE(crowd().SetDestination(w.id, w.to));
+        float touching = 0;  // seconds summed over the pairs of agents of different files
+        const float t = RunUntil([&] {
+            bool arrived = true;
+            for (const Walker& a : walkers) {
+                arrived = arrived && Flat(crowd().Position(a.id), a.to) < 1.0f;
+                for (const Walker& b : walkers)
+                    if (a.file < b.file && Flat(crowd().Position(a.id), crowd().Position(b.id)) < 1.05f) touching += kDt;
+            }
+            return arrived;
+        });
+        RecordProperty(std::string("touching seconds, ") + c.name, std::to_string(touching));
+        if (c.avoidance == ObstacleAvoidanceType::NoObstacleAvoidance) {
+            EXPECT_GT(touching, 5.0f);
+        } else {
+            EXPECT_LT(t, 30.0f);
+            EXPECT_LT(touching, 1.0f);
+        }
+        for (const Walker& w : walkers) crowd().RemoveAgent(w.id);
+    }
 }
 
 TEST(NavCrowdNoSurface, AgentWaitsForTheSurface) {
