@@ -134,6 +134,12 @@ void RatAi::Start() {
         if (const RobotController* robot = RobotController::Instance()) player = robot->transform();
         else if (engine::GameObject* tagged = runtime().FindWithTag("Player")) player = tagged->transform();
     }
+    if (player)
+        for (engine::Collider* collider : player->gameObject()->GetComponents<engine::Collider>())
+            if (!collider->isTrigger) {
+                playerBody = collider;
+                break;
+            }
     agent = GetComponent<engine::NavMeshAgent>();
     rb = GetComponent<engine::Rigidbody>();
     audioSource = GetComponent<engine::AudioSource>();
@@ -382,7 +388,12 @@ void RatAi::WakeUp() {
 }
 
 void RatAi::RunAway() {
-    if (engine::Transform* aim = target.Get()) engine::Destroy(aim->gameObject());
+    // The aim icon is pooled: it goes back rather than being destroyed, and no longer rides on the enemy.
+    if (engine::Transform* aim = target.Get()) {
+        aim->SetParent(nullptr, true);
+        target = nullptr;
+        Pool::Return(aim->gameObject());
+    }
     ActivateRatUI(false);
     if (AgentUsable()) agent->SetDestination(initialPos);
 }
@@ -598,7 +609,10 @@ void RatAi::LookAlong(const Vector3& dir) { transform()->SetRotation(Math::LookR
 Vector3 RatAi::AimDirection() const {
     const engine::Transform* muzzle = SpawnPoint ? SpawnPoint.Get() : transform();
     if (!player) return Vector3(0);
-    return Math::Normalized(player->position() + Vector3(0, aimHeight, 0) - muzzle->position());
+    // A fixed raise over the root flies over a body shorter than it: aim at the body's centre.
+    const engine::Collider* body = playerBody.Get();
+    const Vector3 aim = body ? body->transform()->TransformPoint(body->center) : player->position() + Vector3(0, aimHeight, 0);
+    return Math::Normalized(aim - muzzle->position());
 }
 
 bool RatAi::PlayerInSafeZone() const {

@@ -15,6 +15,7 @@
 #include "engine/scene/media/AudioClip.h"
 #include "engine/scene/media/AudioSource.h"
 #include "engine/scene/navigation/NavMeshAgent.h"
+#include "engine/scene/physics/Collider.h"
 #include "engine/scene/physics/Rigidbody.h"
 #include "engine/scene/render/ParticleSystem.h"
 #include "engine/ui/Selectable.h"
@@ -228,7 +229,7 @@ public:
         v("m_TargetPoint", m_TargetPoint);
     }
 
-    // Shots and grenades aim this high above the robot's feet.
+    // Shots aim this high above the robot's root when it has no solid body to aim at.
     static constexpr float aimHeight = 2.4f;
     static constexpr float leashRadius = 30;
     static constexpr float meleeRecovery = 0.5f;
@@ -301,5 +302,6 @@ private:
     bool removed = false;  // the removal's bookkeeping ran
     bool warnedResistance = false;
     engine::RoutineHandle grenadeRoutine;
+    engine::Handle<engine::Collider> playerBody;  // the robot's solid collider, whose centre shots aim at
     engine::NavMeshPath path;  // reused by the path tests of every frame
 };

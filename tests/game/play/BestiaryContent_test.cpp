@@ -470,6 +470,11 @@ TEST_F(BestiaryFightTest, EachAttackKindReachesTheRobot) {
             for (int frame = 0; frame < 5; ++frame) scene.rt.Step(0.02f);
             const Vector3 moved = thrown->transform()->position() - from;
             EXPECT_GT(engine::Math::Dot(Vector3(moved.x, 0, moved.z), Vector3(toRobot.x, 0, toRobot.z)), 0) << sent;
+            // And a shot lands: one that passes over the robot's body never hurts it.
+            if (rat->mainType == eRatType::Shooter) {
+                for (int frame = 0; frame < 150 && Vitals() >= before; ++frame) scene.rt.Step(0.02f);
+                EXPECT_LT(Vitals(), before) << sent << " hit the robot";
+            }
         }
         rat->RemoveRatWithoutReward();
         scene.rt.Step(0.02f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,11 +117,11 @@ TEST_F(RatBehaviour, ShooterFiresFromEveryMuzzleAlongOneDirectionAtItsCadence) {
     Step(2);
     std::vector<engine::GameObject*> shots = Named(*rt, "Shot(Clone)");
     ASSERT_EQ(shots.size(), 3u);
-    // Straight ahead at the robot, and up towards the point over its feet.
+    // Straight at the centre of the robot's body, which stands level with the muzzle here.
     const Vector3 first = Math::Normalized(shots[0]->GetComponent<engine::Rigidbody>()->velocity);
     EXPECT_NEAR(first.x, 0, 1e-3f);
-    EXPECT_GT(first.y, 0.2f);
-    EXPECT_GT(first.z, 0.8f);
+    EXPECT_NEAR(first.y, 0, 1e-3f);
+    EXPECT_NEAR(first.z, 1, 1e-3f);
     for (engine::GameObject* shot : shots) {
         const Vector3 v = shot->GetComponent<engine::Rigidbody>()->velocity;
         EXPECT_NEAR(Math::Magnitude(v), rat->projectileSpeed, 1e-3f);
@@ -129,10 +130,24 @@ TEST_F(RatBehaviour, ShooterFiresFromEveryMuzzleAlongOneDirectionAtItsCadence) {
         EXPECT_FLOAT_EQ(p->damage, 10);
         EXPECT_LT(Math::Distance(p->pushForce, Math::Normalized(v) * rat->pushForce), 1e-3f);
     }
-    Step(40);  // 0.8 s: still waiting out the 1 s between attacks
-    EXPECT_EQ(Named(*rt, "Shot(Clone)").size(), 3u);
-    Step(15);
-    EXPECT_EQ(Named(*rt, "Shot(Clone)").size(), 6u);
+    // Shots that land on the robot go back to the pool and come out again: count each flight as it starts.
+    std::set<engine::GameObject*> live(shots.begin(), shots.end());
+    size_t fired = shots.size();
+    auto stepCounting = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            std::set<engine::GameObject*> now;
+            for (const auto& o : rt->Objects()) {
+                auto* shot = dynamic_cast<engine::GameObject*>(o.get());
+                if (shot && IsLive(*shot, "Shot") && now.insert(shot).second && !live.count(shot)) ++fired;
+            }
+            live = std::move(now);
+        }
+    };
+    stepCounting(40);  // 0.8 s: still waiting out the 1 s between attacks
+    EXPECT_EQ(fired, 3u);
+    stepCounting(15);
+    EXPECT_EQ(fired, 6u);
 }
 
 TEST_F(RatBehaviour, BossesThatWaitForAHitStandFacingTheRobotUntilHit) {
@@ -148,7 +163,7 @@ TEST_F(RatBehaviour, BossesThatWaitForAHitStandFacingTheRobotUntilHit) {
         Step(3);
         EXPECT_EQ(Named(*rt, "Shot(Clone)").empty(), c.waits);
         if (c.waits) {
-            EXPECT_GT(Math::Dot(rat->transform()->forward(), Math::Normalized(Vector3(0, 3.4f, 5))), 0.999f);
+            EXPECT_GT(Math::Dot(rat->transform()->forward(), Math::Normalized(Vector3(0, 1, 5))), 0.999f);
             rat->TakeDamage(1, Vector3(0), false);
             Step();
             EXPECT_EQ(Named(*rt, "Shot(Clone)").size(), 1u);
