@@ -1,6 +1,7 @@
 #include "game/state/ResourcesManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -44,6 +45,20 @@ void SetColor(const engine::Handle<engine::Text>& label, const engine::Color& co
     if (engine::Text* t = label.Get()) t->color = color;
 }
 
+// Built once per kind (and never destroyed): every credit tests its kind's mark.
+const std::string& UnlockedKey(ResourceType type) {
+    static const auto* keys = [] {
+        auto* k = new std::array<std::string, ResourceTypeCount>();
+        for (int i = 0; i < ResourceTypeCount; ++i)
+            (*k)[static_cast<size_t>(i)] = PrefKey(unlockedKeyPrefix, ToString(static_cast<ResourceType>(i)));
+        return k;
+    }();
+    if (IsValid(type)) return (*keys)[static_cast<size_t>(type)];
+    static auto* other = new std::string();
+    *other = PrefKey(unlockedKeyPrefix, ToString(type));
+    return *other;
+}
+
 std::string Counter(float value) { return UIManager::ConvertValue(value, "F2", "F0"); }
 
 // The scene's clip, or the audio manager's generated one when the scene gives none.
@@ -76,7 +91,7 @@ RessourcesData* ResourcesManager::Data() const { return data.Get(); }
 
 void ResourcesManager::AddRessources(ResourceType type, float amount) {
     if (RessourcesData* d = Data()) d->AddRessources(type, amount);
-    const std::string unlockedKey = PrefKey(unlockedKeyPrefix, ToString(type));
+    const std::string& unlockedKey = UnlockedKey(type);
     if (!Prefs().HasKey(unlockedKey)) Prefs().SetInt(unlockedKey, 1);
     UpdateText(type);
     if (type == ResourceType::xp) {
@@ -211,12 +226,25 @@ void ResourcesManager::RemoveFromStock(Collectables* item) {
 
 void ResourcesManager::DropToCollectInstant(engine::Transform* target, bool collect) {
     PruneStock();
-    const std::vector<engine::Handle<Collectables>> carried = stock;
-    PlayDropSound(static_cast<int>(carried.size()));
-    for (auto it = carried.rbegin(); it != carried.rend(); ++it) {
-        HapticManager::Haptic(HapticTypes::LightImpact);
-        if (Collectables* c = it->Get()) c->StartDrop(target, collect);
-        if (collect) AddRessources(ResourceType::money, 1);
+    PlayDropSound(static_cast<int>(stock.size()));
+    StartCoroutine(BankStack(stock, engine::Handle<engine::Transform>(target), collect));
+}
+
+engine::Routine ResourcesManager::BankStack(std::vector<engine::Handle<Collectables>> carried,
+                                            engine::Handle<engine::Transform> target, bool collect) {
+    // Newest first, in step with the drop sound: a tall stack leaves a batch per sound, never all in one frame.
+    const size_t batch = std::max<size_t>(1, (carried.size() + maxDropSounds - 1) / maxDropSounds);
+    size_t left = carried.size();
+    while (left > 0) {
+        for (size_t k = 0; k < batch && left > 0; ++k) {
+            const engine::Handle<Collectables>& item = carried[--left];
+            // Gone meanwhile (lost at death, paid away): neither flown nor credited.
+            if (!item || std::find(stock.rbegin(), stock.rend(), item) == stock.rend()) continue;
+            HapticManager::Haptic(HapticTypes::LightImpact);
+            item->StartDrop(target.Get(), collect);
+            if (collect) AddRessources(ResourceType::money, 1);
+        }
+        if (left > 0) co_await engine::WaitForSeconds(dropSoundInterval);
     }
 }
 

@@ -121,7 +121,8 @@ public:
     // The pickup side of the carried stack. A null or destroyed pickup is refused with an error line.
     void AddToStock(Collectables* item);
     void RemoveFromStock(Collectables* item);
-    // Banks (collect: 1 money per item, with its drop text) or throws away the whole stack towards `target`.
+    // Banks (collect: 1 money per item, with its drop text) or throws away the whole stack towards `target`,
+    // newest first, one batch with each drop sound (0.03 s apart; a batch is one item up to 50 carried).
     void DropToCollectInstant(engine::Transform* target, bool collect);
     // One paid step towards `target`: the newest carried item when paying money while carrying (it
     // credits 1 at once), else `amount` from the balance when it covers it, flown as the kind's token
@@ -149,5 +150,7 @@ private:
     bool PruneStock();
     void ShowMeatCounter();
     engine::Routine DropSounds(int n);
+    engine::Routine BankStack(std::vector<engine::Handle<Collectables>> carried,
+                              engine::Handle<engine::Transform> target, bool collect);
     static inline engine::Handle<ResourcesManager> instance;
 };

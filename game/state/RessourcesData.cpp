@@ -29,9 +29,27 @@ std::string RessourcesType::BalanceKey() const {
     return PrefKey("resourceAmount", name.empty() ? std::to_string(static_cast<int32_t>(type)) : std::string(name));
 }
 
-float RessourcesType::currentAmount() const { return Prefs().GetFloat(BalanceKey(), 0.0f); }
+const std::string& RessourcesType::StoredKey() const {
+    // Balances are read and written at every credit: the keys of the known kinds are built once, and
+    // never destroyed, since static destructors may still read balances.
+    static const auto* keys = [] {
+        auto* k = new std::array<std::string, ResourceTypeCount>();
+        for (int i = 0; i < ResourceTypeCount; ++i) {
+            RessourcesType slot;
+            slot.type = static_cast<ResourceType>(i);
+            (*k)[static_cast<size_t>(i)] = slot.BalanceKey();
+        }
+        return k;
+    }();
+    if (IsValid(type)) return (*keys)[static_cast<size_t>(type)];
+    static auto* other = new std::string();
+    *other = BalanceKey();
+    return *other;
+}
 
-void RessourcesType::SetCurrentAmount(float value) const { Prefs().SetFloat(BalanceKey(), value); }
+float RessourcesType::currentAmount() const { return Prefs().GetFloat(StoredKey(), 0.0f); }
+
+void RessourcesType::SetCurrentAmount(float value) const { Prefs().SetFloat(StoredKey(), value); }
 
 RessourcesType* RessourcesData::Slot(ResourceType type) {
     return IsValid(type) ? &(this->*slots[static_cast<size_t>(type)]) : nullptr;

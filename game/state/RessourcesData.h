@@ -20,6 +20,8 @@ struct RessourcesType {
 
     // Built from `type`, not from the slot holding the record.
     std::string BalanceKey() const;
+    // The same key, kept: no string is built per read or write.
+    const std::string& StoredKey() const;
     float currentAmount() const;
     void SetCurrentAmount(float value) const;
 };

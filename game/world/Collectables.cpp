@@ -9,7 +9,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/scene/media/AudioSource.h"
-#include "engine/serialization/CopyFields.h"
 #include "game/play/FloatingText.h"
 #include "game/play/PlayerStates.h"
 #include "game/state/GameManager.h"
@@ -49,8 +48,9 @@ void Collectables::OnEnable() {
     Spawn();
 }
 
-void Collectables::ResetFromTemplate(const engine::Component& templateComponent) {
-    engine::CopyFields(static_cast<const Collectables&>(templateComponent), *this);
+void Collectables::ResetFromTemplate(const engine::Component& /*templateComponent*/) {
+    // Nothing changes a copy's design values; its run-time state is set afresh by the hop.
+    minniBotTransform = nullptr;
     spawnOnEnable = true;
 }
 

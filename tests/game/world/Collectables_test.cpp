@@ -89,15 +89,16 @@ TEST_F(Pickups, CarriedMoneyLeavesTheStackByBankingPayingOrDying) {
     struct Case {
         const char* name;
         std::function<void(ResourcesManager&, engine::Transform*)> act;
-        int carriedAfter;
-        float moneyAfter;
+        int carriedAtOnce, carriedAfter;
+        float moneyAtOnce, moneyAfter;
     };
     const Case cases[] = {
-        {"bank with collect", [](ResourcesManager& w, engine::Transform* t) { w.DropToCollectInstant(t, true); }, 0, 13},
-        {"bank without collect", [](ResourcesManager& w, engine::Transform* t) { w.DropToCollectInstant(t, false); }, 0, 10},
-        {"die", [](ResourcesManager& w, engine::Transform* t) { w.Die(t); }, 0, 10},
+        // The newest leaves at once, the others with the next drop sounds, 0.03 s apart.
+        {"bank with collect", [](ResourcesManager& w, engine::Transform* t) { w.DropToCollectInstant(t, true); }, 2, 0, 11, 13},
+        {"bank without collect", [](ResourcesManager& w, engine::Transform* t) { w.DropToCollectInstant(t, false); }, 2, 0, 10, 10},
+        {"die", [](ResourcesManager& w, engine::Transform* t) { w.Die(t); }, 0, 0, 10, 10},
         // Paying money while carrying takes the newest item, whatever the amount asked; the balance stays.
-        {"pay money", [](ResourcesManager& w, engine::Transform* t) { w.DropToUnlock(RT::money, 10, t); }, 2, 10},
+        {"pay money", [](ResourcesManager& w, engine::Transform* t) { w.DropToUnlock(RT::money, 10, t); }, 2, 2, 10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,24 +114,36 @@ TEST_F(Pickups, CarriedMoneyLeavesTheStackByBankingPayingOrDying) {
         engine::Transform* target = rt->CreateGameObject("Pad")->transform();
         target->SetPosition({20, 0, 0});
         c.act(*wallet, target);
+        EXPECT_EQ(Carried(), c.carriedAtOnce);
+        EXPECT_FLOAT_EQ(Balance(RT::money), c.moneyAtOnce);
+        // The leaving items fly to the target in the air and vanish when they land.
+        const engine::Handle<Collectables> flying = before.back();
+        ASSERT_TRUE(Alive(flying));
+        EXPECT_EQ(flying->transform()->parent(), nullptr);
+        EXPECT_TRUE(TokenShown(flying.Get()));
+        RunFor(0.1f);
         EXPECT_EQ(Carried(), c.carriedAfter);
         EXPECT_EQ(wallet->currentTargetIndex, c.carriedAfter);
         EXPECT_FLOAT_EQ(Balance(RT::money), c.moneyAfter);
         if (std::string(c.name) == "die") {
             EXPECT_EQ(wallet->stockMeat, 0);
         }
-        if (c.carriedAfter == 2) {
-            EXPECT_EQ(wallet->stock[1], before[1]);  // the oldest stay
-        }
-        // The leaving items fly to the target in the air and vanish when they land.
-        const engine::Handle<Collectables> flying = before.back();
-        ASSERT_TRUE(Alive(flying));
-        EXPECT_EQ(flying->transform()->parent(), nullptr);
-        EXPECT_TRUE(TokenShown(flying.Get()));
+        for (size_t i = 0; i < static_cast<size_t>(c.carriedAfter); ++i) EXPECT_EQ(wallet->stock[i], before[i]);  // the oldest stay
         RunFor(0.3f);
         EXPECT_FALSE(Alive(flying));
         for (size_t i = 0; i < static_cast<size_t>(c.carriedAfter); ++i) EXPECT_TRUE(Alive(before[i]));
     }
+}
+
+TEST_F(Pickups, ADeathWhileBankingLosesTheRestUncredited) {
+    BuildRobot(4, 10);
+    for (int i = 0; i < 3; ++i) Pickup(RT::money);
+    RunFor(1.5f);
+    wallet->DropToCollectInstant(robot->transform(), true);
+    wallet->Die(robot->transform());
+    RunFor(0.2f);
+    EXPECT_FLOAT_EQ(Balance(RT::money), 1);
+    EXPECT_EQ(Carried(), 0);
 }
 
 TEST_F(Pickups, PayingFromTheBalanceTakesTheAmountOnlyWhenItIsCovered) {
@@ -164,10 +177,11 @@ TEST_F(Pickups, BankingCreditsOnlyLiveItemsAndPlaysAtMostFiftyDropSounds) {
     Step();
     HapticManager::ClearRecorded();
     wallet->DropToCollectInstant(robot->transform(), true);
+    EXPECT_EQ(Carried(), 58 - 2);  // batches of two, one per drop sound
+    RunFor(3.0f);
     EXPECT_FLOAT_EQ(Balance(RT::money), 58);
     EXPECT_EQ(Carried(), 0);
     EXPECT_EQ(HapticCount(HapticTypes::LightImpact), 58);
-    RunFor(3.0f);
     EXPECT_EQ(audio.recorder()->CountOf("sfx_drop"), 50);
 }
 

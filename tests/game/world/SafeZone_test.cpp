@@ -40,9 +40,10 @@ protected:
         Step();
     }
 
+    // In, and long enough for a small stack to leave.
     void Enter() {
         robot->transform()->SetPosition({20, 1, 0});
-        Step(2);
+        RunFor(0.2f);
     }
     void Leave() {
         robot->transform()->SetPosition({0, 1, 0});
