@@ -187,12 +187,13 @@ TEST_F(Explosives, AShotThatReachesABarrelSetsItOffAtOnceAndIsSpent) {
     go->AddComponent<engine::SphereCollider>()->isTrigger = true;
     shot->IsPlayerprojectile = true;
     go->EndBuild();
+    const engine::Handle<Projectile> flying(shot);
     Step();
     go->GetComponent<engine::Rigidbody>()->velocity = {0, 0, 40};
     Step(10);
     EXPECT_EQ(explosions.size(), 1u);
     EXPECT_TRUE(barrel->destroyed);
-    EXPECT_TRUE(shot->hasCollided);
+    EXPECT_FALSE(flying) << "the shot ends at the barrel";
 }
 
 TEST_F(Explosives, BarrelsSetEachOtherOffInAChainEachOnce) {
