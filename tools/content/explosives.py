@@ -136,13 +136,14 @@ def damage_area():
 
 
 # Where the mines and barrels stand, per main area (its centre from the Earth world), as offsets:
-# barrels in small groups that set each other off, mines on the ways enemies and the robot take.
+# barrels in small groups at the edges between the packs that wait in the corners, where shots
+# meant for a pack meet them, and mines on the ways out to the next areas.
 AREAS = [(0, 0), (0, 40), (-40, 40), (-40, 0), (-40, -40), (0, -40), (40, -40), (40, 0), (40, 40), (0, 80)]
 BARREL_GROUPS = [
-    [(7.5, 4.5), (8.6, 5.4), (7.7, 6.5)],
-    [(-8.0, -4.0), (-9.1, -3.2)],
+    [(17.5, 1.0), (18.4, 2.0), (17.4, 3.0)],
+    [(-17.0, -6.5), (-18.1, -7.3)],
 ]
-MINES = [(0.6, 17.0), (-11.0, 8.5)]
+MINES = [(0.6, 17.0), (-2.5, -18.0)]
 
 
 def scenery(earth):
