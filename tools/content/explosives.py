@@ -166,12 +166,14 @@ def scenery(earth):
     return points
 
 
-def clear_spot(x, z, points, radius=2.2):
-    """The nearest free spot to (x, z), searched on rings of half a metre."""
+def clear_spot(x, z, points, area, radius=2.2, reach=19.0):
+    """The nearest free spot to (x, z) within `reach` of the area's centre, on rings of half a metre."""
     for ring in range(0, 12):
         for k in range(max(1, ring * 6)):
             a = 2 * math.pi * k / max(1, ring * 6)
             cx, cz = x + 0.5 * ring * math.cos(a), z + 0.5 * ring * math.sin(a)
+            if abs(cx - area[0]) > reach or abs(cz - area[1]) > reach:
+                continue
             if all((cx - px) ** 2 + (cz - pz) ** 2 >= radius ** 2 for px, pz in points):
                 return round(cx, 2), round(cz, 2)
     raise SystemExit(f"no free spot near ({x}, {z})")
@@ -184,7 +186,7 @@ def placed(earth):
         for g, group in enumerate(BARREL_GROUPS):
             # A group moves as one, so its barrels stay close enough to set each other off.
             gx, gz = group[0]
-            fx, fz = clear_spot(ax + gx, az + gz, points, radius=3.5)
+            fx, fz = clear_spot(ax + gx, az + gz, points, (ax, az), radius=3.5, reach=17.0)
             for b, (bx, bz) in enumerate(group):
                 prefix = f"earthBarrel{k}_{g}_{b}"
                 node = barrel(prefix)
@@ -193,7 +195,7 @@ def placed(earth):
                 children.append(node)
         for m, (mx, mz) in enumerate(MINES):
             prefix = f"earthMine{k}_{m}"
-            x, z = clear_spot(ax + mx, az + mz, points)
+            x, z = clear_spot(ax + mx, az + mz, points, (ax, az))
             node = land_mine(prefix)
             node["id"] = prefix
             node["position"] = v(x, GROUND_Y, z)
