@@ -690,6 +690,51 @@ TEST(AppTest, ScriptedWindowRunShowsTheRobotLevelPanelAndMinimap) {
         << "the player's mark in its middle";
 }
 
+// Health-bar and aim-icon red, and the rats' grey-brown fur, lit or shaded.
+bool HitRed(const std::array<float, 3>& c) {
+    const float hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+    return hi >= 0.6f && c[0] == hi && hi - lo >= 0.6f * hi && 60.0f * (c[1] - c[2]) / (hi - lo) < 12;
+}
+bool Fur(const std::array<float, 3>& c) {
+    const float hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+    if (hi < 0.4f || hi > 0.8f || c[0] != hi || hi - lo < 0.12f * hi || hi - lo > 0.32f * hi) return false;
+    const float hue = 60.0f * (c[1] - c[2]) / (hi - lo);
+    return hue > 14 && hue < 40;
+}
+
+// A fight as a player sees it: the robot walks up to the start area's north-east pack and its weapon
+// works; the rats are in the view round it with the health bars of those it hit.
+TEST(AppTest, WindowShowsAFightInTheStartArea) {
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
+    const auto dir = TempDir("window-fight");
+    std::filesystem::create_directories(dir / "config");
+    std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
+{"t": 1.0, "joystick": [1, 0]}
+{"t": 3.32, "joystick": [0, 0]}
+{"t": 3.82, "joystick": [0, 1]}
+{"t": 6.14, "joystick": [0, 0]})" << "\n";
+    const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
+                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1280x1024x24' ";
+    const RunResult r = RunGame("--windowed 540x960 --frames 500 --quiet --data-dir " + (dir / "data").string() +
+                                    " --input-script " + (dir / "script.jsonl").string() + " --report " +
+                                    (dir / "report.json").string() + " --screenshot " + (dir / "shot.png").string(),
+                                env);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const nlohmann::json report = ReadJson(dir / "report.json");
+    ASSERT_EQ(report["scene"], "main") << report.dump();
+    EXPECT_GT(report["shotsFired"].get<int>(), 0) << report.dump();
+    EXPECT_GT(report["damageDealt"].get<double>(), 0) << report.dump();
+
+    // The view round the robot, left of the minimap and below the level panel and health bar.
+    const Picture shot = Picture::Load(dir / "shot.png");
+    ASSERT_EQ(shot.width, 540);
+    ASSERT_EQ(shot.height, 960);
+    const Picture::Found fur = shot.Count(0, 390, 200, 640, Fur);
+    const Picture::Found bars = shot.Count(0, 390, 200, 640, HitRed);
+    EXPECT_GT(fur.n, 250) << "rats near the robot";
+    EXPECT_GT(bars.n, 40) << "health bars over the rats it hit";
+}
+
 TEST(AppTest, OptionsParseValues) {
     const char* argv[] = {"scrapbot", "--headless", "--seconds", "2.5", "--seed", "42", "--windowed", "800x600"};
     std::string error;
