@@ -1,0 +1,151 @@
+// The heaviest Earth fight: the main scene booted headless, enemies of every attack kind spawned from
+// the bestiary's templates around the robot in the start area (they chase, bite, shoot and throw
+// grenades on the walkable surface, and sleep when the camera does not see them), and the robot's
+// weapon firing at its rate at its nearest targets, topped up from its muzzle so that 200 projectiles
+// are in flight. Nobody dies: the robot and the enemies get health enough for the whole run. One frame
+// is one fixed step (0.02 s). Heap allocations are counted by the global operator new of this program.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AllocationCount.h"
+#include "MainSceneBoot.h"
+#include "engine/content/SceneBuilder.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/navigation/NavMesh.h"
+#include "game/play/AttackRange.h"
+#include "game/play/OffScreenOptimizer.h"
+#include "game/play/PlayerStates.h"
+#include "game/play/Pool.h"
+#include "game/play/Projectile.h"
+#include "game/play/RatAi.h"
+#include "game/play/WeaponManager.h"
+#include "hoplark/services/HLServicesConfig.h"
+
+namespace {
+
+constexpr int kInFlight = 200;
+constexpr float kLife = 1e9f;
+
+// One template per attack kind, the start area's strength.
+constexpr const char* kTemplates[] = {"enemy_Base_Normal",    "enemy_BasicAttack_Normal", "enemy_MeeleeZ1_Normal",
+                                      "enemy_MeeleeZ2_Normal", "enemy_Shooter_Normal",     "enemy_Bomber_Normal",
+                                      "enemy_Flying_Normal"};
+
+struct Fight {
+    std::optional<scrapbot::GameApp> app;
+    std::vector<engine::Handle<RatAi>> enemies;
+    engine::Transform* muzzle = nullptr;
+    WeaponManager* weapon = nullptr;
+    Pool::Id shots = Pool::none;
+    std::string error;
+    size_t next = 0;
+
+    engine::Runtime& rt() { return app->runtime(); }
+
+    bool Start(int count) {
+        int frames = 0;
+        if (!bench::BootToMainScene(app, frames, error)) return false;
+        app->StepFrames(50);  // the robot stands, the weapon is set up
+        weapon = WeaponManager::Instance();
+        PlayerStates* vitals = PlayerStates::Instance();
+        if (!weapon || !vitals || !AttackRange::Instance()) return Fail("the robot has no weapon or targeting");
+        vitals->maxHealth = vitals->currentHealth = kLife;
+        AttackRange::Instance()->maxTargets = 20;
+        muzzle = weapon->spawnPosition.Get();
+        shots = Pool::Of(rt()).Resolve(weapon->weapondata.projectile);
+        Pool::Of(rt()).Prewarm(shots, kInFlight + 100);
+        const engine::Vector3 centre = rt().FindWithTag("Player")->transform()->position();
+        // The same crowd density at every count: a disc round the robot that grows with the crowd.
+        const float outer = 16.0f * std::sqrt(static_cast<float>(count) / 300.0f);
+        for (int i = 0, tries = 0; static_cast<int>(enemies.size()) < count && tries < count * 20; ++i, ++tries) {
+            const float a = 2.3999632f * static_cast<float>(i);  // golden angle
+            const float r = 3.5f + (outer - 3.5f) * std::sqrt(static_cast<float>(i % count + 1) / static_cast<float>(count));
+            engine::NavMeshHit hit;
+            const engine::Vector3 at = centre + engine::Vector3(r * std::cos(a), 0, r * std::sin(a));
+            if (!engine::NavMesh::SamplePosition(at, hit, 2.0f, engine::NavMesh::AllAreas)) continue;
+            const char* kind = kTemplates[enemies.size() % std::size(kTemplates)];
+            engine::GameObject* go = engine::Instantiate(kind, hit.position, engine::Math::Identity());
+            if (!go) return Fail(std::string("no template ") + kind);
+            RatAi* rat = go->GetComponent<RatAi>();
+            if (!rat) return Fail(std::string("no enemy on ") + kind);
+            rat->maxHealth = rat->currentHealth = kLife;
+            if (!go->GetComponent<OffScreenOptimizer>()) go->AddComponent<OffScreenOptimizer>()->forRats = true;
+            enemies.emplace_back(rat);
+        }
+        if (static_cast<int>(enemies.size()) < count) return Fail("the start area holds fewer enemies");
+        for (int i = 0; i < 250; ++i) Frame();  // the chase closes in, pools and lists reach their size
+        return true;
+    }
+
+    bool Fail(std::string why) {
+        error = std::move(why);
+        return false;
+    }
+
+    int InFlight() const {
+        const Pool& pool = Pool::Of(const_cast<Fight*>(this)->rt());
+        return pool.Created(shots) - pool.Waiting(shots);
+    }
+
+    // The weapon's own volleys, and shots from its muzzle at the crowd until 200 fly.
+    void Frame() {
+        for (int n = InFlight(); n < kInFlight; ++n) {
+            const RatAi* target = enemies[next++ % enemies.size()].Get();
+            if (!target || !muzzle) break;
+            const engine::Vector3 from = muzzle->position();
+            Projectile::Launch(shots, from, target->transform()->position() + engine::Vector3(0, 0.5f, 0) - from,
+                               weapon->weapondata.speed);
+        }
+        app->StepFrames(1);
+    }
+
+    int Alive() const {
+        int n = 0;
+        for (const auto& e : enemies) n += e && !e->isDead;
+        return n;
+    }
+    int Awake() const {
+        int n = 0;
+        for (const auto& e : enemies) n += e && !e->isAsleep();
+        return n;
+    }
+};
+
+void BM_CombatSceneFrame(benchmark::State& state) {
+    engine::Log::SetQuiet(true);
+    hoplark::HLServicesConfig::SetHeadless(true);
+    const bench::OneCore pin(true);
+    Fight fight;
+    if (!fight.Start(static_cast<int>(state.range(0)))) {
+        state.SkipWithError(fight.error.c_str());
+        return;
+    }
+    const long long before = bench::HeapAllocations();
+    long long inFlight = 0, frames = 0;
+    for (auto _ : state) {
+        fight.Frame();
+        state.PauseTiming();
+        inFlight += fight.InFlight();
+        ++frames;
+        state.ResumeTiming();
+    }
+    const double n = frames ? static_cast<double>(frames) : 1;
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::HeapAllocations() - before) / n;
+    state.counters["in_flight"] = static_cast<double>(inFlight) / n;
+    state.counters["alive"] = fight.Alive();
+    state.counters["awake"] = fight.Awake();
+    fight.app.reset();
+    std::filesystem::remove_all(bench::kData);
+}
+// A fixed number of frames, so each count measures the same stretch of the fight.
+BENCHMARK(BM_CombatSceneFrame)->Arg(100)->Arg(300)->Arg(600)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+}  // namespace
+
+BENCHMARK_MAIN();
