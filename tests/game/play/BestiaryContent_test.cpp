@@ -73,14 +73,7 @@ protected:
     }
 
     // The world size of the box around the enemy's body meshes.
-    static Vector3 SizeOf(const RatAi& rat) {
-        Vector3 lo(1e9f), hi(-1e9f);
-        for (const engine::MeshRenderer* r : rat.ratMesh->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-            lo = glm::min(lo, r->bounds().min());
-            hi = glm::max(hi, r->bounds().max());
-        }
-        return hi - lo;
-    }
+    static Vector3 SizeOf(const RatAi& rat) { return ModelSize(*rat.ratMesh); }
     static engine::Color BodyColour(const RatAi& rat) {
         return rat.ratMesh->GetComponentInChildren<engine::MeshRenderer>(true)->color;
     }

@@ -38,15 +38,6 @@ protected:
         return out;
     }
 
-    // The world size of the box around a model's meshes.
-    static Vector3 SizeOf(const engine::GameObject& model) {
-        Vector3 lo(1e9f), hi(-1e9f);
-        for (const engine::MeshRenderer* r : model.GetComponentsInChildren<engine::MeshRenderer>(true)) {
-            lo = glm::min(lo, r->bounds().min());
-            hi = glm::max(hi, r->bounds().max());
-        }
-        return hi - lo;
-    }
 
     RobotScene scene;
     RobotsManager* manager = nullptr;
@@ -63,7 +54,7 @@ TEST_F(RobotContentTest, FiveDistinctModelsTheLargeOnesLargest) {
         int shown = 0;
         for (const auto& m : manager->robotModels) shown += m->activeSelf() ? 1 : 0;
         EXPECT_EQ(shown, 1);
-        const Vector3 size = SizeOf(*manager->robotModels[static_cast<size_t>(robot->robotData.robotIndex)]);
+        const Vector3 size = ModelSize(*manager->robotModels[static_cast<size_t>(robot->robotData.robotIndex)]);
         widths.push_back(std::max(size.x, size.z));
     }
     for (size_t i = 0; i < 3; ++i) {

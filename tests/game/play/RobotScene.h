@@ -9,9 +9,20 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/media/RegisterMedia.h"
 #include "engine/scene/physics/PhysicsSystem.h"
+#include "engine/scene/render/MeshRenderer.h"
 #include "engine/scene/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/RegisterGame.h"
+
+// The world size of the box around a model's meshes, hidden parts included.
+inline engine::Vector3 ModelSize(const engine::GameObject& model) {
+    engine::Vector3 lo(1e9f), hi(-1e9f);
+    for (const engine::MeshRenderer* r : model.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        lo = glm::min(lo, r->bounds().min());
+        hi = glm::max(hi, r->bounds().max());
+    }
+    return hi - lo;
+}
 
 struct RobotScene {
     engine::AssetDatabase assets;

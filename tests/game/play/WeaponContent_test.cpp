@@ -48,14 +48,6 @@ protected:
         return out;
     }
 
-    static Vector3 SizeOf(const engine::GameObject& model) {
-        Vector3 lo(1e9f), hi(-1e9f);
-        for (const engine::MeshRenderer* r : model.GetComponentsInChildren<engine::MeshRenderer>(true)) {
-            lo = glm::min(lo, r->bounds().min());
-            hi = glm::max(hi, r->bounds().max());
-        }
-        return hi - lo;
-    }
 
     static bool HasBool(const engine::Animator& animator, const std::string& name) {
         const engine::AnimatorController* c = animator.controller.Get();
@@ -83,7 +75,7 @@ TEST_F(WeaponContent, TenWeaponsWithDistinctModelsTheirFlashesAndTemplatesThatFl
         ASSERT_TRUE(weapons->muszzle);
         EXPECT_TRUE(weapons->muszzle->gameObject()->transform()->IsChildOf(
             weapons->WeaponModels[static_cast<size_t>(index)]->transform()));
-        const Vector3 size = SizeOf(*weapons->WeaponModels[static_cast<size_t>(index)]);
+        const Vector3 size = ModelSize(*weapons->WeaponModels[static_cast<size_t>(index)]);
         silhouettes.insert(std::to_string(static_cast<int>(size.x * 100)) + "x" +
                            std::to_string(static_cast<int>(size.y * 100)) + "x" +
                            std::to_string(static_cast<int>(size.z * 100)));
