@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
@@ -38,10 +39,21 @@ RunResult RunGame(const std::string& args, const std::string& shell = "", const 
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+// The folders a test made go when its process ends, so repeated runs do not fill the temp folder.
+struct MadeDirs {
+    std::vector<std::filesystem::path> dirs;
+    ~MadeDirs() {
+        std::error_code ec;
+        for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
+    }
+};
+
 std::filesystem::path TempDir(const std::string& name) {
+    static MadeDirs made;
     auto d = std::filesystem::temp_directory_path() / ("scrapbot-test-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
+    made.dirs.push_back(d);
     return d;
 }
 
@@ -321,7 +333,7 @@ std::vector<nlohmann::json> EventLines(const std::filesystem::path& file) {
 TEST(AppTest, LogAndEventFilesArePrivateStampedAndCountTheInstallOnce) {
     const auto data = TempDir("logs");
     // Consent answered in the run's own configuration folder, so the attribution module starts.
-    const auto config = data.parent_path() / (data.filename().string() + "-config");
+    const auto config = TempDir("logs-config");
     std::filesystem::create_directories(config / "scrapbot" / "Hoplark");
     std::ofstream(config / "scrapbot" / "Hoplark" / "HLCustomGDPRSettings.json") << R"({"headlessAnswer": "acceptAll"})";
     for (int run = 0; run < 2; ++run) {
