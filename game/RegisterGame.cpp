@@ -8,6 +8,7 @@
 #include "game/play/PlayRegistration.h"
 #include "game/state/StateRegistration.h"
 #include "game/state/services/RegisterServices.h"
+#include "game/ui/UiRegistration.h"
 #include "game/world/WorldRegistration.h"
 #include "library/RegisterLibrary.h"
 
@@ -22,4 +23,5 @@ void RegisterGameTypes() {
     RegisterServiceComponents();
     RegisterPlayComponents();
     RegisterWorldComponents();
+    RegisterMenuComponents();
 }

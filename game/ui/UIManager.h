@@ -1,10 +1,170 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The interface hub. For now it holds the number formatter every counter and menu uses.
-class UIManager {
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "game/state/PlayerData.h"
+#include "game/state/ResourceType.h"
+#include "library/core/MonoSingleton.h"
+
+// The interface hub: every menu of the main scene opens and closes through it, pausing and resuming
+// play, and other code shows its pop-ups, notices and the gift chest through it. A menu is visible only
+// when it and its parent (its canvas) are active; the hub switches the parent with the menu.
+class UIManager : public TolvaneLibrary::Core::MonoSingleton<UIManager> {
 public:
+    using Object = engine::Handle<engine::GameObject>;
+
+    engine::Handle<PlayerData> playerData;
+    Object Mission;
+    Object UpgradeShop;
+    std::vector<Object> ObjectToHide;
+    Object AlertButton;
+    Object ExchangerMenu;
+    Object FarmMenu;
+    Object BMMenu;
+    Object MRMenu;
+    Object IAPMenu;
+    Object ControlPanelMenu;
+    Object PopUpAds;
+    Object PopUpIAP;
+    Object RatsChest;
+    Object SkillsQuestMenu;
+    Object PopUpReward;
+    Object PR_Card;
+    engine::Handle<engine::Button> PR_CollectButton;
+    engine::Handle<engine::Image> PR_RessourceIcon;
+    engine::Handle<engine::Text> PR_RewardAmount;
+    Object GiftChest;
+    engine::Handle<engine::Button> GiftButton;
+    engine::Handle<engine::Text> giftAmount;
+    engine::Handle<engine::Text> timeGiftLeft;
+    engine::Handle<engine::Image> giftRIcon;
+    engine::Handle<engine::Image> fillImage;
+    float giftDuration = 0;
+    ResourceType giftType = ResourceType::money;
+    int amountGift = 0;
+    Object GiftDamage, GiftXP, GiftRessources;
+    engine::Handle<engine::Button> GiftDamageButton, GiftXPButton, GiftRessourcesButton;
+    engine::Handle<engine::Image> fillImageDamage, fillImageXP, fillImageRessources;
+    engine::Handle<engine::Image> BG;
+    Object WinWave;
+    Object WaveInfo;
+    Object WavePowerUp;
+    Object WaveExtraLife;
+    Object ArenaMenu;
+    Object RatNotif;
+    engine::Handle<engine::Image> RatNotifIcon;
+    engine::Handle<engine::Text> RatNotifText, RatNotifText2;
+    engine::Color notifStepColor{1, 1, 1, 1};
+    Object NotifRatAlert;
+    Object ratQuestButton;
+    Object QuestSkillNotif;
+    engine::Handle<engine::Image> QuestSkillNotifIcon;
+    engine::Handle<engine::Text> QuestNotifText;
+    engine::Color questUnlockedColor{1, 1, 1, 1};
+    engine::Color questCompletedColor{1, 1, 1, 1};
+    Object NotifSkillsAlert;
+    Object SkillQuestButton;
+    Object PopUpItem;
+    engine::Handle<engine::Image> PopUpItemIcon;
+    engine::Handle<engine::Text> PopUpItemName;
+    engine::Handle<engine::Button> PopUpItemButton;
+    Object PopUpItemContent;
+    Object PopUpIAP_Pack;
+    Object RatingPopup;
+    Object RatingBox;
+    engine::Handle<engine::Image> Transition;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("playerData", playerData);
+        v("Mission", Mission);
+        v("UpgradeShop", UpgradeShop);
+        v("ObjectToHide", ObjectToHide);
+        v("AlertButton", AlertButton);
+        v("ExchangerMenu", ExchangerMenu);
+        v("FarmMenu", FarmMenu);
+        v("BMMenu", BMMenu);
+        v("MRMenu", MRMenu);
+        v("IAPMenu", IAPMenu);
+        v("ControlPanelMenu", ControlPanelMenu);
+        v("PopUpAds", PopUpAds);
+        v("PopUpIAP", PopUpIAP);
+        v("RatsChest", RatsChest);
+        v("SkillsQuestMenu", SkillsQuestMenu);
+        v("PopUpReward", PopUpReward);
+        v("PR_Card", PR_Card);
+        v("PR_CollectButton", PR_CollectButton);
+        v("PR_RessourceIcon", PR_RessourceIcon);
+        v("PR_RewardAmount", PR_RewardAmount);
+        v("GiftChest", GiftChest);
+        v("GiftButton", GiftButton);
+        v("giftAmount", giftAmount);
+        v("timeGiftLeft", timeGiftLeft);
+        v("giftRIcon", giftRIcon);
+        v("fillImage", fillImage);
+        v("giftDuration", giftDuration);
+        v("giftType", giftType);
+        v("amountGift", amountGift);
+        v("GiftDamage", GiftDamage);
+        v("GiftXP", GiftXP);
+        v("GiftRessources", GiftRessources);
+        v("GiftDamageButton", GiftDamageButton);
+        v("GiftXPButton", GiftXPButton);
+        v("GiftRessourcesButton", GiftRessourcesButton);
+        v("fillImageDamage", fillImageDamage);
+        v("fillImageXP", fillImageXP);
+        v("fillImageRessources", fillImageRessources);
+        v("BG", BG);
+        v("WinWave", WinWave);
+        v("WaveInfo", WaveInfo);
+        v("WavePowerUp", WavePowerUp);
+        v("WaveExtraLife", WaveExtraLife);
+        v("ArenaMenu", ArenaMenu);
+        v("RatNotif", RatNotif);
+        v("RatNotifIcon", RatNotifIcon);
+        v("RatNotifText", RatNotifText);
+        v("RatNotifText2", RatNotifText2);
+        v("notifStepColor", notifStepColor);
+        v("NotifRatAlert", NotifRatAlert);
+        v("ratQuestButton", ratQuestButton);
+        v("QuestSkillNotif", QuestSkillNotif);
+        v("QuestSkillNotifIcon", QuestSkillNotifIcon);
+        v("QuestNotifText", QuestNotifText);
+        v("questUnlockedColor", questUnlockedColor);
+        v("questCompletedColor", questCompletedColor);
+        v("NotifSkillsAlert", NotifSkillsAlert);
+        v("SkillQuestButton", SkillQuestButton);
+        v("PopUpItem", PopUpItem);
+        v("PopUpItemIcon", PopUpItemIcon);
+        v("PopUpItemName", PopUpItemName);
+        v("PopUpItemButton", PopUpItemButton);
+        v("PopUpItemContent", PopUpItemContent);
+        v("PopUpIAP_Pack", PopUpIAP_Pack);
+        v("RatingPopup", RatingPopup);
+        v("RatingBox", RatingBox);
+        v("Transition", Transition);
+    }
+
+    void Awake() override;
+    void Start() override;
+
+    // Sets obj's parent (its canvas) to `active` when it differs; never touches obj itself.
+    static void CheckCanvas(engine::GameObject* obj, bool active);
+    static void ActivateObject(engine::GameObject* obj, bool active);
+    // Feedback, then the game pause on opening or the resume on closing; no menu object is touched.
+    void OpenCloseMenu(bool activeSelf, bool showHideElements);
+
+    // HUD visibility: true shows, false hides.
+    void HideObjects(bool isActive);
+    void CheckUnlockableUI(bool hide);
+    void ObjectActivation(bool hide);
+
     static constexpr int maxDivisions = 19;
 
     // Below 1000 the value in `firstDecimal`; from 1000 on divided by 1000 (at most 19 times) while it

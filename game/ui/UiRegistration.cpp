@@ -1,0 +1,12 @@
+#include "game/ui/UiRegistration.h"
+
+#include "engine/content/Registry.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UiWidgets.h"
+
+void RegisterMenuComponents() {
+    auto& r = engine::ComponentRegistry::Instance();
+    r.Register<UIManager>("UIManager");
+    r.Register<ButtonPattern>("ButtonPattern");
+    r.Register<BounceIn>("BounceIn");
+}

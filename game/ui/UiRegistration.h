@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the interface hub, menus and pop-ups for content by type name.
+void RegisterMenuComponents();
