@@ -53,14 +53,48 @@ btScalar SegmentDistance2(const Swept& a, const Swept& b) {
     return ((a.p + d1 * s) - (b.p + d2 * t)).length2();
 }
 
+// Squared distance from the segment p..q to the box of half extents h round the origin. Along the segment
+// it is a convex quadratic between the points where a coordinate crosses a face plane, so the least of
+// each piece's minimum is exact.
+btScalar SegmentBoxDistance2(const btVector3& p, const btVector3& q, const btVector3& h) {
+    const btVector3 d = q - p;
+    btScalar cuts[8] = {0, 1};
+    int n = 2;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) continue;
+        for (const btScalar face : {-h[i], h[i]}) {
+            const btScalar t = (face - p[i]) / d[i];
+            if (t > 0 && t < 1) cuts[n++] = t;
+        }
+    }
+    std::sort(cuts, cuts + n);
+    btScalar best = SIMD_INFINITY;
+    for (int k = 0; k + 1 < n; ++k) {
+        const btScalar mid = (cuts[k] + cuts[k + 1]) / 2;
+        // On this piece each coordinate stays below, inside or above its slab.
+        btScalar a = 0, b = 0;
+        btVector3 face(0, 0, 0), outside(0, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            const btScalar x = p[i] + d[i] * mid;
+            if (x > h[i] || x < -h[i]) {
+                face[i] = x > h[i] ? h[i] : -h[i];
+                outside[i] = 1;
+                a += d[i] * d[i];
+                b += d[i] * (p[i] - face[i]);
+            }
+        }
+        const btScalar t = a > 0 ? std::clamp(-b / a, cuts[k], cuts[k + 1]) : cuts[k];
+        const btVector3 gap = (p + d * t - face) * outside;
+        best = std::min(best, gap.length2());
+    }
+    return best;
+}
+
 // As Bullet sees a box: the inner box grown by its margin, so edges and corners are rounded.
-bool SphereTouchesBox(const Swept& sphere, const btBoxShape& box, const btTransform& t) {
-    const btVector3 local = t.invXform(sphere.p);
-    const btVector3 half = box.getHalfExtentsWithoutMargin();
-    const btVector3 nearest(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
-                            std::clamp(local.z(), -half.z(), half.z()));
-    const btScalar reach = sphere.radius + box.getMargin();
-    return (local - nearest).length2() <= reach * reach;
+bool SweptTouchesBox(const Swept& swept, const btBoxShape& box, const btTransform& t) {
+    const btScalar reach = swept.radius + box.getMargin();
+    return SegmentBoxDistance2(t.invXform(swept.p), t.invXform(swept.q), box.getHalfExtentsWithoutMargin()) <=
+           reach * reach;
 }
 
 }  // namespace
@@ -73,12 +107,10 @@ std::optional<bool> PrimitivesTouch(const btCollisionShape& a, const btTransform
         const btScalar reach = sa->radius + sb->radius;
         return SegmentDistance2(*sa, *sb) <= reach * reach;
     }
-    const bool sphereA = a.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-    const bool sphereB = b.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-    if (sphereA && b.getShapeType() == BOX_SHAPE_PROXYTYPE)
-        return SphereTouchesBox(*sa, static_cast<const btBoxShape&>(b), tb);
-    if (sphereB && a.getShapeType() == BOX_SHAPE_PROXYTYPE)
-        return SphereTouchesBox(*sb, static_cast<const btBoxShape&>(a), ta);
+    if (sa && b.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        return SweptTouchesBox(*sa, static_cast<const btBoxShape&>(b), tb);
+    if (sb && a.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        return SweptTouchesBox(*sb, static_cast<const btBoxShape&>(a), ta);
     return std::nullopt;
 }
 

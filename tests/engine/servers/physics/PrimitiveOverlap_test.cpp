@@ -54,7 +54,8 @@ TEST(PrimitiveOverlapTest, AgreesWithTheGeneralTestForEveryPairItDecides) {
     const std::vector<Pair> pairs{{"sphere-sphere", &sphere, &sphere},   {"sphere-capsule", &sphere, &upright},
                                   {"capsule-sphere", &lying, &sphere},   {"sphere-box", &sphere, &box},
                                   {"box-sphere", &box, &sphere},         {"capsule-capsule", &upright, &lying},
-                                  {"capsule-capsule, same", &upright, &upright}};
+                                  {"capsule-capsule, same", &upright, &upright}, {"capsule-box", &upright, &box},
+                                  {"box-capsule", &box, &lying}};
     GeneralTest general;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> place(-1.2f, 1.2f), axis(-1, 1), turn(-3.1416f, 3.1416f);
@@ -106,6 +107,13 @@ TEST(PrimitiveOverlapTest, TouchingCountsAndTheCapsuleEndsAreRound) {
     const btTransform turned(btQuaternion(btVector3(0, 1, 0), 0.7853982f), btVector3(0, 0, 0));
     EXPECT_EQ(PrimitivesTouch(sphere, at(1.85f, 0, 0), box, turned), true);
     EXPECT_EQ(PrimitivesTouch(box, turned, sphere, at(1.95f, 0, 0)), false);
+    // A long capsule lying over the box touches by the middle of its axis while both its ends are far off.
+    btCapsuleShapeX lying(0.5f, 4.0f);  // its axis runs x = -2..2
+    EXPECT_EQ(PrimitivesTouch(lying, at(0, 1.49f, 0), box, origin), true);  // 0.53 m over the inner top face
+    EXPECT_EQ(PrimitivesTouch(lying, at(0, 1.51f, 0), box, origin), false);
+    // Across the turned box's corner at z = 1.36.
+    EXPECT_EQ(PrimitivesTouch(box, turned, lying, at(0.3f, 0, 1.85f)), true);
+    EXPECT_EQ(PrimitivesTouch(box, turned, lying, at(0.3f, 0, 1.95f)), false);
 }
 
 TEST(PrimitiveOverlapTest, LeavesOtherPairsToTheGeneralTest) {
@@ -116,7 +124,6 @@ TEST(PrimitiveOverlapTest, LeavesOtherPairsToTheGeneralTest) {
     compound.addChildShape(btTransform::getIdentity(), &capsule);
     const btTransform t = btTransform::getIdentity();
     EXPECT_FALSE(PrimitivesTouch(box, t, box, t).has_value());
-    EXPECT_FALSE(PrimitivesTouch(capsule, t, box, t).has_value());
     EXPECT_FALSE(PrimitivesTouch(compound, t, capsule, t).has_value());
     EXPECT_FALSE(PrimitivesTouch(capsule, t, cylinder, t).has_value());
 }
