@@ -10,6 +10,7 @@
 #include "game/state/DataManager.h"
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
+#include "game/world/ProgressStats.h"
 
 namespace scrapbot {
 namespace {
@@ -41,6 +42,9 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["kills"] = nullptr;
     r["shotsFired"] = nullptr;
     r["damageDealt"] = nullptr;
+    r["pickupsCollected"] = nullptr;
+    r["moneyBanked"] = nullptr;
+    r["payPointsCompleted"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -70,6 +74,10 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["kills"] = std::move(kills);
     r["shotsFired"] = combat.shotsFired();
     r["damageDealt"] = combat.damageDealt();
+    const ProgressStats& progress = ProgressStats::Current();
+    r["pickupsCollected"] = progress.pickupsCollected();
+    r["moneyBanked"] = progress.moneyBanked();
+    r["payPointsCompleted"] = progress.payPointsCompleted();
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

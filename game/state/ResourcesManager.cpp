@@ -20,6 +20,7 @@
 #include "game/world/Collectables.h"
 #include "game/world/DroppableResource.h"
 #include "game/world/PayPoint.h"
+#include "game/world/ProgressStats.h"
 #include "game/play/Pool.h"
 #include "game/state/services/HapticManager.h"
 #include "library/core/BehaviourExtensions.h"
@@ -242,7 +243,10 @@ engine::Routine ResourcesManager::BankStack(std::vector<engine::Handle<Collectab
             if (!item || std::find(stock.rbegin(), stock.rend(), item) == stock.rend()) continue;
             HapticManager::Haptic(HapticTypes::LightImpact);
             item->StartDrop(target.Get(), collect);
-            if (collect) AddRessources(ResourceType::money, 1);
+            if (collect) {
+                AddRessources(ResourceType::money, 1);
+                ProgressStats::Current().AddBanked(1);
+            }
         }
         if (left > 0) co_await engine::WaitForSeconds(dropSoundInterval);
     }

@@ -5,6 +5,7 @@
 #include "game/state/ResourcesManager.h"
 #include "game/world/Area.h"
 #include "game/world/AreaManager.h"
+#include "game/world/ProgressStats.h"
 
 std::string AreaUnlock::LineKey(ResourceType type) const {
     return "Area:" + std::to_string(areaIndex) + "-" + std::to_string(areaSubIndex) + "-" + std::string(ToString(type)) +
@@ -35,6 +36,10 @@ void AreaUnlock::OnunlockEventDelayed() {
     unlocked = true;
     if (AreaManager* areas = AreaManager::Instance())
         if (const engine::Transform* parent = transform()->parent())
-            if (const Area* area = parent->gameObject()->GetComponent<Area>()) areas->UnlockArea(areaIndex, area->unlockType);
+            if (const Area* area = parent->gameObject()->GetComponent<Area>()) {
+                // A pad found full at a later start only finds its area open: not a payment of this run.
+                if (area->IsLocked()) ProgressStats::Current().AddPayPoint();
+                areas->UnlockArea(areaIndex, area->unlockType);
+            }
     OnUnlock.Invoke();
 }

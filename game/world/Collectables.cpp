@@ -15,6 +15,7 @@
 #include "game/state/Prefs.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/HapticManager.h"
+#include "game/world/ProgressStats.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ void Collectables::TakeByPlayer() {
         }
         collected = true;
         SetTakeable(false);
+        ProgressStats::Current().AddPickup();
         if (engine::AudioSource* source = wallet->audioS.Get(); source && ressourcesCollectClip)
             source->PlayOneShot(ressourcesCollectClip.Get());
         return;
@@ -168,6 +170,7 @@ void Collectables::TakeByPlayer() {
     if (!wallet->SlotFor(index)) return;
     isRotating = false;
     StartJump(index);
+    ProgressStats::Current().AddPickup();
 }
 
 void Collectables::StartJump(int slotIndex) {

@@ -6,6 +6,7 @@
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/DesignEvents.h"
 #include "game/state/services/HapticManager.h"
+#include "game/world/ProgressStats.h"
 #include "library/core/TolvaneTools.h"
 
 using TolvaneLibrary::Core::TolvaneTools;
@@ -47,6 +48,7 @@ void SafeZoneUnlock::OnunlockEventDelayed() {
         ShowOpen();
         return;
     }
+    ProgressStats::Current().AddPayPoint();
     DesignEvents::Send("SafeZoneUnlocked:" + std::to_string(safezoneIndex), 0);
     HapticManager::Haptic(HapticTypes::MediumImpact);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(audio->unlockZone);

@@ -540,46 +540,27 @@ TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
     }
 }
 
-// Two minutes of play from a fresh install: the robot walks beside the start area's north-east pack,
-// then the south-east one, its weapon firing on its own, and back to the start pad, where what it
-// carries is banked.
-constexpr const char* kStartAreaFight = R"({"t": 1.0, "joystick": [1, 0]}
-{"t": 3.32, "joystick": [0, 0]}
-{"t": 3.82, "joystick": [0, 1]}
-{"t": 6.14, "joystick": [0, 0]}
-{"t": 18.14, "joystick": [0, 1]}
-{"t": 18.86, "joystick": [0, 0]}
-{"t": 22.86, "joystick": [0, -1]}
-{"t": 23.57, "joystick": [0, 0]}
-{"t": 29.57, "joystick": [0, -1]}
-{"t": 33.68, "joystick": [0, 0]}
-{"t": 45.68, "joystick": [0, -1]}
-{"t": 46.39, "joystick": [0, 0]}
-{"t": 50.39, "joystick": [0, 1]}
-{"t": 51.11, "joystick": [0, 0]}
-{"t": 57.11, "joystick": [0, 1]}
-{"t": 58.89, "joystick": [0, 0]}
-{"t": 59.39, "joystick": [-1, 0]}
-{"t": 61.71, "joystick": [0, 0]}
-)";
-
-TEST(AppTest, ScriptedFightInTheStartAreaEndsWithKillsExperienceAndMoney) {
-    const auto dir = TempDir("fight");
+// The scripted playthrough (tests/app/playthrough.jsonl) from a fresh install: the robot walks beside the
+// start area's north-east pack, then the south-east one, its weapon firing on its own, and back to the
+// start pad, where what it carries is banked.
+TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
+    const auto dir = TempDir("playthrough");
     std::filesystem::create_directories(dir / "config" / "scrapbot" / "Hoplark");
     std::ofstream(dir / "config" / "scrapbot" / "Hoplark" / "HLCustomGDPRSettings.json")
         << R"({"headlessAnswer": "acceptAll"})";
-    std::ofstream(dir / "fight.jsonl") << kStartAreaFight;
+    const std::filesystem::path script = std::filesystem::path(SCRAPBOT_CONTENT).parent_path() / "tests" / "app" / "playthrough.jsonl";
+    ASSERT_TRUE(std::filesystem::exists(script)) << script;
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ";
     const auto run = [&](const std::string& length, const std::string& data) {
         const RunResult r = RunGame("--headless " + length + " --quiet --data-dir " + (dir / data).string() +
-                                        " --input-script " + (dir / "fight.jsonl").string() + " --report " +
+                                        " --input-script " + script.string() + " --report " +
                                         (dir / (data + ".json")).string(),
                                     env);
         EXPECT_EQ(r.code, 0) << r.out;
         return ReadJson(dir / (data + ".json"));
     };
     const nlohmann::json start = run("--frames 1", "fresh");
-    const nlohmann::json r = run("--seconds 120", "fought");
+    const nlohmann::json r = run("--seconds 120", "played");
     ASSERT_EQ(r["scene"], "main") << r.dump();
     int kills = 0;
     for (const auto& [species, n] : r["kills"].items()) {
@@ -591,6 +572,8 @@ TEST(AppTest, ScriptedFightInTheStartAreaEndsWithKillsExperienceAndMoney) {
     EXPECT_GT(r["damageDealt"].get<double>(), 0);
     EXPECT_TRUE(r["level"].get<int>() > 0 || r["xp"].get<int>() > 0) << "experience gained\n" << r.dump();
     EXPECT_GT(r["balances"]["money"].get<double>(), start["balances"]["money"].get<double>()) << "money banked";
+    EXPECT_GT(r["moneyBanked"].get<int>(), 0) << r.dump();
+    EXPECT_GE(r["pickupsCollected"].get<int>(), r["moneyBanked"].get<int>()) << "every banked coin was picked up";
     EXPECT_GT(r["robot"]["health"].get<double>(), 0) << "alive, or respawned";
 }
 

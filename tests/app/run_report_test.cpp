@@ -85,7 +85,8 @@ TEST_F(RunReportTest, FightsByTheSpeciesNamesShotsAndDamage) {
     EXPECT_EQ(r["shotsFired"], 30);
     EXPECT_EQ(r["damageDealt"], 12.5);
     const nlohmann::json none = scrapbot::BuildReport(nullptr, 1);
-    for (const char* field : {"kills", "shotsFired", "damageDealt"}) EXPECT_TRUE(none[field].is_null()) << field;
+    for (const char* field : {"kills", "shotsFired", "damageDealt", "pickupsCollected", "moneyBanked", "payPointsCompleted"})
+        EXPECT_TRUE(none[field].is_null()) << field;
     combat.Reset();
 }
 

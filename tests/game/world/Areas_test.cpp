@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/world/ProgressStats.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -290,10 +292,21 @@ TEST_F(AreaManagers, AFilledPayPointOpensTheAreaItStandsInOnce) {
     pad->areaIndex = 2;
     Step();
     events.clear();
+    ProgressStats::Current().Reset();
     pad->OnunlockEventDelayed();
     pad->OnunlockEventDelayed();
     EXPECT_FALSE(gameData.subareas[2].locked);
     EXPECT_EQ(EventCount("Unlock_Sub_Area_2"), 1);
+    EXPECT_EQ(ProgressStats::Current().payPointsCompleted(), 1);
+
+    // A pad found full at a later start finds its area open: nothing is paid again.
+    gameData.subareas[3].locked = false;
+    AreaParts sub3 = MakeArea(3, UnlockType::SubArea);
+    auto* replay = sub3.payPoint->AddComponent<AreaUnlock>();
+    replay->areaIndex = 3;
+    Step();
+    replay->OnunlockEventDelayed();
+    EXPECT_EQ(ProgressStats::Current().payPointsCompleted(), 1);
 }
 
 TEST_F(AreaManagers, TheFogIsDownAtStartOnceMainAreaOneIsOpen) {

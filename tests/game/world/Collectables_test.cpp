@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/world/ProgressStats.h"
+
 #include <string>
 #include <vector>
 
@@ -176,10 +178,12 @@ TEST_F(Pickups, BankingCreditsOnlyLiveItemsAndPlaysAtMostFiftyDropSounds) {
     engine::Destroy(wallet->stock[40]->gameObject());
     Step();
     HapticManager::ClearRecorded();
+    ProgressStats::Current().Reset();
     wallet->DropToCollectInstant(robot->transform(), true);
     EXPECT_EQ(Carried(), 58 - 2);  // batches of two, one per drop sound
     RunFor(3.0f);
     EXPECT_FLOAT_EQ(Balance(RT::money), 58);
+    EXPECT_EQ(ProgressStats::Current().moneyBanked(), 58) << "the run report counts what was credited";
     EXPECT_EQ(Carried(), 0);
     EXPECT_EQ(HapticCount(HapticTypes::LightImpact), 58);
     EXPECT_EQ(audio.recorder()->CountOf("sfx_drop"), 50);

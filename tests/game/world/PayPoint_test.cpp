@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/world/ProgressStats.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -312,9 +314,11 @@ TEST_F(PayPoints, ASafeZoneOpensOnceAndItsReplayAtTheNextStartIsQuiet) {
     fence->transform()->SetLocalPosition({0, 2, 0});
     auto build = [&] { return BuildSafeZonePad({{RT::money, 3}}, 2, 0, fence); };
     build();
+    ProgressStats::Current().Reset();
     Enter();
     RunFor(0.5f);
     EXPECT_EQ(events, std::vector<std::string>{"SafeZoneUnlocked:2"});
+    EXPECT_EQ(ProgressStats::Current().payPointsCompleted(), 1);
     EXPECT_EQ(HapticCount(HapticTypes::MediumImpact), 1);
     EXPECT_EQ(prefs().GetInt("SafeZoneUnlocked2"), 1);
     EXPECT_LT(fence->transform()->localPosition().y, 2);  // sinking
@@ -332,6 +336,7 @@ TEST_F(PayPoints, ASafeZoneOpensOnceAndItsReplayAtTheNextStartIsQuiet) {
     RunFor(1.5f);
     EXPECT_TRUE(pad->isFull);
     EXPECT_TRUE(events.empty());
+    EXPECT_EQ(ProgressStats::Current().payPointsCompleted(), 1) << "the replay completes nothing";
     EXPECT_EQ(HapticCount(HapticTypes::MediumImpact), 0);
     EXPECT_FLOAT_EQ(fence->transform()->localPosition().y, 2) << "hidden where it stood, not sunk again";
     EXPECT_FALSE(fence->activeSelf());

@@ -1,0 +1,6 @@
+#include "game/world/ProgressStats.h"
+
+ProgressStats& ProgressStats::Current() {
+    static ProgressStats stats;
+    return stats;
+}
