@@ -7,9 +7,9 @@
 #include "engine/scene/media/Animator.h"
 #include "engine/scene/physics/Collider.h"
 #include "game/play/DamageArea.h"
-#include "game/play/DialogueStep.h"
 #include "game/state/Prefs.h"
 #include "game/state/services/HapticManager.h"
+#include "game/world/NarrativeManager.h"
 
 namespace {
 
@@ -65,10 +65,12 @@ void Explosive::StepOnMine() {
     engine::Animator* light = MineLight(*transform());
     if (light) light->SetEnabled(false);
     engine::Handle<engine::Animator> lightHandle(light);
-    DialogueStep("DIALOGBOX_1", [this, lightHandle] {
+    const engine::Handle<Explosive> self(this);  // Next may come long after this frame
+    NarrativeManager::Dialogue(transform(), "DIALOGBOX_1", [self, lightHandle] {
         Prefs().SetInt(tutorialKey, 1);
+        NarrativeManager::EndDialogue();
         if (engine::Animator* a = lightHandle.Get()) a->SetEnabled(true);
-        ScheduleExplode();
+        if (Explosive* mine = self.Get()) mine->ScheduleExplode();
     });
 }
 

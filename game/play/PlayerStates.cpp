@@ -16,7 +16,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/play/AttackRange.h"
-#include "game/play/DialogueStep.h"
 #include "game/play/MovementController.h"
 #include "game/play/RobotController.h"
 #include "game/play/RobotsManager.h"
@@ -27,6 +26,7 @@
 #include "game/state/ResourcesManager.h"
 #include "game/state/SceneInstance.h"
 #include "game/state/services/HapticManager.h"
+#include "game/world/NarrativeManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/RoutineHost.h"
 #include "library/core/TolvaneTools.h"
@@ -53,6 +53,11 @@ float ComposeStat(float upgradeValue, float itemValue, float blackMarketValue) {
 }
 
 bool Has(const std::string& key) { return Prefs().HasKey(key); }
+
+engine::Transform* ClosestSafeZone() {
+    const GameManager* hub = GameManager::Instance();
+    return hub ? hub->GetClosestSafeZone() : nullptr;
+}
 
 }  // namespace
 
@@ -195,7 +200,12 @@ void PlayerStates::FlashShield() {
 
 void PlayerStates::LowHealthDialogue() {
     // On the robot, then on the closest safe zone.
-    DialogueStep("DIALOGBOX_2", [] { DialogueStep("DIALOGBOX_3", [] { Prefs().SetInt("TutoHP", 1); }); });
+    NarrativeManager::Dialogue(transform(), "DIALOGBOX_2", [] {
+        NarrativeManager::Dialogue(ClosestSafeZone(), "DIALOGBOX_3", [] {
+            Prefs().SetInt("TutoHP", 1);
+            NarrativeManager::EndDialogue();
+        });
+    });
 }
 
 void PlayerStates::ApplyPassiveDamage(float duration, float interval, int amount) {
@@ -248,9 +258,12 @@ void PlayerStates::Death() {
         Invoke("Respawn", respawnDelay);
     } else {
         // The first ordinary death: on the robot, then on the closest safe zone.
-        DialogueStep("DIALOGBOX_6", [this] {
+        NarrativeManager::Dialogue(transform(), "DIALOGBOX_6", [this] {
             Invoke("Respawn", respawnDelay);
-            DialogueStep("DIALOGBOX_7", [] { Prefs().SetInt("TutoDeath", 1); });
+            NarrativeManager::Dialogue(ClosestSafeZone(), "DIALOGBOX_7", [] {
+                Prefs().SetInt("TutoDeath", 1);
+                NarrativeManager::EndDialogue();
+            });
         });
     }
     for (const auto& object : objectToDisableonDeath)
@@ -293,6 +306,11 @@ void PlayerStates::AfterDeathActions() {
     if (!Has("firstDeath")) {
         Prefs().SetInt("firstDeath", 1);
         Prefs().SetInt("deathNumber", 1);
+        NarrativeManager* director = NarrativeManager::Instance();
+        if (director && RemoteSwitch("popUpFreeGems", true)) {
+            director->ShowGift();
+            return;
+        }
         BehaviourExtensions::Invoke(this, [this] { AfterDeathActions(); }, afterDeathDelay);
         return;
     }

@@ -29,6 +29,7 @@
 #include "game/state/RessourcesData.h"
 #include "game/state/services/HapticManager.h"
 #include "game/ui/UIManager.h"
+#include "game/world/NarrativeManager.h"
 
 using engine::Vector3;
 namespace Math = engine::Math;
@@ -160,6 +161,14 @@ void RatAi::Start() {
     maxSpawnDistance = leashRadius;
 
     if (GameManager* hub = GameManager::Instance()) hub->OnSafeZoneEnter.AddListener(*this, [this] { RunAway(); });
+    if (NarrativeManager* director = NarrativeManager::Instance()) {
+        director->PauseGame.AddListener(*this, [this] {
+            PauseRat();
+            RunAway();
+        });
+        director->UnPauseGame.AddListener(*this, [this] { ResumeRat(); });
+        if (director->gameIsPaused) PauseRat();
+    }
 
     if (engine::NavMeshAgent* a = agent.Get()) initSpeed = a->speed();
 

@@ -9,6 +9,7 @@
 #include "game/state/Prefs.h"
 #include "game/state/services/TolvaneAnalytics.h"
 #include "game/ui/UIManager.h"
+#include "game/world/NarrativeManager.h"
 #include "hoplark/HLAnalytics.h"
 
 namespace {
@@ -51,10 +52,15 @@ void LevelManager::FetchData() {
 void LevelManager::IncreaseXP(int amount) {
     // Saturating: experience past the largest int stays there instead of wrapping negative.
     currentXP = static_cast<int>(std::clamp<int64_t>(int64_t{currentXP} + amount, INT32_MIN, INT32_MAX));
+    NarrativeManager* director = NarrativeManager::Instance();
+    if (director && LevelCount() > 0 && gameData->areas.size() > 1 && gameData->areas[1].locked &&
+        currentXP >= gameData->levels[0].xpRequired)
+        director->UnlockArea(1);
     for (int threshold = NextThreshold(); threshold >= 0 && currentXP >= threshold; threshold = NextThreshold()) {
         ReportLevel(LevelStatus::Complete, currentLevel);
         if (!Prefs().HasKey(keepXpKey)) currentXP -= threshold;
         ++currentLevel;
+        OpenNextArea();
         const std::string shown = std::to_string(currentLevel + 1);
         TolvaneAnalytics::CustomEvent("Player Level", static_cast<float>(currentLevel + 1));
         TolvaneAnalytics::CustomEvent("Player Level " + shown, 0);
@@ -65,8 +71,17 @@ void LevelManager::IncreaseXP(int amount) {
     UpdateUI();
 }
 
+void LevelManager::OpenNextArea() const {
+    NarrativeManager* director = NarrativeManager::Instance();
+    const int next = currentLevel + 1;
+    if (!director || !gameData || next < 0 || static_cast<size_t>(next) >= gameData->areas.size()) return;
+    if (gameData->areas[static_cast<size_t>(next)].hasBoss) director->UnlockPortal(next);
+    else director->UnlockArea(next);
+}
+
 void LevelManager::IncreaseLevel() {
     ++currentLevel;
+    OpenNextArea();
     UpdateGameData();
     UpdateUI();
 }

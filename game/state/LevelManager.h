@@ -44,4 +44,6 @@ public:
 
 private:
     int LevelCount() const;
+    // The main area the new level opens, through the director's cut-scene (a boss portal's when it has a boss).
+    void OpenNextArea() const;
 };

@@ -15,6 +15,7 @@
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/state/services/TolvaneAnalytics.h"
+#include "game/world/NarrativeManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
 
@@ -143,6 +144,14 @@ void Area::UnlockArea() {
         TolvaneAnalytics::CustomEvent("Unlock_Sub_Area_" + n, 0);
         TolvaneAnalytics::CustomEvent("Unlock Sub Area:" + n, 0);
         StartProgression("SubAreaUnlock" + n);
+        // The first sub-area opened leads the story on.
+        if (Prefs().GetInt(NarrativeManager::stepKey, 0) == narrativeStepOnSubArea)
+            BehaviourExtensions::Invoke(
+                this,
+                [] {
+                    if (NarrativeManager* director = NarrativeManager::Instance()) director->CheckStep();
+                },
+                narrativeDelay);
     }
 
     Each(SafeZone, [](engine::GameObject& zone) { zone.SetActive(true); });

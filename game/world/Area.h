@@ -44,6 +44,8 @@ public:
     static constexpr float gateDropTime = 0.2f;
     static constexpr float gateDropDelay = 0.1f;
     static constexpr float explosionDelay = 0.5f;
+    static constexpr int narrativeStepOnSubArea = 12;
+    static constexpr float narrativeDelay = 1.5f;
 
     void Start() override;
 

@@ -8,6 +8,7 @@
 #include "game/world/ArrowSafeZone.h"
 #include "game/world/Collectables.h"
 #include "game/world/DroppableResource.h"
+#include "game/world/NarrativeManager.h"
 #include "game/world/SafeZone.h"
 #include "game/world/SafeZoneUnlock.h"
 #include "game/world/ZoneWallDestroy.h"
@@ -25,4 +26,5 @@ void RegisterWorldComponents() {
     r.Register<Area>("Area");
     r.Register<AreaManager>("AreaManager");
     r.Register<ZoneWallDestroy>("ZoneWallDestroy");
+    r.Register<NarrativeManager>("NarrativeManager");
 }

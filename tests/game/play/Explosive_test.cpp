@@ -19,6 +19,7 @@
 #include "game/play/RobotController.h"
 #include "game/state/services/HapticManager.h"
 #include "tests/game/play/PlayFixture.h"
+#include "tests/game/world/DirectorRig.h"
 
 namespace play_test {
 namespace {
@@ -220,7 +221,7 @@ TEST_F(Explosives, TheRobotOnAMineIsHurtOnceAndTheFirstMineTeachesFirst) {
     PlayerStates* vitals = Robot({0.8f, 0, 0});
     Step(2);
     EXPECT_EQ(launches, 1);
-    // The dialogue's Next has run: the key is written, the light blinks again, the fuse burns.
+    // Without a director the lesson cannot wait: its Next has run, the light blinks again, the fuse burns.
     EXPECT_EQ(prefs().GetInt(Explosive::tutorialKey, 0), 1);
     EXPECT_TRUE(light->enabled());
     EXPECT_TRUE(mine->IsInvoking("Explode"));
@@ -237,6 +238,31 @@ TEST_F(Explosives, TheRobotOnAMineIsHurtOnceAndTheFirstMineTeachesFirst) {
     EXPECT_NEAR(blast->direction.z, 0, 1e-4f);
     Seconds(2);
     EXPECT_FLOAT_EQ(vitals->currentHealth, 75) << "one hit per volume";
+}
+
+TEST_F(Explosives, TheFirstMinesLessonHoldsTheFuseUntilTheDialoguesNext) {
+    narrative_test::DirectorRig box;
+    PlayerStates* vitals = Robot({0.8f, 0, 0});
+    box.Build(*rt, vitals->transform());
+    Explosive* mine = Place(Kind::Mine, {0, 0, 0});
+    engine::Animator* light = mine->transform()->GetChild(1)->gameObject()->GetComponent<engine::Animator>();
+    Step(2);
+    EXPECT_TRUE(box.BoxShown());
+    EXPECT_EQ(box.CameraOn(), "Mine");
+    EXPECT_TRUE(box.director->gameIsPaused);
+    EXPECT_FALSE(light->enabled());
+    Seconds(3);
+    EXPECT_FALSE(prefs().HasKey(Explosive::tutorialKey));
+    EXPECT_FALSE(mine->IsInvoking("Explode"));
+    EXPECT_TRUE(explosions.empty());
+
+    ASSERT_TRUE(box.next->Press());
+    EXPECT_EQ(prefs().GetInt(Explosive::tutorialKey, 0), 1);
+    EXPECT_FALSE(box.BoxShown());
+    EXPECT_FALSE(box.director->gameIsPaused);
+    EXPECT_TRUE(light->enabled());
+    Seconds(0.52f);
+    EXPECT_EQ(explosions.size(), 1u);
 }
 
 TEST_F(Explosives, ABlastBetweenTwoEnemiesHurtsOnlyTheFirstItTouches) {

@@ -268,7 +268,7 @@ TEST_F(Vitals, DeathAndRespawnRunInOrder) {
     EXPECT_EQ(controller->initHeight, 0);  // the body sinks
     ASSERT_FALSE(HapticManager::Recorded().empty());
     EXPECT_EQ(HapticManager::Recorded().back().type, HapticTypes::Failure);
-    // The first-death dialogues finish at once: the respawn is scheduled and the step is stored.
+    // Without a director the first-death dialogues finish at once: the respawn is scheduled, the step stored.
     EXPECT_EQ(prefs().GetInt("TutoDeath", 0), 1);
 
     Step(99);  // 1.98 s of the 2 s respawn delay

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/play/FiniteMath.h"
 #include "game/play/Projectile.h"
+#include "game/world/NarrativeManager.h"
 #include "tests/game/play/RatField.h"
 
 namespace play_test {
@@ -327,6 +328,26 @@ TEST_F(RatBehaviour, EnteringASafeZoneSendsEveryEnemyHomeWithoutItsMarkers) {
     EXPECT_FALSE(display->activeSelf());
     Step();
     EXPECT_FALSE(rat->target);
+}
+
+TEST_F(RatBehaviour, TheGamePauseHoldsEnemiesAndSendsThemHomeAndOneBornDuringItWaits) {
+    engine::GameObject* narrative = rt->CreateGameObject("Narrative");
+    NarrativeManager* director = narrative->AddComponent<NarrativeManager>();
+    PlaceRobot({0, 1, 9});
+    RatAi* chaser = Enemy(eRatType::Running, {-5, 0, 0});
+    Step(5);
+    ASSERT_GT(Flat(chaser->agent->destination(), {-5, 0, 0}), 3.0f);  // chasing
+    director->PauseTheGame(false);
+    EXPECT_TRUE(chaser->isPaused);
+    EXPECT_LT(Flat(chaser->agent->destination(), chaser->initialPos), 0.1f);
+    RatAi* late = Enemy(eRatType::Running, {5, 0, 0});
+    Step();
+    EXPECT_TRUE(late->isPaused) << "an enemy that starts during the pause pauses itself";
+    director->UnPauseTheGame(true);
+    EXPECT_FALSE(chaser->isPaused);
+    EXPECT_FALSE(late->isPaused);
+    Step();
+    EXPECT_FALSE(late->agent->isStopped());
 }
 
 TEST_F(RatBehaviour, RebuildHoldsEnemiesThenSetsThoseWithinAUnitBackOnTheSurface) {
