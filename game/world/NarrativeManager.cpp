@@ -14,6 +14,7 @@
 #include "game/state/services/DesignEvents.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
+#include "game/ui/UIManager.h"
 #include "game/world/AreaManager.h"
 #include "hoplark/HLRemoteConfig.h"
 #include "library/core/BehaviourExtensions.h"
@@ -65,7 +66,10 @@ void NarrativeManager::PauseTheGame(bool hide) {
     SetStickiness(pausedStickiness);
     PauseGame.Invoke();
     PauseTheRobot();
-    if (hide) SetToHide(false);
+    if (hide) {
+        SetToHide(false);
+        CheckUnlockableUI(true);
+    }
 }
 
 void NarrativeManager::UnPauseTheGame(bool showHideElements) {
@@ -75,6 +79,7 @@ void NarrativeManager::UnPauseTheGame(bool showHideElements) {
     UnPauseGame.Invoke();
     UnPauseTheRobot();
     SetToHide(showHideElements);
+    if (showHideElements) CheckUnlockableUI(false);
 }
 
 void NarrativeManager::PauseTheRobot() {
@@ -95,7 +100,10 @@ void NarrativeManager::UnPauseTheRobot() {
     if (vitals) vitals->canTakeDamage = true;
 }
 
-void NarrativeManager::HideElements(bool hide) { SetToHide(!hide); }
+void NarrativeManager::HideElements(bool hide) {
+    SetToHide(!hide);
+    CheckUnlockableUI(hide);
+}
 
 // --- the story ---
 
@@ -160,6 +168,7 @@ NarrativeManager::Ending NarrativeManager::RunStep(bool box) {
         case 0:
             ShowBox(true);
             SetToHide(false);
+            CheckUnlockableUI(true);
             if (engine::GameObject* hand = TutoHand.Get()) hand->SetActive(false);
             SetStickiness(pausedStickiness);
             PauseTheRobot();
@@ -360,12 +369,14 @@ void NarrativeManager::EndDialogue() {
 void NarrativeManager::FocusOnObject(engine::Transform* target, float time, bool pauseTheGame, Action action) {
     if (pauseTheGame) PauseTheGame(false);
     PauseTheRobot();
+    HubObjects(false);
     SetCamera(target);
     // Restore first, then act: an action that opens a menu pauses again and must stay paused.
     BehaviourExtensions::Invoke(
         this,
         [this, pauseTheGame, action = std::move(action)] {
             UnPauseTheRobot();
+            HubObjects(true);
             if (pauseTheGame) UnPauseTheGame(true);
             SetCamera(Player.Get());
             if (action) action();
@@ -377,8 +388,7 @@ void NarrativeManager::ShowGift() {
     PlaySound();
     PauseTheGame(true);
     if (engine::GameObject* gift = NarrativeGiftBox.Get()) {
-        if (engine::Transform* canvas = gift->transform()->parent())
-            if (canvas->gameObject()->activeSelf() != true) canvas->gameObject()->SetActive(true);
+        UIManager::CheckCanvas(gift, true);
         gift->SetActive(true);
     }
 }
@@ -386,9 +396,8 @@ void NarrativeManager::ShowGift() {
 void NarrativeManager::CloseGift() {
     engine::GameObject* gift = NarrativeGiftBox.Get();
     const engine::GameObject* box = NarrativeBox.Get();
-    if (gift && !(box && box->activeSelf()))
-        if (engine::Transform* canvas = gift->transform()->parent())
-            if (canvas->gameObject()->activeSelf()) canvas->gameObject()->SetActive(false);
+    // The gift shares the dialogue box's canvas: it stays while the box is up.
+    if (gift && !(box && box->activeSelf())) UIManager::CheckCanvas(gift, false);
     HapticManager::Haptic(HapticTypes::HeavyImpact);
     UnPauseTheGame(true);
     PlaySound();
@@ -427,10 +436,15 @@ void NarrativeManager::ShowBox(bool show) {
 }
 
 void NarrativeManager::ShowBoxCanvas(bool show) {
-    engine::GameObject* box = NarrativeBox.Get();
-    if (!box) return;
-    if (engine::Transform* canvas = box->transform()->parent())
-        if (canvas->gameObject()->activeSelf() != show) canvas->gameObject()->SetActive(show);
+    if (engine::GameObject* box = NarrativeBox.Get()) UIManager::CheckCanvas(box, show);
+}
+
+void NarrativeManager::CheckUnlockableUI(bool hide) {
+    if (UIManager* hub = UIManager::Instance()) hub->CheckUnlockableUI(hide);
+}
+
+void NarrativeManager::HubObjects(bool shown) {
+    if (UIManager* hub = UIManager::Instance()) hub->HideObjects(shown);
 }
 
 void NarrativeManager::HideBoxAndCanvas() {

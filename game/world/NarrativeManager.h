@@ -135,6 +135,8 @@ private:
     void HideBoxAndCanvas();
     void ShowText(const std::string& text);
     void SetToHide(bool active);
+    static void CheckUnlockableUI(bool hide);
+    static void HubObjects(bool shown);  // the hub's HUD list
     void SetCameraObject(bool shown);
     void SaveStep();
     engine::Transform* CutSceneTarget(const std::vector<engine::Handle<engine::Transform>>& list, int index,

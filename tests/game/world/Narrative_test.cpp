@@ -14,6 +14,7 @@
 #include "game/state/RessourcesData.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/LocalizationService.h"
+#include "game/ui/UIManager.h"
 #include "game/world/Area.h"
 #include "game/world/AreaManager.h"
 #include "tests/game/play/PlayFixture.h"
@@ -135,6 +136,30 @@ TEST_F(Director, ThePauseHoldsTheRobotAndTheLastCallWins) {
         director().PauseGame.RemoveListener(p);
         director().UnPauseGame.RemoveListener(r);
     }
+}
+
+TEST_F(Director, ThePauseAndTheFocusTakeTheHubsButtonsAndHudWithThem) {
+    engine::GameObject* hubObject = nullptr;
+    UIManager* hub = Build<UIManager>("UIHub", &hubObject);
+    engine::GameObject* ratButton = rt->CreateGameObject("RatQuestButton");
+    engine::GameObject* counters = rt->CreateGameObject("HudCounters");
+    hub->ratQuestButton = ratButton;
+    hub->ObjectToHide = {counters};
+    hubObject->EndBuild();
+    prefs().SetInt("RatPassunlocked", 1);
+    Step();
+
+    director().PauseTheGame(true);
+    EXPECT_FALSE(ratButton->activeSelf()) << "hidden even though the pass is owned";
+    director().UnPauseTheGame(false);
+    EXPECT_FALSE(ratButton->activeSelf());
+    director().UnPauseTheGame(true);
+    EXPECT_TRUE(ratButton->activeSelf());
+
+    director().FocusOnObject(Target("Terminal"), 1, false, {});
+    EXPECT_FALSE(counters->activeSelf());
+    RunFor(1.02f);
+    EXPECT_TRUE(counters->activeSelf());
 }
 
 TEST_F(Director, ResumingInsideASafeZoneKeepsTheWeaponDown) {
