@@ -33,6 +33,7 @@ void UIManager::Start() {
     if (GameManager* gm = GameManager::Instance()) playerData = gm->playerData;
     if (!Prefs().HasKey("firstInit")) Prefs().SetInt("firstInit", 1);
     CheckUnlockableUI(false);
+    ListenToNotices();
 }
 
 void UIManager::CheckCanvas(engine::GameObject* obj, bool active) {

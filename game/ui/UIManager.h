@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -6,11 +7,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/scene/media/Animator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/state/PlayerData.h"
+#include "game/state/Refs.h"
 #include "game/state/ResourceType.h"
+#include "game/state/services/InterfaceHelpers.h"
+#include "game/ui/PopUpQueue.h"
 #include "library/core/MonoSingleton.h"
+
+enum class eRat : int32_t;
 
 // The interface hub: every menu of the main scene opens and closes through it, pausing and resuming
 // play, and other code shows its pop-ups, notices and the gift chest through it. A menu is visible only
@@ -171,4 +179,37 @@ public:
     // stays at least 1000, in `F`, with the magnitude suffix ("1.23M"). Non-finite values read as such.
     static std::string ConvertValue(float value, std::string_view F = "F2", std::string_view firstDecimal = "F0");
     static std::string_view Suffix(int divisions);
+
+    // ---- Pop-ups, gift chest and notices (UIManagerPopUps.cpp) ----
+    // The reward and item pop-ups grant nothing: the collect button closes the pop-up, then runs onClick,
+    // where the caller grants, exactly once. They share one queue: a pop-up asked for while another is
+    // open waits its turn. unPause: play resumes on collecting (else it stays paused).
+    void ShowPopUpReward(ResourceType type, float amount, std::function<void()> onClick, bool unPause);
+    void ClosePopUpReward(bool unPause);
+    void ShowPopUpItem(ItemsManager::CollectableItemType item, std::function<void()> onClick, bool unPause);
+    void ClosePopUpItem(bool unPause);
+    void ClosePopUpAds();
+    // Offers a gift of `amount` of the resource on the HUD for giftDuration seconds.
+    void ShowGift(ResourceType ressourceType, int amount);
+    // The gift's ad outcome: on success the reward pop-up for the gift, which grants it when collected.
+    void ReceiveGiftChest(bool success);
+    // A species' kill count reached a rats-chest stage: its first kill (discovered) or a later one.
+    void ShowRatNotif(eRat rat, bool ratDiscover);
+    // Seconds of the animator's clip of that name; -1 when there is none.
+    static float GetAnimationClipLength(const engine::Animator* animator, const std::string& clipName);
+    const PopUpQueue& popUps() const { return popUpQueue; }
+
+private:
+    void RequestPopUp(PopUpQueue::Request request);
+    void ShowPopUp(const PopUpQueue::Request& request);
+    // Closes the pop-up on show (when it was shown), runs its action, then shows the next one.
+    void CollectPopUp(bool shown);
+    // The fill empties over giftDuration seconds, then onEnd runs.
+    void CountDownGift(engine::Image* fill, std::function<void()> onEnd);
+    engine::Routine GiftTimeLeft(float duration);
+    void PlayNotif(const Object& notif, engine::Image* icon, const SpriteRef& sprite);
+    void ListenToNotices();
+
+    PopUpQueue popUpQueue;
+    // ---- end of pop-ups ----
 };

@@ -15,6 +15,7 @@
 #include "game/state/Prefs.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/HapticManager.h"
+#include "game/ui/UIManager.h"
 #include "game/world/ProgressStats.h"
 
 namespace {
@@ -253,11 +254,14 @@ void CollectableItem::OnTriggerEnter(engine::Collider& other) {
     if (taken || !other.CompareTag("Player")) return;
     taken = true;
     if (transform()->childCount() > 0) transform()->GetChild(0)->gameObject()->SetActive(false);
-    // The item pop-up runs this when it closes; until the hub has it, the item is kept at once.
-    OnItemCollected(item);
+    // The item is kept when its pop-up is collected; with no hub to show it, at once.
+    const ItemsManager::CollectableItemType kept = item;
+    if (UIManager* ui = UIManager::Instance()) ui->ShowPopUpItem(kept, [kept] { OnItemCollected(kept); }, true);
+    else OnItemCollected(kept);
     engine::Destroy(gameObject());
 }
 
 void CollectableItem::OnItemCollected(ItemsManager::CollectableItemType item) {
     Prefs().SetInt(UnlockedKey(item), 1);
+    if (UIManager* ui = UIManager::Instance()) ui->CheckUnlockableUI(false);
 }

@@ -3,6 +3,7 @@
 per menu and pop-up (a menu shows only while its canvas is active, and the hub switches the canvas
 with the menu), the settings corner, the notification banner, the name keyboard, the rating pop-up and
 the full-screen fade. Run from the repository root after changing the tables."""
+import ui_popups
 import uikit as ui
 from uikit import button, call, canvas, component, image, label, node, rect, stretch
 
@@ -15,11 +16,12 @@ OUT = ui.CONTENT / "prefabs" / "ui" / "hub.json"
 # prefab's id here (the instance keeps the slot's id, so references to it stay valid).
 SLOTS = [
     ("UpgradeShop", "upgradeShop", "UpgradeShop", 30, None),
-    ("GiftChest", "giftChest", "GiftChest", 12, None),
-    ("RatNotif", "ratNotif", "RatNotif", 41, None),
-    ("QuestSkillNotif", "questSkillNotif", "QuestSkillNotif", 41, None),
-    ("PopUpReward", "popUpReward", "PopUpReward", 44, None),
-    ("PopUpItem", "popUpItem", "PopUpItem", 44, None),
+    ("GiftChest", "giftChest", "GiftChest", 12, "giftChestPanel"),
+    (None, "giftPowerUps", "GiftPowerUps", 12, "giftPowerUpsPanel"),
+    ("RatNotif", "ratNotif", "RatNotif", 41, "ratNotifPanel"),
+    ("QuestSkillNotif", "questSkillNotif", "QuestSkillNotif", 41, "questSkillNotifPanel"),
+    ("PopUpReward", "popUpReward", "PopUpReward", 44, "popUpRewardPanel"),
+    ("PopUpItem", "popUpItem", "PopUpItem", 44, "popUpItemPanel"),
     ("PopUpAds", "popUpAds", "PopUpAds", 46, None),
     ("PopUpIAP", "popUpIAP", "PopUpIAP", 47, None),
     ("PopUpIAP_Pack", "popUpIAP_Pack", "PopUpIAP_Pack", 46, None),
@@ -30,7 +32,12 @@ SLOTS = [
 # UIManager fields that point at objects of other prefabs of the main scene: field -> object id
 # (an array field takes a list). Add yours when your objects land.
 EXTERNAL = {
+    **ui_popups.HUB_FIELDS,
 }
+
+# Slots the code shows on the HUD by themselves, without the canvas switch: their canvas stays on
+# (the value: whether the slot's object starts shown).
+ON_HUD = {"giftChest": False, "giftPowerUps": True, "ratNotif": False, "questSkillNotif": False}
 
 # The HUD that HideObjects shows and hides (the upgrade pad's view, the narrative's cut-scenes).
 HUD = ["levelPanel", "hudCounters", "healthBar", "shieldBar", "miniMap"]
@@ -38,10 +45,10 @@ HUD = ["levelPanel", "hudCounters", "healthBar", "shieldBar", "miniMap"]
 
 def slot(field, oid, name, order, prefab):
     if prefab:
-        menu = {"prefab": prefab, "id": oid, "active": False}
+        menu = {"prefab": prefab, "id": oid, "active": ON_HUD.get(oid, False)}
     else:
         menu = node(name, [stretch()], id=oid, active=False)
-    return canvas(name + "Canvas", order, [menu], id=oid + "Canvas", active=False)
+    return canvas(name + "Canvas", order, [menu], id=oid + "Canvas", active=oid in ON_HUD)
 
 
 def hub_fields():

@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""Writes the hub's small windows and HUD offers: content/prefabs/ui/popups.json (the reward and item
+pop-ups, the gift chest, the gift power-up offers and the two notices, one prefab each, placed in the
+hub's slots by tools/content/ui_hub.py), content/assets/ui/popups.json (the notices' animation), the
+"sprite:item_" and "sprite:popup_" icons of content/ui/sprites.json and this file's texts in
+content/localization/LocalizationTable.json, right after "ITEM_WEAPON3". Run from anywhere after
+changing the tables."""
+import json
+
+import uikit as ui
+from uikit import (ACCENT, BLACK, CENTER, GREEN, INK, PANEL, WHITE, button, canvas, colour, component, dimmer,
+                   image, label, node, rect, stretch, vec2, vec3)
+
+OUT = ui.CONTENT / "prefabs" / "ui" / "popups.json"
+ASSETS = ui.CONTENT / "assets" / "ui" / "popups.json"
+SPRITES = ui.CONTENT / "ui" / "sprites.json"
+TABLE = ui.CONTENT / "localization" / "LocalizationTable.json"
+
+ANCHOR_KEY = "ITEM_WEAPON3"
+SPRITE_PREFIXES = ("sprite:item_", "sprite:popup_")
+
+# The notices slide down from above the screen, hold, and slide back (seconds, y of the top edge).
+NOTIF_CLIP = "RatDiscoverNotif"
+NOTIF_SHOWN_Y = -96
+NOTIF_HIDDEN_Y = 140
+NOTIF_TIMES = (0.0, 0.35, 2.15, 2.5)
+
+GIFT_DURATION = 30  # seconds a gift chest or power-up stays offered
+STEP_COLOUR = (0.55, 0.35, 0.95)
+QUEST_NEW_COLOUR = (0.22, 0.62, 0.95)
+QUEST_DONE_COLOUR = (0.27, 0.74, 0.38)
+
+# key: (en, fr, de, es, ja, ko)
+TEXTS = {
+    "POPUP_REWARD_TITLE": ("REWARD!", "RÉCOMPENSE !", "BELOHNUNG!", "¡RECOMPENSA!", "報酬！", "보상!"),
+    "POPUP_ITEM_TITLE": ("NEW ITEM!", "NOUVEL OBJET !", "NEUER GEGENSTAND!", "¡NUEVO OBJETO!", "新アイテム！", "새 아이템!"),
+    "POPUP_COLLECT": ("COLLECT", "RÉCUPÉRER", "EINSAMMELN", "RECOGER", "受け取る", "받기"),
+    "POPUP_GIFT": ("GIFT", "CADEAU", "GESCHENK", "REGALO", "ギフト", "선물"),
+    "POPUP_POWERUP_DAMAGE": ("DAMAGE", "DÉGÂTS", "SCHADEN", "DAÑO", "ダメージ", "피해"),
+    "POPUP_POWERUP_XP": ("XP", "XP", "EP", "XP", "経験値", "경험치"),
+    "POPUP_POWERUP_RESSOURCES": ("LOOT", "BUTIN", "BEUTE", "BOTÍN", "戦利品", "전리품"),
+    "RAT_NOTIF_1": ("New creature discovered!", "Nouvelle créature découverte !", "Neue Kreatur entdeckt!",
+                    "¡Nueva criatura descubierta!", "新しい生き物を発見！", "새로운 생물 발견!"),
+    "RAT_NOTIF_2": ("Rats chest stage reached!", "Palier du coffre à rats atteint !", "Rattentruhen-Stufe erreicht!",
+                    "¡Nivel del cofre de ratas alcanzado!", "ネズミの宝箱の段階に到達！", "쥐 상자 단계 달성!"),
+    "SKILLS_NOTIF__1": ("New quest!", "Nouvelle quête !", "Neue Quest!", "¡Nueva misión!", "新しいクエスト！", "새 퀘스트!"),
+    "SKILLS_NOTIF__3": ("Quest completed!", "Quête terminée !", "Quest abgeschlossen!", "¡Misión completada!",
+                        "クエスト達成！", "퀘스트 완료!"),
+}
+LOCALES = ("en", "fr", "de", "es", "ja", "ko")
+
+# id, shape, colour, glyph
+SPRITE_LIST = [
+    ("sprite:item_ratpass", "square", (0.86, 0.55, 0.2), "P"),
+    ("sprite:item_skill", "hexagon", (0.22, 0.62, 0.95), "S"),
+    ("sprite:item_weapon1", "diamond", (0.85, 0.34, 0.34), "1"),
+    ("sprite:item_weapon2", "diamond", (0.34, 0.75, 0.85), "2"),
+    ("sprite:item_weapon3", "diamond", (0.62, 0.34, 0.85), "3"),
+    ("sprite:popup_glow", "circle", (0.98, 0.74, 0.16), ""),
+    ("sprite:popup_ring", "circle", (1.0, 1.0, 1.0), ""),
+    ("sprite:popup_chest", "square", (0.72, 0.45, 0.2), "G"),
+    ("sprite:popup_damage", "circle", (0.86, 0.28, 0.26), "D"),
+    ("sprite:popup_xp", "circle", (0.27, 0.74, 0.38), "X"),
+    ("sprite:popup_ressources", "circle", (0.98, 0.74, 0.16), "R"),
+]
+
+
+def card(name, cid, title_key, title_text, body, size=(440, 520)):
+    """The pop-up's card, bounced in by the hub when it opens."""
+    return node(name, [rect(size=size), image(PANEL, raycast=True)],
+                [node("Border", [stretch(-4), image(ACCENT, 0.9)]),
+                 node("Face", [stretch(), image(PANEL)]),
+                 ui.title(title_key, title_text)] + body, id=cid)
+
+
+def shown_icon(iid, y=40, size=168):
+    return [node("Glow", [rect(pos=(0, y), size=(size + 72, size + 72)), image(ACCENT, 0.35, sprite="sprite:popup_glow")]),
+            node("Icon", [rect(pos=(0, y), size=(size, size)), image(WHITE, sprite="sprite:res_money", preserveAspect=True)],
+                 id=iid)]
+
+
+def collect_button(bid):
+    # The hub binds its listener each time the pop-up opens, with the menus' press feedback.
+    return button("CollectButton", "COLLECT", key="POPUP_COLLECT", id=bid, rgb=GREEN, text_rgb=WHITE, size=30,
+                  rect_=rect((0.5, 0), pos=(0, 36), size=(280, 84), pivot=(0.5, 0)))
+
+
+def reward_popup():
+    body = shown_icon("popUpRewardIcon") + [
+        label("Amount", "+0", 60, rect_=rect(pos=(0, -92), size=(400, 76)), id="popUpRewardAmount", rgb=ACCENT,
+              wrap=False),
+        collect_button("popUpRewardCollect")]
+    return node("PopUpReward", [stretch()],
+                [dimmer(0.65), card("Card", "popUpRewardCard", "POPUP_REWARD_TITLE", "REWARD!", body)])
+
+
+def item_popup():
+    body = shown_icon("popUpItemIcon") + [
+        label("Name", "", 38, rect_=rect(pos=(0, -92), size=(400, 76)), id="popUpItemName", wrap=False),
+        collect_button("popUpItemButton")]
+    return node("PopUpItem", [stretch()],
+                [dimmer(0.65), card("Card", "popUpItemContent", "POPUP_ITEM_TITLE", "NEW ITEM!", body)])
+
+
+def countdown_fill(fid, size):
+    """A ring that empties as the offer runs out."""
+    return node("Fill", [rect(size=(size, size)),
+                         image(WHITE, 0.9, sprite="sprite:popup_ring", type=3, fillMethod=4, fillOrigin=2,
+                               fillAmount=1, fillClockwise=False)], id=fid)
+
+
+def gift_chest():
+    """On the HUD's left edge under the level panel: the gift, its amount and the seconds left."""
+    return node("GiftChest", [rect((0, 1), pos=(12, -100), size=(112, 150), pivot=(0, 1))], [
+        button("GiftButton", id="giftButton", rgb=INK, rect_=rect((0.5, 1), pos=(0, 0), size=(112, 112), pivot=(0.5, 1)),
+               children=[
+                   countdown_fill("giftFill", 104),
+                   node("Chest", [rect(size=(76, 76)), image(WHITE, sprite="sprite:popup_chest", raycast=False)]),
+                   node("Icon", [rect((1, 0), pos=(-4, 4), size=(40, 40), pivot=(1, 0)),
+                                 image(WHITE, sprite="sprite:res_crystal", preserveAspect=True)], id="giftIcon"),
+                   label("Amount", "0", 22, rect_=rect((0, 0), pos=(6, 4), size=(64, 28), pivot=(0, 0)),
+                         id="giftAmount", align=ui.LEFT, wrap=False),
+               ]),
+        label("TimeLeft", "", 24, rect_=rect((0.5, 0), pos=(0, 0), size=(112, 32), pivot=(0.5, 0)), id="giftTimeLeft",
+              wrap=False),
+    ])
+
+
+def power_up_offer(name, oid, bid, fid, sprite, key, caption, y):
+    return node(name, [rect((0, 1), pos=(12, y), size=(112, 112), pivot=(0, 1))], [
+        button(name + "Button", id=bid, rgb=INK, rect_=stretch(), children=[
+            countdown_fill(fid, 104),
+            node("Icon", [rect(pos=(0, 10), size=(64, 64)), image(WHITE, sprite=sprite, raycast=False)]),
+            label("Label", caption, 18, rect_=rect((0.5, 0), pos=(0, 6), size=(108, 24), pivot=(0.5, 0)), key=key,
+                  wrap=False),
+        ]),
+        label("Times2", "x2", 22, rect_=rect((1, 1), pos=(-4, -4), size=(40, 28), pivot=(1, 1)), rgb=ACCENT,
+              wrap=False),
+    ], id=oid, active=False)
+
+
+def gift_power_ups():
+    """The three ad power-up offers, stacked under the gift chest; each is shown on its own."""
+    return node("GiftPowerUps", [stretch()], [
+        power_up_offer("GiftDamage", "giftDamage", "giftDamageButton", "giftDamageFill", "sprite:popup_damage",
+                       "POPUP_POWERUP_DAMAGE", "DAMAGE", -262),
+        power_up_offer("GiftXP", "giftXP", "giftXPButton", "giftXPFill", "sprite:popup_xp", "POPUP_POWERUP_XP", "XP",
+                       -386),
+        power_up_offer("GiftRessources", "giftRessources", "giftRessourcesButton", "giftRessourcesFill",
+                       "sprite:popup_ressources", "POPUP_POWERUP_RESSOURCES", "LOOT", -510),
+    ])
+
+
+def notice(name, icon_id, texts):
+    """A banner at the top centre that slides in and out; the hub colours its backing."""
+    return node(name, [rect((0.5, 1), pos=(0, NOTIF_HIDDEN_Y), size=(440, 96), pivot=(0.5, 1)),
+                       image(WHITE, raycast=False), component("CanvasGroup", blocksRaycasts=False),
+                       component("Animator", controller="notifAnim")], [
+        node("Shade", [stretch(4), image(INK, 0.55)]),
+        node("IconBacking", [rect((0, 0.5), pos=(12, 0), size=(76, 76), pivot=(0, 0.5)), image(WHITE, 0.9)]),
+        node("Icon", [rect((0, 0.5), pos=(16, 0), size=(68, 68), pivot=(0, 0.5)), image(WHITE, preserveAspect=True)],
+             id=icon_id),
+    ] + [label(tname, "", 26, rect_=rect((0, 0), (1, 1), (52, 0), (-120, -12)), id=tid, align=ui.LEFT)
+         for tname, tid in texts])
+
+
+def rat_notif():
+    return notice("RatNotif", "ratNotifIcon", [("Text", "ratNotifText"), ("Text2", "ratNotifText2")])
+
+
+def quest_notif():
+    return notice("QuestSkillNotif", "questSkillNotifIcon", [("Text", "questNotifText")])
+
+
+def curve(name, values):
+    return {"path": "", "property": 3, "propertyName": name,
+            "keys": [{"time": t, "value": vec3(x, y, 0)} for t, (x, y) in zip(NOTIF_TIMES, values)]}
+
+
+def notif_animation():
+    shown, hidden = (0, NOTIF_SHOWN_Y), (0, NOTIF_HIDDEN_Y)
+    clip = {"name": NOTIF_CLIP, "length": NOTIF_TIMES[-1],
+            "curves": [curve("ui.anchoredPosition", [hidden, shown, shown, hidden]),
+                       curve("ui.alpha", [(0, 0), (1, 0), (1, 0), (0, 0)])]}
+    return {"type": "AnimatorController", "id": "notifAnim",
+            "fields": {"animationClips": [clip],
+                       "layers": [{"defaultState": "Idle",
+                                   "states": [{"name": "Idle"}, {"name": NOTIF_CLIP, "clip": NOTIF_CLIP}]}]}}
+
+
+# UIManager fields of these prefabs' objects, for the hub's wiring (ui_hub.py reads this table).
+HUB_FIELDS = {
+    "PR_Card": "popUpRewardCard",
+    "PR_CollectButton": "popUpRewardCollect",
+    "PR_RessourceIcon": "popUpRewardIcon",
+    "PR_RewardAmount": "popUpRewardAmount",
+    "GiftButton": "giftButton",
+    "giftAmount": "giftAmount",
+    "timeGiftLeft": "giftTimeLeft",
+    "giftRIcon": "giftIcon",
+    "fillImage": "giftFill",
+    "giftDuration": GIFT_DURATION,
+    "GiftDamage": "giftDamage",
+    "GiftXP": "giftXP",
+    "GiftRessources": "giftRessources",
+    "GiftDamageButton": "giftDamageButton",
+    "GiftXPButton": "giftXPButton",
+    "GiftRessourcesButton": "giftRessourcesButton",
+    "fillImageDamage": "giftDamageFill",
+    "fillImageXP": "giftXPFill",
+    "fillImageRessources": "giftRessourcesFill",
+    "RatNotifIcon": "ratNotifIcon",
+    "RatNotifText": "ratNotifText",
+    "RatNotifText2": "ratNotifText2",
+    "notifStepColor": colour(STEP_COLOUR),
+    "QuestSkillNotifIcon": "questSkillNotifIcon",
+    "QuestNotifText": "questNotifText",
+    "questUnlockedColor": colour(QUEST_NEW_COLOUR),
+    "questCompletedColor": colour(QUEST_DONE_COLOUR),
+    "PopUpItemIcon": "popUpItemIcon",
+    "PopUpItemName": "popUpItemName",
+    "PopUpItemButton": "popUpItemButton",
+}
+
+# The prefab that fills each of the hub's slots (slot id -> prefab id).
+SLOT_PREFABS = {
+    "popUpReward": "popUpRewardPanel",
+    "popUpItem": "popUpItemPanel",
+    "giftChest": "giftChestPanel",
+    "giftPowerUps": "giftPowerUpsPanel",
+    "ratNotif": "ratNotifPanel",
+    "questSkillNotif": "questSkillNotifPanel",
+}
+
+
+def write_sprites():
+    sheet = json.loads(SPRITES.read_text())
+    kept = [s for s in sheet["sprites"] if not s["id"].startswith(SPRITE_PREFIXES)]
+    sheet["sprites"] = kept + [{"id": sid, "shape": shape, "color": colour(rgb), "glyph": glyph,
+                                "glyphColor": colour(WHITE)} for sid, shape, rgb, glyph in SPRITE_LIST]
+    # The sheet's own layout (one-space indent), so only these entries change.
+    SPRITES.write_text(json.dumps(sheet, indent=1, ensure_ascii=False) + "\n")
+    print("wrote", SPRITES.relative_to(ui.ROOT))
+
+
+def write_texts():
+    table = json.loads(TABLE.read_text())
+    entries = {k: v for k, v in table["entries"].items() if k not in TEXTS}
+    out = {}
+    for key, value in entries.items():
+        out[key] = value
+        if key == ANCHOR_KEY:
+            out.update({k: dict(zip(LOCALES, v)) for k, v in TEXTS.items()})
+    if ANCHOR_KEY not in out:
+        raise SystemExit(f"{TABLE}: no {ANCHOR_KEY} to place the pop-up texts after")
+    table["entries"] = out
+    ui.write(TABLE, table)
+
+
+def main():
+    ui.write(OUT, ui.prefab_file([
+        (SLOT_PREFABS["popUpReward"], reward_popup()),
+        (SLOT_PREFABS["popUpItem"], item_popup()),
+        (SLOT_PREFABS["giftChest"], gift_chest()),
+        (SLOT_PREFABS["giftPowerUps"], gift_power_ups()),
+        (SLOT_PREFABS["ratNotif"], rat_notif()),
+        (SLOT_PREFABS["questSkillNotif"], quest_notif()),
+    ]))
+    ui.write(ASSETS, {"assets": [notif_animation()]})
+    write_sprites()
+    write_texts()
+
+
+if __name__ == "__main__":
+    main()
