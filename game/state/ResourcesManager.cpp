@@ -95,6 +95,9 @@ void ResourcesManager::AddRessources(ResourceType type, float amount) {
     const std::string& unlockedKey = UnlockedKey(type);
     if (!Prefs().HasKey(unlockedKey)) Prefs().SetInt(unlockedKey, 1);
     UpdateText(type);
+    if (type == ResourceType::meat) {
+        if (UIManager* hub = UIManager::Instance()) hub->CheckIfUpgradesAvailable();
+    }
     if (type == ResourceType::xp) {
         if (LevelManager* level = LevelManager::Instance()) level->IncreaseXP(engine::Math::TruncToInt(amount));
     }

@@ -27,10 +27,12 @@ bool ItemOwned(ItemsManager::CollectableItemType item) { return ItemsManager::is
 
 void UIManager::Awake() {
     MonoSingleton::Awake();
+    ExposeUpgradeMethods();
 }
 
 void UIManager::Start() {
     if (GameManager* gm = GameManager::Instance()) playerData = gm->playerData;
+    CheckIfUpgradesAvailable();
     if (!Prefs().HasKey("firstInit")) Prefs().SetInt("firstInit", 1);
     CheckUnlockableUI(false);
     ListenToNotices();

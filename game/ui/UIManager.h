@@ -173,6 +173,16 @@ public:
     void CheckUnlockableUI(bool hide);
     void ObjectActivation(bool hide);
 
+    // --- upgrades: the player upgrade menu and its alert badge (UIManagerAlert.cpp) ---
+    // Opens (pausing play) or closes the player upgrade menu; closing refreshes the badge and saves.
+    void ActivatePlayerUpgrade(bool activeSelf);
+    // Shows AlertButton while the stored meat covers the price of one of the nine player upgrades.
+    void CheckIfUpgradesAvailable();
+    static bool AnyUpgradeAffordable(const PlayerData& data, float meat);
+    // Exposes the operations above to content-wired buttons.
+    void ExposeUpgradeMethods();
+    // --- end upgrades ---
+
     static constexpr int maxDivisions = 19;
 
     // Below 1000 the value in `firstDecimal`; from 1000 on divided by 1000 (at most 19 times) while it

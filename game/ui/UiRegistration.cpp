@@ -1,6 +1,8 @@
 #include "game/ui/UiRegistration.h"
 
 #include "engine/content/Registry.h"
+#include "game/ui/PlayerUpgradeManager.h"
+#include "game/ui/ResourceObjectUI.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
 
@@ -9,4 +11,7 @@ void RegisterMenuComponents() {
     r.Register<UIManager>("UIManager");
     r.Register<ButtonPattern>("ButtonPattern");
     r.Register<BounceIn>("BounceIn");
+    r.Register<ResourceObjectUI>("ResourceObjectUI");
+    r.Register<PlayerUpgradeManager>("PlayerUpgradeManager");
+    r.Register<PlayerUpgradePropertyPanel>("PlayerUpgradePropertyPanel");
 }

@@ -15,7 +15,7 @@ OUT = ui.CONTENT / "prefabs" / "ui" / "hub.json"
 # A slot without a prefab is an empty, hidden object until the code that fills it lands: give it your
 # prefab's id here (the instance keeps the slot's id, so references to it stay valid).
 SLOTS = [
-    ("UpgradeShop", "upgradeShop", "UpgradeShop", 30, None),
+    ("UpgradeShop", "upgradeShop", "UpgradeShop", 30, "upgradeMenu"),
     ("GiftChest", "giftChest", "GiftChest", 12, "giftChestPanel"),
     (None, "giftPowerUps", "GiftPowerUps", 12, "giftPowerUpsPanel"),
     ("RatNotif", "ratNotif", "RatNotif", 41, "ratNotifPanel"),
@@ -33,6 +33,7 @@ SLOTS = [
 # (an array field takes a list). Add yours when your objects land.
 EXTERNAL = {
     **ui_popups.HUB_FIELDS,
+    "AlertButton": "alertButton",
 }
 
 # Slots the code shows on the HUD by themselves, without the canvas switch: their canvas stays on
@@ -40,7 +41,7 @@ EXTERNAL = {
 ON_HUD = {"giftChest": False, "giftPowerUps": True, "ratNotif": False, "questSkillNotif": False}
 
 # The HUD that HideObjects shows and hides (the upgrade pad's view, the narrative's cut-scenes).
-HUD = ["levelPanel", "hudCounters", "healthBar", "shieldBar", "miniMap"]
+HUD = ["levelPanel", "hudCounters", "upgradeButton", "healthBar", "shieldBar", "miniMap"]
 
 
 def slot(field, oid, name, order, prefab):

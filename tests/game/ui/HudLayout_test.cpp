@@ -44,7 +44,8 @@ protected:
         ui->SetScreenSize(screen);
         engine::SceneBuilder b(*rt, &db, &prefabs);
         for (engine::GameObject* r :
-             b.Build(engine::Json::parse(R"([{"prefab": "hud", "id": "hud"}, {"prefab": "vitalsHud", "id": "vitalsHud"}])"),
+             b.Build(engine::Json::parse(R"([{"prefab": "hud", "id": "hud"}, {"prefab": "hudResources", "id": "hudResources"},
+                                     {"prefab": "vitalsHud", "id": "vitalsHud"}, {"prefab": "uiHub", "id": "uiHub"}])"),
                      nullptr, "test"))
             r->EndBuild();
         ASSERT_TRUE(b.Ok()) << b.Errors().front();
@@ -81,8 +82,8 @@ protected:
 // Every piece stays on the screen, keeps a readable size and overlaps no other, from a small phone in
 // portrait to a wide window in landscape.
 TEST_F(HudLayoutTest, PiecesFitTheScreenWithoutOverlapInBothOrientations) {
-    const std::vector<std::string> pieces{"levelPanel", "gemsCounter", "meatCounter", "crystalCounter", "clawsCounter",
-                                          "healthBar",  "shieldBar",   "miniMap"};
+    const std::vector<std::string> pieces{"levelPanel", "hudCounters", "upgradeButton", "healthBar", "shieldBar",
+                                          "miniMap"};
     for (const Vector2 screen : {Vector2(540, 960), Vector2(1080, 1920), Vector2(720, 1600), Vector2(960, 540),
                                  Vector2(1920, 1080), Vector2(2400, 1080)}) {
         SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));

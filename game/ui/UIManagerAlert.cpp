@@ -1,0 +1,39 @@
+#include <string>
+
+#include "game/state/DataManager.h"
+#include "game/state/ResourcesManager.h"
+#include "game/ui/PlayerUpgradeManager.h"
+#include "game/ui/UIManager.h"
+
+void UIManager::ExposeUpgradeMethods() {
+    ExposeMethod("ActivatePlayerUpgrade", [this](const std::string& open) { ActivatePlayerUpgrade(open != "false"); });
+}
+
+void UIManager::ActivatePlayerUpgrade(bool activeSelf) {
+    engine::GameObject* menu = UpgradeShop.Get();
+    CheckCanvas(menu, activeSelf);
+    OpenCloseMenu(activeSelf, true);
+    if (!menu) return;
+    menu->SetActive(activeSelf);
+    if (PlayerUpgradeManager* rows = menu->GetComponent<PlayerUpgradeManager>()) rows->UpdateData();
+    if (activeSelf) return;
+    CheckIfUpgradesAvailable();
+    if (DataManager* store = DataManager::Instance()) store->SaveData();
+}
+
+bool UIManager::AnyUpgradeAffordable(const PlayerData& data, float meat) {
+    // Meat against every price, whatever the upgrade is paid in, as the badge has always done.
+    bool any = false;
+    data.playerData.ForEach([&](const UpgradeProperty& p) {
+        if (!any && p.upgradeCost() <= meat) any = true;
+    });
+    return any;
+}
+
+void UIManager::CheckIfUpgradesAvailable() {
+    const ResourcesManager* wallet = ResourcesManager::Instance();
+    const RessourcesData* resources = wallet ? wallet->data.Get() : nullptr;
+    const PlayerData* data = playerData.Get();
+    const bool on = data && resources && AnyUpgradeAffordable(*data, resources->AvailableAmount(ResourceType::meat));
+    if (engine::GameObject* badge = AlertButton.Get()) badge->SetActive(on);
+}
