@@ -21,7 +21,7 @@ SPRITE_PREFIXES = ("sprite:item_", "sprite:popup_")
 
 # The notices slide down from above the screen, hold, and slide back (seconds, y of the top edge).
 NOTIF_CLIP = "RatDiscoverNotif"
-NOTIF_SHOWN_Y = -96
+NOTIF_SHOWN_Y = -236
 NOTIF_HIDDEN_Y = 140
 NOTIF_TIMES = (0.0, 0.35, 2.15, 2.5)
 
@@ -91,7 +91,7 @@ def reward_popup():
               wrap=False),
         collect_button("popUpRewardCollect")]
     return node("PopUpReward", [stretch()],
-                [dimmer(0.65), card("Card", "popUpRewardCard", "POPUP_REWARD_TITLE", "REWARD!", body)])
+                [dimmer(0.75), card("Card", "popUpRewardCard", "POPUP_REWARD_TITLE", "REWARD!", body)])
 
 
 def item_popup():
@@ -99,7 +99,7 @@ def item_popup():
         label("Name", "", 38, rect_=rect(pos=(0, -92), size=(400, 76)), id="popUpItemName", wrap=False),
         collect_button("popUpItemButton")]
     return node("PopUpItem", [stretch()],
-                [dimmer(0.65), card("Card", "popUpItemContent", "POPUP_ITEM_TITLE", "NEW ITEM!", body)])
+                [dimmer(0.75), card("Card", "popUpItemContent", "POPUP_ITEM_TITLE", "NEW ITEM!", body)])
 
 
 def countdown_fill(fid, size):
@@ -110,8 +110,8 @@ def countdown_fill(fid, size):
 
 
 def gift_chest():
-    """On the HUD's left edge under the level panel: the gift, its amount and the seconds left."""
-    return node("GiftChest", [rect((0, 1), pos=(12, -100), size=(112, 150), pivot=(0, 1))], [
+    """On the HUD's right edge under the upgrade button: the gift, its amount and the seconds left."""
+    return node("GiftChest", [rect((1, 1), pos=(-12, -478), size=(112, 150), pivot=(1, 1))], [
         button("GiftButton", id="giftButton", rgb=INK, rect_=rect((0.5, 1), pos=(0, 0), size=(112, 112), pivot=(0.5, 1)),
                children=[
                    countdown_fill("giftFill", 104),
@@ -121,6 +121,7 @@ def gift_chest():
                    label("Amount", "0", 22, rect_=rect((0, 0), pos=(6, 4), size=(64, 28), pivot=(0, 0)),
                          id="giftAmount", align=ui.LEFT, wrap=False),
                ]),
+        node("TimeBacking", [rect((0.5, 0), pos=(0, 0), size=(96, 32), pivot=(0.5, 0)), image(INK, 0.8)]),
         label("TimeLeft", "", 24, rect_=rect((0.5, 0), pos=(0, 0), size=(112, 32), pivot=(0.5, 0)), id="giftTimeLeft",
               wrap=False),
     ])
@@ -140,14 +141,14 @@ def power_up_offer(name, oid, bid, fid, sprite, key, caption, y):
 
 
 def gift_power_ups():
-    """The three ad power-up offers, stacked under the gift chest; each is shown on its own."""
+    """The three ad power-up offers, stacked on the HUD's left edge under the counters; each is shown on its own."""
     return node("GiftPowerUps", [stretch()], [
         power_up_offer("GiftDamage", "giftDamage", "giftDamageButton", "giftDamageFill", "sprite:popup_damage",
-                       "POPUP_POWERUP_DAMAGE", "DAMAGE", -262),
+                       "POPUP_POWERUP_DAMAGE", "DAMAGE", -320),
         power_up_offer("GiftXP", "giftXP", "giftXPButton", "giftXPFill", "sprite:popup_xp", "POPUP_POWERUP_XP", "XP",
-                       -386),
+                       -444),
         power_up_offer("GiftRessources", "giftRessources", "giftRessourcesButton", "giftRessourcesFill",
-                       "sprite:popup_ressources", "POPUP_POWERUP_RESSOURCES", "LOOT", -510),
+                       "sprite:popup_ressources", "POPUP_POWERUP_RESSOURCES", "LOOT", -568),
     ])
 
 
@@ -234,10 +235,17 @@ SLOT_PREFABS = {
 
 
 def write_sprites():
+    """Replaces this file's entries where they stand (other scripts append theirs), adds new ones at the end."""
     sheet = json.loads(SPRITES.read_text())
-    kept = [s for s in sheet["sprites"] if not s["id"].startswith(SPRITE_PREFIXES)]
-    sheet["sprites"] = kept + [{"id": sid, "shape": shape, "color": colour(rgb), "glyph": glyph,
-                                "glyphColor": colour(WHITE)} for sid, shape, rgb, glyph in SPRITE_LIST]
+    mine = {sid: {"id": sid, "shape": shape, "color": colour(rgb), "glyph": glyph, "glyphColor": colour(WHITE)}
+            for sid, shape, rgb, glyph in SPRITE_LIST}
+    out = []
+    for s in sheet["sprites"]:
+        if not s["id"].startswith(SPRITE_PREFIXES):
+            out.append(s)
+        elif s["id"] in mine:
+            out.append(mine.pop(s["id"]))
+    sheet["sprites"] = out + list(mine.values())
     # The sheet's own layout (one-space indent), so only these entries change.
     SPRITES.write_text(json.dumps(sheet, indent=1, ensure_ascii=False) + "\n")
     print("wrote", SPRITES.relative_to(ui.ROOT))
