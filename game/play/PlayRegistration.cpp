@@ -4,26 +4,35 @@
 #include "game/play/AttackRange.h"
 #include "game/play/CamChangeTrigger.h"
 #include "game/play/CameraController.h"
+#include "game/play/ClickDetector.h"
 #include "game/play/ColorEditor.h"
 #include "game/play/DamageArea.h"
+#include "game/play/Destroy.h"
 #include "game/play/DestroyIfNotInView.h"
+#include "game/play/DistributeObjects.h"
+#include "game/play/DynamicVerticalLayout.h"
 #include "game/play/Explosive.h"
 #include "game/play/FloatingText.h"
 #include "game/play/Legs.h"
 #include "game/play/LookAtCamera.h"
 #include "game/play/MiniMap.h"
 #include "game/play/MovementController.h"
+#include "game/play/ObjectDistraction.h"
+#include "game/play/ObjectPooler.h"
 #include "game/play/OffScreenOptimizer.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/Pool.h"
 #include "game/play/Projectile.h"
 #include "game/play/PropsManager.h"
+#include "game/play/Pulsator.h"
 #include "game/play/RatAi.h"
 #include "game/play/RatSpawner.h"
 #include "game/play/RatsManager.h"
 #include "game/play/RobotController.h"
 #include "game/play/RobotsManager.h"
+#include "game/play/Rotator.h"
 #include "game/play/TimeWaiter.h"
+#include "game/play/Trigger.h"
 #include "game/play/WeaponManager.h"
 
 void RegisterPlayComponents() {
@@ -57,4 +66,13 @@ void RegisterPlayComponents() {
     r.Register<DestroyIfNotInView>("DestroyIfNotInView");
     r.Register<Explosive>("Explosive");
     r.Register<DamageArea>("DamageArea");
+    r.Register<ObjectDistraction>("ObjectDistraction");
+    r.Register<Destroy>("Destroy");
+    r.Register<Trigger>("Trigger");
+    r.Register<Rotator>("Rotator");
+    r.Register<Pulsator>("Pulsator");
+    r.Register<DynamicVerticalLayout>("DynamicVerticalLayout");
+    r.Register<ClickDetector>("ClickDetector");
+    r.Register<ObjectPooler>("ObjectPooler");
+    r.Register<DistributeObjects>("DistributeObjects");
 }
