@@ -110,8 +110,9 @@ def countdown_fill(fid, size):
 
 
 def gift_chest():
-    """On the HUD's right edge under the upgrade button: the gift, its amount and the seconds left."""
-    return node("GiftChest", [rect((1, 1), pos=(-12, -478), size=(112, 150), pivot=(1, 1))], [
+    """At the end of the power-up offers' row, clear of the HUD's other corners in both orientations: the
+    gift, its amount and the seconds left."""
+    return node("GiftChest", [rect((0, 0), pos=(384, 24), size=(112, 150), pivot=(0, 0))], [
         button("GiftButton", id="giftButton", rgb=INK, rect_=rect((0.5, 1), pos=(0, 0), size=(112, 112), pivot=(0.5, 1)),
                children=[
                    countdown_fill("giftFill", 104),
@@ -127,8 +128,8 @@ def gift_chest():
     ])
 
 
-def power_up_offer(name, oid, bid, fid, sprite, key, caption, y):
-    return node(name, [rect((0, 1), pos=(12, y), size=(112, 112), pivot=(0, 1))], [
+def power_up_offer(name, oid, bid, fid, sprite, key, caption, x):
+    return node(name, [rect((0, 0), pos=(x, 24), size=(112, 112), pivot=(0, 0))], [
         button(name + "Button", id=bid, rgb=INK, rect_=stretch(), children=[
             countdown_fill(fid, 104),
             node("Icon", [rect(pos=(0, 10), size=(64, 64)), image(WHITE, sprite=sprite, raycast=False)]),
@@ -141,14 +142,14 @@ def power_up_offer(name, oid, bid, fid, sprite, key, caption, y):
 
 
 def gift_power_ups():
-    """The three ad power-up offers, stacked on the HUD's left edge under the counters; each is shown on its own."""
+    """The three ad power-up offers in a row in the HUD's bottom left corner; each is shown on its own."""
     return node("GiftPowerUps", [stretch()], [
         power_up_offer("GiftDamage", "giftDamage", "giftDamageButton", "giftDamageFill", "sprite:popup_damage",
-                       "POPUP_POWERUP_DAMAGE", "DAMAGE", -320),
+                       "POPUP_POWERUP_DAMAGE", "DAMAGE", 12),
         power_up_offer("GiftXP", "giftXP", "giftXPButton", "giftXPFill", "sprite:popup_xp", "POPUP_POWERUP_XP", "XP",
-                       -444),
+                       136),
         power_up_offer("GiftRessources", "giftRessources", "giftRessourcesButton", "giftRessourcesFill",
-                       "sprite:popup_ressources", "POPUP_POWERUP_RESSOURCES", "LOOT", -568),
+                       "sprite:popup_ressources", "POPUP_POWERUP_RESSOURCES", "LOOT", 260),
     ])
 
 

@@ -29,6 +29,7 @@
 #include "game/state/services/InterfaceHelpers.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/UIManager.h"
+#include "game/world/NarrativeManager.h"
 
 namespace popups_test {
 
@@ -93,6 +94,7 @@ protected:
         items->RatPass = {ItemsManager::CollectableItemType::RatPass, "sprite:item_ratpass", "Rats Pass", "ITEM_RATPASS"};
         items->SkillQuest = {ItemsManager::CollectableItemType::Skill, "sprite:item_skill", "Skill Book", "ITEM_SKILL"};
         rats = m->AddComponent<RatsManager>();
+        narrative = m->AddComponent<NarrativeManager>();
         m->EndBuild();
     }
 
@@ -168,6 +170,7 @@ protected:
     AudioManager* audio = nullptr;
     ResourcesManager* wallet = nullptr;
     RatsManager* rats = nullptr;
+    NarrativeManager* narrative = nullptr;
     UIManager* hub = nullptr;
 };
 
