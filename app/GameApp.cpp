@@ -279,7 +279,8 @@ int GameApp::RunWindow() {
     callbacks.onFocus = [&](bool f) { rt->SetApplicationFocus(f); };
     callbacks.onQuit = [&] { rt->RequestQuit(); };
     callbacks.onEvent = [&](const SDL_Event& e) {
-        input.server().HandleEvent(e);
+        // A press on a button or panel is the interface's; only presses on the world steer the robot.
+        if (!PressLandsOnInterface(ui, e)) input.server().HandleEvent(e);
         FeedSdlEvent(ui, e);
     };
     auto last = std::chrono::steady_clock::now();

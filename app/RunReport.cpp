@@ -10,6 +10,7 @@
 #include "game/state/DataManager.h"
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
+#include "game/ui/UIManager.h"
 #include "game/world/ProgressStats.h"
 
 namespace scrapbot {
@@ -33,6 +34,7 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["frames"] = rt ? rt->time().frameCount : 0;
     r["gameTime"] = rt ? static_cast<float>(rt->time().time) : 0.0f;  // as the game reads it
     r["scene"] = nullptr;
+    r["menuOpen"] = nullptr;
     r["balances"] = nullptr;
     r["level"] = nullptr;
     r["xp"] = nullptr;
@@ -48,6 +50,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
+    if (const UIManager* hub = UIManager::Instance())
+        if (std::string menu = hub->OpenMenuName(); !menu.empty()) r["menuOpen"] = std::move(menu);
     Json balances = Json::object();
     for (int i = 0; i < ResourceTypeCount; ++i) {
         RessourcesType kind;

@@ -64,4 +64,17 @@ bool FeedSdlEvent(UiSystem& ui, const SDL_Event& e, Vector2 scale) {
     }
 }
 
+bool PressLandsOnInterface(UiSystem& ui, const SDL_Event& e, Vector2 scale) {
+    Vector2 p;
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+        p = {static_cast<float>(e.button.x) * scale.x, static_cast<float>(e.button.y) * scale.y};
+    } else if (e.type == SDL_FINGERDOWN) {
+        p = {e.tfinger.x * ui.screenSize().x, e.tfinger.y * ui.screenSize().y};
+    } else {
+        return false;
+    }
+    return ui.Raycast(p) != nullptr;
+}
+
 }  // namespace engine

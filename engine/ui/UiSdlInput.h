@@ -11,4 +11,8 @@ namespace engine {
 // True when the event was one the interface takes.
 bool FeedSdlEvent(UiSystem& ui, const SDL_Event& event, Vector2 pixelsPerWindowUnit = {1, 1});
 
+// True when the event is a press (left mouse button or a finger) that lands on a widget that takes
+// presses: such a press belongs to the interface, so the joystick must not start from it.
+bool PressLandsOnInterface(UiSystem& ui, const SDL_Event& event, Vector2 pixelsPerWindowUnit = {1, 1});
+
 }  // namespace engine

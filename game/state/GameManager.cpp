@@ -17,6 +17,7 @@
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/TolvaneAnalytics.h"
 #include "hoplark/HLAnalytics.h"
+#include "game/ui/UIManager.h"
 #include "library/core/BehaviourExtensions.h"
 
 using TolvaneLibrary::Core::BehaviourExtensions;
@@ -108,7 +109,7 @@ void GameManager::TeleportTo(engine::Transform* target, Action onTeleported, Act
 
     float clipLength = 0;
     if (engine::GameObject* overlay = Transition.Get()) {
-        overlay->SetActive(true);
+        UIManager::ActivateObject(overlay, true);
         if (auto* animator = overlay->GetComponent<engine::Animator>()) {
             animator->Play("UITrans");
             clipLength = std::max(0.0f, animator->GetClipLength("UITrans"));
@@ -143,7 +144,7 @@ void GameManager::TeleportTo(engine::Transform* target, Action onTeleported, Act
     BehaviourExtensions::Invoke(
         this,
         [this, onAnimFinished = std::move(onAnimFinished)] {
-            if (engine::GameObject* overlay = Transition.Get()) overlay->SetActive(false);
+            UIManager::ActivateObject(Transition.Get(), false);
             if (PlayerStates* vitals = PlayerStates::Instance()) vitals->ShowIAPPack(false);
             if (onAnimFinished) onAnimFinished();
         },

@@ -3,14 +3,26 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/UrlOpener.h"
+#include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/NumberFormat.h"
 #include "game/state/Prefs.h"
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/InterfaceHelpers.h"
+#include "game/ui/RatingPrompt.h"
+#include "game/world/NarrativeManager.h"
+#include "hoplark/HLIAP.h"
+#include "hoplark/HLSingleton.h"
+#include "library/core/TolvaneTools.h"
+
+using TolvaneLibrary::Core::TolvaneTools;
 
 namespace {
 
@@ -21,19 +33,60 @@ void SetActive(const UIManager::Object& obj, bool active) {
     if (engine::GameObject* go = obj.Get()) go->SetActive(active);
 }
 
+bool Active(const UIManager::Object& obj) {
+    const engine::GameObject* go = obj.Get();
+    return go && go->activeInHierarchy();
+}
+
 bool ItemOwned(ItemsManager::CollectableItemType item) { return ItemsManager::isItemUnlocked(item); }
+
+bool Flag(const std::string& argument) { return argument == "true" || argument == "1"; }
 
 }  // namespace
 
 void UIManager::Awake() {
     MonoSingleton::Awake();
     ExposeUpgradeMethods();
+    // Handlers for the scene's buttons; the argument is the open flag.
+    const engine::Handle<UIManager> self(this);
+    const auto expose = [&](const char* name, void (UIManager::*op)(bool)) {
+        ExposeMethod(name, [self, op](const std::string& argument) {
+            if (UIManager* hub = self.Get()) (hub->*op)(Flag(argument));
+        });
+    };
+    expose("ActivateIAPMenu", &UIManager::ActivateIAPMenu);
+    expose("ActivateSkillsQuestMenu", &UIManager::ActivateSkillsQuestMenu);
+    expose("ActivateArenaMenu", &UIManager::ActivateArenaMenu);
+    expose("ActivateRatsChestMenu", &UIManager::ActivateRatsChestMenu);
+    expose("ShowPopUpRating", &UIManager::ShowPopUpRating);
+    expose("HideObjects", &UIManager::HideObjects);
+    expose("ObjectActivation", &UIManager::ObjectActivation);
+    ExposeMethod("ActivateControlPanelMenu", [self](const std::string& argument) {
+        if (UIManager* hub = self.Get()) hub->ActivateControlPanelMenu(Flag(argument));
+    });
+    ExposeMethod("ShowNativeRatePopup", [self] {
+        if (UIManager* hub = self.Get()) hub->ShowNativeRatePopup();
+    });
+    ExposeMethod("OpenLink", [](const std::string& url) { OpenLink(url); });
 }
 
 void UIManager::Start() {
     if (GameManager* gm = GameManager::Instance()) playerData = gm->playerData;
     CheckIfUpgradesAvailable();
-    if (!Prefs().HasKey("firstInit")) Prefs().SetInt("firstInit", 1);
+    if (!Prefs().HasKey("firstInit")) {
+        Prefs().SetInt("firstInit", 1);
+    } else if (!hoplark::HLSingleton<hoplark::HLIAPManager>::HasInstance()) {
+        // A scene without the store (tests, tools) has no offer to show.
+    } else if (hoplark::HLIAPManager::Instance()->IsInitialized()) {
+        OpenPopupCallback(true);
+    } else {
+        const engine::Handle<UIManager> self(this);
+        // Bound to the hub: a listener of a destroyed hub is dropped, never called.
+        storeSubscription = hoplark::HLIAP::Callbacks().OnInitialized.Subscribe(*this, [self](bool ok) {
+            if (UIManager* hub = self.Get()) hub->OpenPopupCallback(ok);
+        });
+        storeSubscribed = true;
+    }
     CheckUnlockableUI(false);
     ListenToNotices();
 }
@@ -55,9 +108,134 @@ void UIManager::ActivateObject(engine::GameObject* obj, bool active) {
 void UIManager::OpenCloseMenu(bool activeSelf, bool showHideElements) {
     HapticManager::Haptic(HapticTypes::HeavyImpact);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(audio->menuSound);
-    (void)activeSelf;
-    (void)showHideElements;
+    NarrativeManager* narrative = NarrativeManager::Instance();
+    if (!narrative) return;
+    if (activeSelf)
+        narrative->PauseTheGame(false);
+    else
+        narrative->UnPauseTheGame(showHideElements);
 }
+
+void UIManager::Save() {
+    if (DataManager* data = DataManager::Instance()) data->SaveData();
+}
+
+// The common steps of a menu: its canvas, the pause or resume, the menu itself.
+void UIManager::MenuStep(const Object& menu, bool activeSelf) {
+    CheckCanvas(menu.Get(), activeSelf);
+    OpenCloseMenu(activeSelf, true);
+    SetActive(menu, activeSelf);
+}
+
+void UIManager::ActivateExchangerMenu(bool activeSelf, const std::vector<ExchangerResource>& exchangerToActivate) {
+    (void)exchangerToActivate;
+    MenuStep(ExchangerMenu, activeSelf);
+    if (!activeSelf) Save();
+}
+
+void UIManager::ActivateFarmMenu(bool activeSelf, FarmManager* farmManager) {
+    (void)farmManager;
+    MenuStep(FarmMenu, activeSelf);
+    if (!activeSelf) Save();
+}
+
+void UIManager::ActivateBMMenu(bool activeSelf, BMManager* bmManager) {
+    (void)bmManager;
+    MenuStep(BMMenu, activeSelf);
+    if (!activeSelf) Save();
+}
+
+void UIManager::ActivateMRMenu(bool activeSelf, MRManager* mrManager) {
+    (void)mrManager;
+    MenuStep(MRMenu, activeSelf);
+    if (!activeSelf) Save();
+}
+
+void UIManager::ActivateIAPMenu(bool activeSelf) { ActivateIAPMenuSpecific(activeSelf, 0); }
+
+void UIManager::ActivateIAPMenuSpecific(bool activeSelf, int panelType) {
+    (void)panelType;
+    MenuStep(IAPMenu, activeSelf);
+    if (!activeSelf) Save();
+}
+
+void UIManager::ActivateSkillsQuestMenu(bool activeSelf) {
+    SetActive(NotifSkillsAlert, false);
+    MenuStep(SkillsQuestMenu, activeSelf);
+}
+
+void UIManager::ActivateControlPanelMenu(bool activeSelf) { MenuStep(ControlPanelMenu, activeSelf); }
+
+void UIManager::ActivateControlPanelMenu(bool activeSelf, int missionSystemIndex) {
+    (void)missionSystemIndex;
+    MenuStep(ControlPanelMenu, activeSelf);
+}
+
+void UIManager::ActivateArenaMenu(bool activeSelf) { MenuStep(ArenaMenu, activeSelf); }
+
+void UIManager::ActivateRatsChestMenu(bool activeSelf) {
+    SetActive(NotifRatAlert, false);
+    CheckCanvas(RatsChest.Get(), activeSelf);
+    if (activeSelf) {
+        OpenCloseMenu(true, true);
+        SetActive(RatsChest, true);
+        return;
+    }
+    const NarrativeManager* narrative = NarrativeManager::Instance();
+    const engine::GameObject* box = narrative ? narrative->NarrativeBox.Get() : nullptr;
+    // A dialogue that opened over the chest keeps the game paused.
+    if (!(box && box->activeInHierarchy())) OpenCloseMenu(false, true);
+    SetActive(RatsChest, false);
+}
+
+void UIManager::ActivateWinArena(bool activeSelf, ResourceType type, float amount,
+                                 std::function<void(bool)> onCompleted) {
+    (void)type;
+    (void)amount;
+    (void)onCompleted;
+    OpenCloseMenu(activeSelf, false);
+    SetActive(WinWave, activeSelf);
+    if (!activeSelf) {
+        ActiveWaveBG(false);
+        return;
+    }
+    ActiveWaveBG(true);
+    if (engine::GameObject* panel = WinWave.Get()) {
+        engine::Transform* t = panel->transform();
+        TolvaneTools::BounceFrom0(t, t->localScale() * 1.1f, 0.5f, 0.3f);
+    }
+}
+
+void UIManager::ActiveWaveBG(bool active) {
+    engine::Image* bg = BG.Get();
+    if (!bg) return;
+    if (active) {
+        bg->gameObject()->SetActive(true);
+        bg->color.a = 0;
+        TolvaneTools::OpacityImageUI(bg, 0.8f, 0.5f);
+        return;
+    }
+    const engine::Handle<engine::Image> handle(bg);
+    TolvaneTools::OpacityImageUI(bg, 0, 0.5f, 0, {}, [handle] {
+        if (engine::Image* image = handle.Get()) image->gameObject()->SetActive(false);
+    });
+}
+
+void UIManager::WavePanel(const Object& panel, bool active, bool backgroundBothWays) {
+    OpenCloseMenu(active, false);
+    SetActive(panel, active);
+    if (backgroundBothWays) ActiveWaveBG(active);
+    if (!active) return;
+    if (!backgroundBothWays) ActiveWaveBG(true);
+    if (engine::GameObject* go = panel.Get()) {
+        engine::Transform* t = go->transform();
+        TolvaneTools::BounceFrom0(t, t->localScale() * 1.1f, 0.4f, 0.2f);
+    }
+}
+
+void UIManager::ActiveWaveInfoPanel(bool active) { WavePanel(WaveInfo, active, false); }
+void UIManager::ActiveWavePowerUpPanel(bool active) { WavePanel(WavePowerUp, active, true); }
+void UIManager::ActiveWaveExtraLifePanel(bool active) { WavePanel(WaveExtraLife, active, true); }
 
 void UIManager::HideObjects(bool isActive) {
     for (const Object& o : ObjectToHide) SetActive(o, isActive);
@@ -76,6 +254,91 @@ void UIManager::CheckUnlockableUI(bool hide) {
 void UIManager::ObjectActivation(bool hide) {
     HideObjects(hide);
     if (Prefs().HasKey("MissionUnlock")) ActivateObject(Mission.Get(), hide);
+}
+
+engine::Routine UIManager::DelayedActivation(bool hide, float delay) {
+    co_await engine::WaitForSeconds(delay);
+    ObjectActivation(hide);
+}
+
+void UIManager::ShowHideDelayed(bool hide, float delay) { StartCoroutine(DelayedActivation(hide, delay)); }
+
+void UIManager::ActivateNotifAlert(bool active) { SetActive(NotifRatAlert, active); }
+void UIManager::ActivateNotifAlertSkills(bool active) { SetActive(NotifSkillsAlert, active); }
+
+void UIManager::PlayTransition(float startOpacity, float endOpacity, float time, std::function<void()> callback) {
+    engine::Image* image = Transition.Get();
+    if (!image) {
+        if (callback) callback();
+        return;
+    }
+    CheckCanvas(image->gameObject(), true);
+    image->gameObject()->SetActive(true);
+    image->color.a = startOpacity;
+    const engine::Handle<engine::Image> handle(image);
+    TolvaneTools::OpacityImageUI(image, endOpacity, time, 0, {}, [handle, callback = std::move(callback)] {
+        if (callback) callback();
+        engine::Image* done = handle.Get();
+        if (!done || done->color.a > 0) return;
+        done->gameObject()->SetActive(false);
+        CheckCanvas(done->gameObject(), false);
+    });
+}
+
+bool UIManager::OpenLink(const std::string& url) { return engine::UrlOpener::Open(url); }
+
+void UIManager::ShowPopUpRating(bool show) {
+    if (show) {
+        if (!RatingPrompt::CanShow() || Prefs().HasKey("GameRated")) return;
+        OpenCloseMenu(true, true);
+        ActivateObject(RatingPopup.Get(), true);
+        if (engine::GameObject* box = RatingBox.Get()) {
+            engine::Transform* t = box->transform();
+            TolvaneTools::BounceFrom0(t, t->localScale() * 1.2f, 0.3f, 0.3f);
+        }
+        return;
+    }
+    OpenCloseMenu(false, true);
+    ActivateObject(RatingPopup.Get(), false);
+}
+
+void UIManager::ShowNativeRatePopup() {
+    const engine::Handle<UIManager> self(this);
+    RatingPrompt::Show([self](RatingResult result, const std::string& message) {
+        if (UIManager* hub = self.Get()) hub->PopupClosed(result, message);
+    });
+}
+
+void UIManager::PopupClosed(RatingResult result, const std::string& message) {
+    ShowPopUpRating(false);
+    switch (result) {
+        case RatingResult::Rated: engine::Log::Info("Send/Yes button was press from in-game popup"); break;
+        case RatingResult::NotNow: engine::Log::Info("Later button was press from in-game popup"); break;
+        case RatingResult::Never: engine::Log::Info("Never button was press from in-game popup"); break;
+        case RatingResult::NativeShown:
+            Prefs().SetInt("GameRated", 1);
+            engine::Log::Info("Native popup displayed");
+            break;
+        case RatingResult::NativeFailed: engine::Log::Info("Native popup failed to display. Reason " + message); break;
+        case RatingResult::Unknown: break;
+    }
+}
+
+void UIManager::OpenPopupCallback(bool isInitialize) {
+    if (storeSubscribed) {
+        hoplark::HLIAP::Callbacks().OnInitialized.Unsubscribe(storeSubscription);
+        storeSubscribed = false;
+    }
+    if (!isInitialize) return;
+}
+
+std::string UIManager::OpenMenuName() const {
+    // Pop-ups sit above the arena panels, which sit above the menus.
+    for (const Object* o : {&RatingPopup, &PopUpReward, &PopUpItem, &PopUpIAP, &PopUpAds, &PopUpIAP_Pack, &WinWave,
+                            &WaveExtraLife, &WavePowerUp, &WaveInfo, &UpgradeShop, &ExchangerMenu, &FarmMenu,
+                            &BMMenu, &MRMenu, &IAPMenu, &ControlPanelMenu, &RatsChest, &SkillsQuestMenu, &ArenaMenu})
+        if (Active(*o)) return o->Get()->name();
+    return {};
 }
 
 std::string_view UIManager::Suffix(int divisions) {

@@ -20,6 +20,12 @@
 
 enum class eRat : int32_t;
 
+// Menus whose managers come with their own features; the hub only hands them over.
+class FarmManager;
+class BMManager;
+class MRManager;
+struct ExchangerResource;
+
 // The interface hub: every menu of the main scene opens and closes through it, pausing and resuming
 // play, and other code shows its pop-ups, notices and the gift chest through it. A menu is visible only
 // when it and its parent (its canvas) are active; the hub switches the parent with the menu.
@@ -168,10 +174,52 @@ public:
     // Feedback, then the game pause on opening or the resume on closing; no menu object is touched.
     void OpenCloseMenu(bool activeSelf, bool showHideElements);
 
+    // Menus: true opens (pausing play), false closes (resuming it); the menus that change progress
+    // save on closing. The player upgrade menu's is with the upgrade alert below.
+    void ActivateExchangerMenu(bool activeSelf, const std::vector<ExchangerResource>& exchangerToActivate);
+    void ActivateFarmMenu(bool activeSelf, FarmManager* farmManager);
+    void ActivateBMMenu(bool activeSelf, BMManager* bmManager);
+    void ActivateMRMenu(bool activeSelf, MRManager* mrManager);
+    void ActivateIAPMenu(bool activeSelf);
+    // panelType: the shop's section, mainPanel 0 or fragmentPanel 1.
+    void ActivateIAPMenuSpecific(bool activeSelf, int panelType);
+    void ActivateSkillsQuestMenu(bool activeSelf);
+    void ActivateControlPanelMenu(bool activeSelf);
+    void ActivateControlPanelMenu(bool activeSelf, int missionSystemIndex);
+    void ActivateArenaMenu(bool activeSelf);
+    void ActivateRatsChestMenu(bool activeSelf);
+
+    // Arena panels: they pause and resume without showing the HUD again.
+    void ActivateWinArena(bool activeSelf, ResourceType type, float amount, std::function<void(bool)> onCompleted);
+    void ActiveWaveBG(bool active);
+    void ActiveWaveInfoPanel(bool active);
+    void ActiveWavePowerUpPanel(bool active);
+    void ActiveWaveExtraLifePanel(bool active);
+
     // HUD visibility: true shows, false hides.
     void HideObjects(bool isActive);
     void CheckUnlockableUI(bool hide);
     void ObjectActivation(bool hide);
+    void ShowHideDelayed(bool hide, float delay);
+    void ActivateNotifAlert(bool active);
+    void ActivateNotifAlertSkills(bool active);
+
+    // The full-screen fade; `callback` runs when it ends, and a fade to nothing hides the image.
+    void PlayTransition(float startOpacity, float endOpacity, float time, std::function<void()> callback = {});
+    // Opens an https: address in the desktop's browser; anything else is refused with a log line.
+    static bool OpenLink(const std::string& url);
+
+    // The rating prompt: our pop-up first, then the platform's prompt, whose outcome closes ours.
+    enum class RatingResult { Rated, NotNow, Never, NativeShown, NativeFailed, Unknown };
+    void ShowPopUpRating(bool show);
+    void ShowNativeRatePopup();
+    void PopupClosed(RatingResult result, const std::string& message);
+
+    // The start-up offer, once the store module has initialized.
+    void OpenPopupCallback(bool isInitialize);
+
+    // The name of the open menu or pop-up (the one on top when several are), empty when none is.
+    std::string OpenMenuName() const;
 
     // --- upgrades: the player upgrade menu and its alert badge (UIManagerAlert.cpp) ---
     // Opens (pausing play) or closes the player upgrade menu; closing refreshes the badge and saves.
@@ -222,4 +270,11 @@ private:
 
     PopUpQueue popUpQueue;
     // ---- end of pop-ups ----
+
+    void MenuStep(const Object& menu, bool activeSelf);
+    void WavePanel(const Object& panel, bool active, bool backgroundBothWays);
+    static void Save();
+    engine::Routine DelayedActivation(bool hide, float delay);
+    engine::SubscriptionId storeSubscription = 0;
+    bool storeSubscribed = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/content/Registry.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/ResourceObjectUI.h"
+#include "game/ui/RatingPrompt.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
 
@@ -14,4 +15,5 @@ void RegisterMenuComponents() {
     r.Register<ResourceObjectUI>("ResourceObjectUI");
     r.Register<PlayerUpgradeManager>("PlayerUpgradeManager");
     r.Register<PlayerUpgradePropertyPanel>("PlayerUpgradePropertyPanel");
+    r.Register<RatingPrompt>("RatingPrompt");
 }

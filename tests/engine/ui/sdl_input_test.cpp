@@ -48,6 +48,22 @@ TEST_F(SdlInput, MouseAndTouchPressButtonsOnce) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(SdlInput, PressesOnWidgetsAreTheInterfacesAndOthersAreNot) {
+    MakeButton("Play");  // the canvas centre, (200, 150) in a window at half resolution
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.5f;
+    EXPECT_TRUE(PressLandsOnInterface(*ui, Mouse(SDL_MOUSEBUTTONDOWN, 200, 150), {2, 2}));
+    EXPECT_TRUE(PressLandsOnInterface(*ui, finger));
+    EXPECT_FALSE(PressLandsOnInterface(*ui, Mouse(SDL_MOUSEBUTTONDOWN, 5, 5), {2, 2})) << "over nothing";
+    EXPECT_FALSE(PressLandsOnInterface(*ui, Mouse(SDL_MOUSEBUTTONUP, 200, 150), {2, 2})) << "only presses";
+    EXPECT_FALSE(PressLandsOnInterface(*ui, Mouse(SDL_MOUSEBUTTONDOWN, 200, 150, SDL_TOUCH_MOUSEID), {2, 2}))
+        << "the mouse copy of a touch is the touch's";
+    finger.tfinger.x = 0.01f;
+    EXPECT_FALSE(PressLandsOnInterface(*ui, finger));
+}
+
 TEST_F(SdlInput, WheelEventsBecomeScrollsAtTheMouse) {
     struct Recorder : UiBehaviour, IScrollHandler {
         Vector2 delta{0};

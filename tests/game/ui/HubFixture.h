@@ -12,9 +12,11 @@
 #include "engine/scene/media/AudioClip.h"
 #include "engine/scene/media/AudioSource.h"
 #include "engine/scene/media/AudioSystem.h"
+#include "game/state/DataManager.h"
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/ui/UIManager.h"
+#include "game/world/NarrativeManager.h"
 
 namespace hub_test {
 
@@ -34,8 +36,19 @@ protected:
         audio->audioS = a->AddComponent<engine::AudioSource>();
         audio->menuSound = &menuSound;
         a->EndBuild();
+        // The director's HUD list shows what the pause's flags do.
+        narrativeHud = rt->CreateGameObject("NarrativeHud");
+        engine::GameObject* d = rt->CreateGameObjectForBuild("Director");
+        narrative = d->AddComponent<NarrativeManager>();
+        narrative->ToHide = {narrativeHud};
+        d->EndBuild();
+        engine::GameObject* save = rt->CreateGameObjectForBuild("Save");
+        save->AddComponent<DataManager>();
+        save->EndBuild();
         hubObject = rt->CreateGameObjectForBuild("UIHub");
         hub = hubObject->AddComponent<UIManager>();
+        saves = 0;
+        DataManager::Saving().Subscribe(*hubObject, [this] { ++saves; });
     }
 
     void TearDown() override {
@@ -84,12 +97,18 @@ protected:
 
     static bool Visible(const engine::GameObject* go) { return go && go->activeInHierarchy(); }
 
+    bool Paused() const { return narrative->gameIsPaused; }
+    bool HudShown() const { return narrativeHud->activeSelf(); }
+
     std::unique_ptr<engine::Runtime> rt;
     engine::AudioSystem* audioSystem = nullptr;
     engine::AudioClip menuSound;
     AudioManager* audio = nullptr;
     engine::GameObject* hubObject = nullptr;
     UIManager* hub = nullptr;
+    NarrativeManager* narrative = nullptr;
+    engine::GameObject* narrativeHud = nullptr;
+    int saves = 0;
 };
 
 }  // namespace hub_test
