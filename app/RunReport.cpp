@@ -47,6 +47,7 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["pickupsCollected"] = nullptr;
     r["moneyBanked"] = nullptr;
     r["payPointsCompleted"] = nullptr;
+    r["upgradeLevels"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -82,6 +83,11 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["pickupsCollected"] = progress.pickupsCollected();
     r["moneyBanked"] = progress.moneyBanked();
     r["payPointsCompleted"] = progress.payPointsCompleted();
+    if (const DataManager* data = DataManager::Instance(); data && data->playerDataCurrent) {
+        Json levels = Json::object();
+        data->playerDataCurrent->playerData.ForEach([&](const UpgradeProperty& p) { levels[p.Title] = p.CurrentLevel(); });
+        r["upgradeLevels"] = std::move(levels);
+    }
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

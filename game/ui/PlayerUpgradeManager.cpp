@@ -17,10 +17,9 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/state/services/TolvaneAnalytics.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiWidgets.h"
 #include "hoplark/HLRemoteConfig.h"
-#include "library/core/TolvaneTools.h"
 
-using TolvaneLibrary::Core::TolvaneTools;
 using UpgradeType = PlayerUpgradePropertyPanel::UpgradeType;
 
 namespace {
@@ -199,24 +198,20 @@ void PlayerUpgradePropertyPanel::CheckCost(const UpgradeProperty& p) {
 }
 
 void PlayerUpgradePropertyPanel::Upgrade() {
-    HapticManager::Haptic(HapticTypes::MediumImpact);
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(audio->gemSound);
-    engine::Button* button = buttonUpgrade.Get();
-    if (!button) return;
-    button->interactable = false;
-    engine::Transform* t = button->transform();
-    TolvaneTools::Bounce(t, t->localScale() * bounceScale, bounceHalf, bounceHalf, 0, {},
+    const AudioManager* audio = AudioManager::Instance();
+    ButtonPattern::Press(buttonUpgrade.Get(), HapticTypes::MediumImpact, audio ? audio->gemSound.Get() : nullptr,
                          [self = engine::Handle<PlayerUpgradePropertyPanel>(this)] {
-                             PlayerUpgradePropertyPanel* row = self.Get();
-                             if (!row) return;
-                             SetInteractable(row->buttonUpgrade, true);
-                             engine::Log::Info("Upgrade Player" + std::string(TypeName(row->type)));
-                             hoplark::HLFields fields{{"UpgradeType", std::string(TypeName(row->type))}};
-                             if (PlayerData* data = row->_playerData.Get())
-                                 row->PerformUpgrade(PropertyOf(data->playerData, row->type), fields);
-                             TolvaneAnalytics::CustomEvent("Upgrade Player", fields);
-                             if (PlayerUpgradeManager* menu = row->playerUpgradeManager.Get()) menu->UpdateData();
-                         });
+                             if (PlayerUpgradePropertyPanel* row = self.Get()) row->Bought();
+                         },
+                         bounceScale, bounceHalf);
+}
+
+void PlayerUpgradePropertyPanel::Bought() {
+    engine::Log::Info("Upgrade Player" + std::string(TypeName(type)));
+    hoplark::HLFields fields{{"UpgradeType", std::string(TypeName(type))}};
+    if (PlayerData* data = _playerData.Get()) PerformUpgrade(PropertyOf(data->playerData, type), fields);
+    TolvaneAnalytics::CustomEvent("Upgrade Player", fields);
+    if (PlayerUpgradeManager* menu = playerUpgradeManager.Get()) menu->UpdateData();
 }
 
 bool PlayerUpgradePropertyPanel::PerformUpgrade(UpgradeProperty& p, hoplark::HLFields& fields) {

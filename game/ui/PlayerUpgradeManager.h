@@ -84,6 +84,8 @@ public:
     static bool UseFragments();
 
 private:
+    // After the press's bounce: pays, applies, reports and refreshes the menu.
+    void Bought();
     std::string Describe(const UpgradeProperty& property) const;
     void ApplyEffect();
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -560,7 +561,7 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
         return ReadJson(dir / (data + ".json"));
     };
     const nlohmann::json start = run("--frames 1", "fresh");
-    const nlohmann::json r = run("--seconds 120", "played");
+    const nlohmann::json r = run("--seconds 155", "played");
     ASSERT_EQ(r["scene"], "main") << r.dump();
     int kills = 0;
     for (const auto& [species, n] : r["kills"].items()) {
@@ -575,6 +576,11 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     EXPECT_GT(r["moneyBanked"].get<int>(), 0) << r.dump();
     EXPECT_GE(r["pickupsCollected"].get<int>(), r["moneyBanked"].get<int>()) << "every banked coin was picked up";
     EXPECT_GT(r["robot"]["health"].get<double>(), 0) << "alive, or respawned";
+    // From 150 s: the upgrade menu opens from the HUD, the meat earned buys a health level, the menu closes
+    // and the robot stands with the larger health it was refilled to.
+    EXPECT_EQ(r["upgradeLevels"]["MaxHealth"], 2) << r.dump();
+    EXPECT_EQ(r["upgradeLevels"]["Damage"], 1);
+    EXPECT_GT(r["robot"]["health"].get<double>(), 22) << "above the first level's health\n" << r.dump();
 }
 
 // A screenshot, as 0..1 colours, and the rules the window test reads it with.
@@ -729,6 +735,58 @@ TEST(AppTest, WindowShowsAFightInTheStartArea) {
     EXPECT_GT(fur.n, 250) << "rats near the robot";
     // A window frame's time is real, so how many hit rats are still alive at the shot varies: one bar is enough.
     EXPECT_GT(bars.n, 10) << "health bars over the rats it hit";
+}
+
+// The upgrade menu's title and the row names are gold, its texts white, on the dark panel.
+bool Gold(const std::array<float, 3>& c) { return c[0] > 0.85f && c[1] > 0.6f && c[1] < 0.85f && c[2] < 0.35f; }
+bool Bright(const std::array<float, 3>& c) { return std::min({c[0], c[1], c[2]}) > 0.8f; }
+// The HUD seen through the menu's shade: its gold upgrade button, darkened.
+bool ShadedGold(const std::array<float, 3>& c) {
+    return c[0] > 0.3f && c[0] < 0.6f && c[1] > 0.6f * c[0] && c[1] < 0.9f * c[0] && c[2] < 0.35f * c[0];
+}
+
+// The HUD's upgrade button opens the menu over the HUD. In a portrait window the nine rows fill the
+// screen, each with its gold name and white level and value texts; in a landscape window the rows
+// scroll in a panel of the same width and the HUD shows on both sides of it.
+TEST(AppTest, WindowShowsTheHudAndTheOpenUpgradeMenu) {
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
+    const auto dir = TempDir("window-upgrades");
+    std::filesystem::create_directories(dir / "config");
+    std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
+{"t": 3.0, "tap": "UpgradeButton"})" << "\n";
+    const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
+                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1600x1024x24' ";
+    struct Case {
+        const char* size;
+        int width, height;
+        int rows;  // rows wholly on screen
+    };
+    for (const Case& c : {Case{"540x960", 540, 960, 9}, Case{"1280x720", 1280, 720, 4}}) {
+        SCOPED_TRACE(c.size);
+        const auto shot = dir / (std::string(c.size) + ".png");
+        const RunResult r = RunGame(std::string("--windowed ") + c.size + " --frames 300 --quiet --data-dir " +
+                                        (dir / c.size).string() + " --input-script " + (dir / "script.jsonl").string() +
+                                        " --screenshot " + shot.string(),
+                                    env);
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Picture p = Picture::Load(shot);
+        ASSERT_EQ(p.width, c.width);
+        // The panel's reference layout, scaled as its canvas scales the 540x960 screen.
+        const float scale = std::sqrt((c.width / 540.0f) * (c.height / 960.0f));
+        const int left = static_cast<int>(c.width / 2 - 258 * scale), right = static_cast<int>(c.width / 2 + 258 * scale);
+        const auto y = [&](float reference) { return static_cast<int>(10 * scale + reference * scale); };
+        EXPECT_GT(p.Count(left, right, y(20), y(80), Gold).n, 300) << "the title";
+        for (int row = 0; row < c.rows; ++row) {
+            const float top = 124 + row * 90.0f;
+            const int textLeft = left + static_cast<int>(96 * scale), textRight = right - static_cast<int>(170 * scale);
+            EXPECT_GT(p.Count(textLeft, textRight, y(top), y(top + 26), Gold).n, 60) << "row " << row << " name";
+            EXPECT_GT(p.Count(textLeft, textRight, y(top + 26), y(top + 84), Bright).n, 60) << "row " << row << " texts";
+        }
+        if (c.width > c.height) {
+            EXPECT_GT(p.Count(right, c.width, 0, c.height, ShadedGold).n, 800) << "the HUD's upgrade button";
+            EXPECT_GT(p.Count(0, left, 0, c.height / 3, ShadedGold).n, 50) << "the HUD's level panel and counters";
+        }
+    }
 }
 
 TEST(AppTest, OptionsParseValues) {

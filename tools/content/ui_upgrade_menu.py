@@ -60,6 +60,13 @@ def upgrade_row(name, value, icon):
                            label("Cost", "0", 24, rect((0, 0), (1, 1), (20, 0), (-56, 0)), id=rid(name, "Cost"),
                                  wrap=False),
                        ])
+    # A locked button reads grey, not a dimmer green.
+    for c in button["components"]:
+        if c["type"] == "Button":
+            c.setdefault("fields", {})["colors"] = {"normalColor": ui.colour(ui.WHITE),
+                                                    "highlightedColor": ui.colour((0.96, 0.96, 0.96)),
+                                                    "pressedColor": ui.colour((0.8, 0.8, 0.8)),
+                                                    "disabledColor": ui.colour((0.42, 0.42, 0.42), 0.9)}
     text_width = WIDTH - 24 - 86 - BUTTON[0] - 18
     row = ui.row(name[0].upper() + name[1:], [
         node("Icon", [rect((0, 0.5), pos=(10, 0), size=(66, 66), pivot=(0, 0.5)),

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/UIManager.h"
@@ -231,10 +232,16 @@ TEST_F(UpgradeMenuTest, APressPaysAllShownCostsOrNothing) {
     }
 }
 
-TEST_F(UpgradeMenuTest, ThePressGivesFeedbackAndRefreshesEveryRow) {
+TEST_F(UpgradeMenuTest, ThePressGivesFeedbackReportsThePaidLevelAndRefreshesEveryRow) {
     SetBalance(RT::meat, 30);
     Open();
     ASSERT_TRUE(Press("Damage"));
+    ASSERT_EQ(EventCount("Upgrade Player"), 1);
+    const hoplark::HLFields& fields = events.back().fields;
+    EXPECT_EQ(hoplark::ToText(fields.at("UpgradeType")), "damage");
+    EXPECT_EQ(hoplark::ToText(fields.at("Level")), "1") << "the level paid for, not the new one";
+    EXPECT_EQ(hoplark::ToText(fields.at("Value")), "10");
+    EXPECT_EQ(hoplark::ToText(fields.at("Cost")), "12.5");
     ASSERT_FALSE(HapticManager::Recorded().empty());
     EXPECT_EQ(HapticManager::Recorded().back().type, HapticTypes::MediumImpact);
     EXPECT_EQ(driver->TextOf(RowPath("Damage", "Level")), "LEVEL 2/10");
@@ -243,6 +250,20 @@ TEST_F(UpgradeMenuTest, ThePressGivesFeedbackAndRefreshesEveryRow) {
     EXPECT_FALSE(ButtonOf("MultipleTarget")->interactable);
     EXPECT_TRUE(ButtonOf("Speed")->interactable);
     EXPECT_TRUE(ButtonOf("Damage")->interactable);
+}
+
+TEST_F(UpgradeMenuTest, ACapacityUpgradeRaisesTheCarriedStackLimitAtOnce) {
+    engine::GameObject* go = nullptr;
+    GameManager* gm = Build<GameManager>("GameManager", &go);
+    gm->playerData = &playerData;
+    go->EndBuild();
+    wallet->LoadMaxStockData();
+    ASSERT_EQ(wallet->maxStock, 4);
+    SetBalance(RT::meat, 6);
+    Open();
+    ASSERT_TRUE(Press("Capacity"));
+    EXPECT_EQ(wallet->maxStock, 6);
+    EXPECT_FALSE(ButtonOf("Capacity")->interactable) << "nothing left for the next level";
 }
 
 TEST_F(UpgradeMenuTest, OnlyTheFirstDamageUpgradeWritesTheTutorialMark) {
