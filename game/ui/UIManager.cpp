@@ -46,7 +46,6 @@ bool Flag(const std::string& argument) { return argument == "true" || argument =
 
 void UIManager::Awake() {
     MonoSingleton::Awake();
-    ExposeUpgradeMethods();
     // Handlers for the scene's buttons; the argument is the open flag.
     const engine::Handle<UIManager> self(this);
     const auto expose = [&](const char* name, void (UIManager::*op)(bool)) {
@@ -54,6 +53,7 @@ void UIManager::Awake() {
             if (UIManager* hub = self.Get()) (hub->*op)(Flag(argument));
         });
     };
+    expose("ActivatePlayerUpgrade", &UIManager::ActivatePlayerUpgrade);
     expose("ActivateIAPMenu", &UIManager::ActivateIAPMenu);
     expose("ActivateSkillsQuestMenu", &UIManager::ActivateSkillsQuestMenu);
     expose("ActivateArenaMenu", &UIManager::ActivateArenaMenu);

@@ -227,8 +227,6 @@ public:
     // Shows AlertButton while the stored meat covers the price of one of the nine player upgrades.
     void CheckIfUpgradesAvailable();
     static bool AnyUpgradeAffordable(const PlayerData& data, float meat);
-    // Exposes the operations above to content-wired buttons.
-    void ExposeUpgradeMethods();
     // --- end upgrades ---
 
     static constexpr int maxDivisions = 19;

@@ -1,24 +1,14 @@
-#include <string>
-
-#include "game/state/DataManager.h"
 #include "game/state/ResourcesManager.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/UIManager.h"
 
-void UIManager::ExposeUpgradeMethods() {
-    ExposeMethod("ActivatePlayerUpgrade", [this](const std::string& open) { ActivatePlayerUpgrade(open != "false"); });
-}
-
 void UIManager::ActivatePlayerUpgrade(bool activeSelf) {
-    engine::GameObject* menu = UpgradeShop.Get();
-    CheckCanvas(menu, activeSelf);
-    OpenCloseMenu(activeSelf, true);
-    if (!menu) return;
-    menu->SetActive(activeSelf);
-    if (PlayerUpgradeManager* rows = menu->GetComponent<PlayerUpgradeManager>()) rows->UpdateData();
+    MenuStep(UpgradeShop, activeSelf);
+    if (engine::GameObject* menu = UpgradeShop.Get())
+        if (PlayerUpgradeManager* rows = menu->GetComponent<PlayerUpgradeManager>()) rows->UpdateData();
     if (activeSelf) return;
     CheckIfUpgradesAvailable();
-    if (DataManager* store = DataManager::Instance()) store->SaveData();
+    Save();
 }
 
 bool UIManager::AnyUpgradeAffordable(const PlayerData& data, float meat) {
