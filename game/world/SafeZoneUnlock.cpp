@@ -6,6 +6,7 @@
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/DesignEvents.h"
 #include "game/state/services/HapticManager.h"
+#include "game/ui/UIManager.h"
 #include "game/world/ProgressStats.h"
 #include "library/core/TolvaneTools.h"
 
@@ -60,8 +61,7 @@ void SafeZoneUnlock::OnunlockEventDelayed() {
                                     [self] {
                                         SafeZoneUnlock* zone = self.Get();
                                         if (!zone) return;
-                                        if (zone->safezoneIndex > 1)
-                                            engine::Log::Info("Safe Zone Unlock " + std::to_string(zone->safezoneIndex));
+                                        if (zone->safezoneIndex > 1) zone->AskForRating();
                                         zone->ShowOpen();
                                     });
     } else {
@@ -69,4 +69,14 @@ void SafeZoneUnlock::OnunlockEventDelayed() {
     }
     Prefs().SetInt(key, 1);
     Prefs().Save();
+}
+
+void SafeZoneUnlock::AskForRating() {
+    const std::string index = std::to_string(safezoneIndex);
+    engine::Log::Info("Safe Zone Unlock " + index);
+    // Asked once per safe zone, whatever the answer.
+    const std::string key = "SafeZoneRating" + index;
+    if (Prefs().HasKey(key)) return;
+    if (UIManager* hub = UIManager::Instance()) hub->ShowPopUpRating(true);
+    Prefs().SetInt(key, 1);
 }

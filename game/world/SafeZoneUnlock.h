@@ -42,5 +42,6 @@ protected:
 
 private:
     void ShowOpen();
+    void AskForRating();
     bool unlocked = false;
 };

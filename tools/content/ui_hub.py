@@ -50,7 +50,7 @@ PRIVACY_URL = "https://scrapbot.example/privacy"
 # Sprites of the settings corner and the rating pop-up: (id, shape, colour, glyph, glyph colour).
 SPRITES = [
     ("sprite:set_gear", "circle", (0.30, 0.34, 0.42), "\u2699", ui.WHITE),
-    ("sprite:set_arrow", "circle", (0.98, 0.74, 0.16), "\u25c0", ui.INK),
+    ("sprite:set_arrow", "circle", (0.98, 0.74, 0.16), "\u25b6", ui.INK),
     ("sprite:set_sound_on", "circle", (0.27, 0.74, 0.38), "\u266a", ui.WHITE),
     ("sprite:set_sound_off", "circle", (0.45, 0.48, 0.54), "\u266a", (0.75, 0.75, 0.75)),
     ("sprite:set_vib_on", "circle", (0.27, 0.74, 0.38), "\u2248", ui.WHITE),
@@ -70,22 +70,23 @@ def slot(field, oid, name, order, prefab):
     return canvas(name + "Canvas", order, [menu], id=oid + "Canvas", active=oid in ON_HUD)
 
 
-# ---- settings corner: a gear that unfolds a column of toggles upwards
+# ---- settings corner: a gear in the top right corner that unfolds a column of toggles downwards, over
+# the minimap while it is open (the rest of the HUD leaves no room for the open column)
 
 CELL, GAP = 64, 10
 ITEMS = 4  # sound, vibration, name, privacy
 
 
 def corner_item(i, name, sprite, comps=(), on_click=(), id=None):
-    y = GAP + (i + 1) * (CELL + GAP)
-    return node(name, [rect((0.5, 0), pos=(0, y), size=(CELL, CELL), pivot=(0.5, 0)),
+    y = -(GAP + (i + 1) * (CELL + GAP))
+    return node(name, [rect((0.5, 1), pos=(0, y), size=(CELL, CELL), pivot=(0.5, 1)),
                        image(sprite=sprite, raycast=True),
                        component("Button", onClick={"persistentCalls": list(on_click)})] + list(comps), id=id)
 
 
 def arrow():
-    # Folded it points up, the way the column unfolds; the toggle turns it to 90 degrees open, 270 folded.
-    a = node("Arrow", [rect((1, 1), pos=(-8, -8), size=(24, 24), pivot=(0.5, 0.5)), image(sprite="sprite:set_arrow")],
+    # The toggle turns it to 270 degrees folded (pointing down, the way the column unfolds), 90 open.
+    a = node("Arrow", [rect((0, 0), pos=(8, 8), size=(24, 24), pivot=(0.5, 0.5)), image(sprite="sprite:set_arrow")],
              id="settingsArrow")
     a["rotation"] = ui.vec3(0, 0, 270)
     return a
@@ -95,7 +96,7 @@ def settings_corner():
     folded = (CELL + 2 * GAP, CELL + 2 * GAP)
     unfolded = (folded[0], folded[1] + ITEMS * (CELL + GAP))
     gear = node("SettingsButton", [
-        rect((0.5, 0), pos=(0, GAP), size=(CELL, CELL), pivot=(0.5, 0)),
+        rect((0.5, 1), pos=(0, -GAP), size=(CELL, CELL), pivot=(0.5, 1)),
         image(sprite="sprite:set_gear", raycast=True),
         component("Button"),
         component("TogSettings", duration=0.4, targetSizePanel=ui.vec2(*unfolded), Button="settingsButton",
@@ -116,8 +117,8 @@ def settings_corner():
         corner_item(3, "PrivacyButton", "sprite:set_link", on_click=[call("uiHub", "OpenLink", PRIVACY_URL)],
                     id="settingsPrivacy"),
     ]
-    corner = node("SettingsCorner", [rect((0, 0), pos=(12, 12), size=folded, pivot=(0, 0)),
-                                      image(ui.INK, 0.55), component("RectMask2D")], items + [gear],
+    corner = node("SettingsCorner", [rect((1, 1), pos=(-12, -12), size=folded, pivot=(1, 1)),
+                                      image(ui.INK, 0.55, raycast=True), component("RectMask2D")], items + [gear],
                   id="settingsCorner")
     return canvas("SettingsCanvas", 15, [corner], id="settingsCanvas")
 

@@ -274,7 +274,8 @@ TEST_F(HubSceneTest, PanelsFitAndStayReadableInPortraitAndLandscape) {
             EXPECT_GE(std::min(b.w(), b.h()), 44 * unit) << path << " too small to press";
         }
         const Box corner = ScreenBox(kCorner);
-        for (const char* id : {"levelPanel", "healthBar", "shieldBar", "miniMap", "clawsCounter"}) {
+        for (const char* id : {"levelPanel", "healthBar", "shieldBar", "miniMap", "hudCounters", "upgradeButton",
+                               "giftChest", "giftDamage", "giftXP", "giftRessources"}) {
             const engine::RectTransform* r = nullptr;
             for (const auto& o : runtime->Objects())
                 if (o->ContentId() == id) r = engine::RectOf(o.get());

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 #include "game/state/Prefs.h"
+#include "hoplark/HLIAP.h"
 
 namespace hub_test {
 namespace {
@@ -275,6 +276,24 @@ TEST_F(MenuProtocol, TheOpenMenuIsTheTopOne) {
     hub->UpgradeShop->transform()->parent()->gameObject()->SetActive(false);
     UIManager::ActivateObject(hub->PopUpReward.Get(), false);
     EXPECT_EQ(hub->OpenMenuName(), "") << "a menu whose canvas is hidden is not open";
+}
+
+// The start-up offer waits for the store module: never on the very first start, and a store that
+// reports a failure drops the hub's listener.
+TEST_F(MenuProtocol, TheStartUpOfferListensToTheStoreOnlyAfterTheFirstStart) {
+    for (const bool later : {false, true}) {
+        TearDown();
+        SetUp();
+        if (later) prefs().SetInt("firstInit", 1);
+        hoplark::HLIAPManager* store = hoplark::HLIAPManager::Instance();
+        ASSERT_FALSE(store->IsInitialized());
+        const int before = hoplark::HLIAP::Callbacks().OnInitialized.Count();
+        StartHub();
+        EXPECT_EQ(prefs().GetInt("firstInit", 0), 1);
+        EXPECT_EQ(hoplark::HLIAP::Callbacks().OnInitialized.Count(), before + (later ? 1 : 0)) << later;
+        hoplark::HLIAP::Callbacks().OnInitialized.Invoke(false);
+        EXPECT_EQ(hoplark::HLIAP::Callbacks().OnInitialized.Count(), before) << "a failed store shows nothing";
+    }
 }
 
 }  // namespace

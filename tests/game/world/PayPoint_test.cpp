@@ -15,6 +15,7 @@
 #include "game/world/AreaUnlock.h"
 #include "game/world/DroppableResource.h"
 #include "game/world/SafeZone.h"
+#include "game/ui/UIManager.h"
 #include "game/world/SafeZoneUnlock.h"
 #include "tests/game/world/PickupScene.h"
 
@@ -314,6 +315,9 @@ TEST_F(PayPoints, ASafeZoneOpensOnceAndItsReplayAtTheNextStartIsQuiet) {
     fence->transform()->SetLocalPosition({0, 2, 0});
     auto build = [&] { return BuildSafeZonePad({{RT::money, 3}}, 2, 0, fence); };
     build();
+    engine::GameObject* rating = rt->CreateGameObject("RatingPopup", rt->CreateGameObject("RatingCanvas")->transform());
+    rating->SetActive(false);
+    rt->CreateGameObject("Hub")->AddComponent<UIManager>()->RatingPopup = rating;
     ProgressStats::Current().Reset();
     Enter();
     RunFor(0.5f);
@@ -326,6 +330,8 @@ TEST_F(PayPoints, ASafeZoneOpensOnceAndItsReplayAtTheNextStartIsQuiet) {
     EXPECT_NEAR(fence->transform()->localPosition().y, 2 - SafeZoneUnlock::fenceDrop, 1e-3f);
     EXPECT_FALSE(fence->activeSelf());
     EXPECT_FALSE(parent->activeSelf());
+    EXPECT_TRUE(rating->activeInHierarchy()) << "a safe zone past the first asks for a rating";
+    EXPECT_EQ(prefs().GetInt("SafeZoneRating2"), 1);
 
     Restart();
     fence = rt->CreateGameObject("Fence");
