@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/play/AttackRange.h"
 #include "game/play/CameraController.h"
+#include "game/play/ClickDetector.h"
 #include "game/play/MovementController.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/WeaponManager.h"
@@ -188,8 +189,11 @@ void PlayerUpgradePropertyPanel::CheckCost(const UpgradeProperty& p) {
                               FloatText(wallet ? wallet->AvailableAmount(extras[i].ressourceType) : 0.0f) + " " +
                               (available ? "True" : "False"));
             if (i < SpecialCostText.size()) SetColor(SpecialCostText[i], available ? white : lockColor);
-            if (!available) allPresent = false;
+            if (available) continue;
+            allPresent = false;
+            if (ClickDetector* detector = Detector()) detector->ressourceNeeded = PurchaseTarget(extras[i].ressourceType);
         }
+        if (ClickDetector* detector = Detector(); detector && allPresent) detector->ressourceNeeded = p.resourceTypeNeeded;
         SetInteractable(buttonUpgrade, allPresent && mainAvailable);
     } else {
         SetInteractable(buttonUpgrade, mainAvailable);
@@ -197,7 +201,21 @@ void PlayerUpgradePropertyPanel::CheckCost(const UpgradeProperty& p) {
     SetColor(CostText, mainAvailable ? white : lockColor);
 }
 
+ClickDetector* PlayerUpgradePropertyPanel::Detector() const {
+    const engine::Button* button = buttonUpgrade.Get();
+    return button ? button->GetComponent<ClickDetector>() : nullptr;
+}
+
+ResourceType PlayerUpgradePropertyPanel::PurchaseTarget(ResourceType missing) {
+    // A fragment never met yet is not on sale to this player: offer meat instead.
+    const bool fragment = missing == ResourceType::blueFragment || missing == ResourceType::greenFragment ||
+                          missing == ResourceType::purpleFragment || missing == ResourceType::redFragment;
+    if (fragment && !Prefs().HasKey(PrefKey("resourceUnlocked", ToString(missing)))) return ResourceType::meat;
+    return missing;
+}
+
 void PlayerUpgradePropertyPanel::Upgrade() {
+    if (ClickDetector* detector = Detector()) detector->canClick = false;
     const AudioManager* audio = AudioManager::Instance();
     ButtonPattern::Press(buttonUpgrade.Get(), HapticTypes::MediumImpact, audio ? audio->gemSound.Get() : nullptr,
                          [self = engine::Handle<PlayerUpgradePropertyPanel>(this)] {
@@ -207,6 +225,7 @@ void PlayerUpgradePropertyPanel::Upgrade() {
 }
 
 void PlayerUpgradePropertyPanel::Bought() {
+    if (ClickDetector* detector = Detector()) detector->canClick = true;
     engine::Log::Info("Upgrade Player" + std::string(TypeName(type)));
     hoplark::HLFields fields{{"UpgradeType", std::string(TypeName(type))}};
     if (PlayerData* data = _playerData.Get()) PerformUpgrade(PropertyOf(data->playerData, type), fields);

@@ -12,6 +12,7 @@
 #include "game/state/ResourcesManager.h"
 #include "hoplark/HLObject.h"
 
+class ClickDetector;
 class PlayerUpgradeManager;
 
 // One row of the player upgrade menu: level, current and next value, price and the upgrade button.
@@ -83,7 +84,11 @@ public:
     // The remote switch that shows and charges the extra costs of special levels (on by default).
     static bool UseFragments();
 
+    // What the disabled button's purchase pop-up offers for a missing extra resource.
+    static ResourceType PurchaseTarget(ResourceType missing);
+
 private:
+    ClickDetector* Detector() const;
     // After the press's bounce: pays, applies, reports and refreshes the menu.
     void Bought();
     std::string Describe(const UpgradeProperty& property) const;

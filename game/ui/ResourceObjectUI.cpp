@@ -80,7 +80,12 @@ void ResourceObjectUI::UpdateUI(ResourceType type) {
 }
 
 void ResourceObjectUI::OpenIAPMenu(ResourceType) {
-    // The shop menu and its fragment panel come with the in-app shop.
+    UIManager* hub = UIManager::Instance();
+    if (!hub) return;
+    if (isSpecialResource())
+        hub->ActivateIAPMenuSpecific(true, fragmentPanel);
+    else
+        hub->ActivateIAPMenu(true);
 }
 
 void ResourceObjectUI::Show(bool on) {

@@ -29,6 +29,7 @@ public:
     }
 
     static constexpr float subscribeDelay = 0.05f;
+    static constexpr int fragmentPanel = 1;  // the shop's section of fragments
 
     void Awake() override;
     void Start() override;

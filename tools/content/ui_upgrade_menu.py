@@ -60,6 +60,8 @@ def upgrade_row(name, value, icon):
                            label("Cost", "0", 24, rect((0, 0), (1, 1), (20, 0), (-56, 0)), id=rid(name, "Cost"),
                                  wrap=False),
                        ])
+    # Pressed while locked, it offers the missing resource (meat unless a special level says otherwise).
+    button["components"].append(component("ClickDetector", ressourceNeeded=8))
     # A locked button reads grey, not a dimmer green.
     for c in button["components"]:
         if c["type"] == "Button":

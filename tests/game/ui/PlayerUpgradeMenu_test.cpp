@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play/ClickDetector.h"
 #include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
 #include "game/ui/PlayerUpgradeManager.h"
@@ -188,6 +189,46 @@ TEST_F(UpgradeMenuTest, ASpecialLevelShowsItsExtraResourcesAndNeedsThemAll) {
     Property(UT::damage).SetCurrentLevel(4);
     Open();
     EXPECT_FALSE(driver->IsVisible(RowPath("Damage", "SpecialCost0")));
+}
+
+// Pressed while locked, the button's detector offers what is missing: a fragment never obtained is not on
+// sale, so meat is offered in its place.
+TEST_F(UpgradeMenuTest, TheLockedButtonOffersTheMissingResource) {
+    struct Case {
+        const char* name;
+        int level;
+        float blue, gems;
+        bool blueObtained;
+        RT offered;
+    };
+    const Case cases[] = {
+        {"gems missing", 3, 2, 0, false, RT::gems},
+        {"a fragment never obtained", 3, 0, 5, false, RT::meat},
+        {"a fragment obtained before", 3, 0, 5, true, RT::blueFragment},
+        {"all extras present: the main price", 3, 2, 5, false, RT::money},
+    };
+    SetBalance(RT::meat, 100);
+    const ClickDetector* detector = ButtonOf("Damage")->GetComponent<ClickDetector>();
+    ASSERT_NE(detector, nullptr);
+    Property(UT::damage).resourceTypeNeeded = RT::money;  // tells the main price apart from meat
+    SetBalance(RT::money, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs().DeleteKey("resourceUnlockedblueFragment");
+        if (c.blueObtained) prefs().SetInt("resourceUnlockedblueFragment", 1);
+        SetBalance(RT::blueFragment, c.blue);
+        SetBalance(RT::gems, c.gems);
+        Property(UT::damage).SetCurrentLevel(c.level);
+        Open();
+        EXPECT_EQ(detector->ressourceNeeded, c.offered);
+    }
+    // An ordinary level keeps what the detector pointed at last.
+    SetBalance(RT::gems, 0);
+    Open();
+    ASSERT_EQ(detector->ressourceNeeded, RT::gems);
+    Property(UT::damage).SetCurrentLevel(4);
+    Open();
+    EXPECT_EQ(detector->ressourceNeeded, RT::gems);
 }
 
 // Pressing the button pays every cost shown at once or nothing, and the level rises only when paid;
