@@ -54,6 +54,8 @@ TEST_F(PopUps, RewardsAndItemsShowOneAtATimeInTheOrderAskedForAndEachCollectGran
     }
     EXPECT_FALSE(Visible(rewardPopUp));
     EXPECT_FALSE(Visible(itemPopUp));
+    EXPECT_FALSE(Find("popUpRewardCanvas")->activeSelf());  // the canvas goes with its pop-up
+    EXPECT_FALSE(Find("popUpItemCanvas")->activeSelf());
     EXPECT_FALSE(Press(rewardCollect));
     EXPECT_EQ(granted.size(), 3u);
     EXPECT_EQ(hub->popUps().Showing(), nullptr);
@@ -83,6 +85,30 @@ TEST_F(PopUps, ARewardAskedForByACollectActionWaitsBehindTheOnesAlreadyWaiting) 
     }
     EXPECT_EQ(granted, (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_FALSE(Visible(rewardPopUp));
+}
+
+TEST_F(PopUps, APopUpPausesPlayAndCollectingItResumesOnlyWhenAskedToWhileOneWaitingKeepsItPaused) {
+    struct Case {
+        bool firstUnPause, secondUnPause;
+        bool pausedAtTheEnd;
+    };
+    const Case cases[] = {
+        {true, true, false},
+        {false, true, false},
+        {true, false, true},  // play stays paused after collecting
+        {false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firstUnPause) + " " + std::to_string(c.secondUnPause));
+        narrative->UnPauseTheGame(true);
+        hub->ShowPopUpReward(RT::gems, 1, [] {}, c.firstUnPause);
+        hub->ShowPopUpItem(Item::Skill, [] {}, c.secondUnPause);
+        EXPECT_TRUE(narrative->gameIsPaused);
+        ASSERT_TRUE(Press(rewardCollect));
+        EXPECT_TRUE(narrative->gameIsPaused);  // the item's pop-up is up
+        ASSERT_TRUE(Press(itemCollect));
+        EXPECT_EQ(narrative->gameIsPaused, c.pausedAtTheEnd);
+    }
 }
 
 TEST_F(PopUps, EachShowingBouncesItsCardInWithTheMenuFeedbackAndTheCollectButtonFollowsTheButtonPattern) {
