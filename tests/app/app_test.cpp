@@ -401,9 +401,12 @@ TEST(AppTest, ScriptedTapsDriveARunAndTheReportRecordsIt) {
     struct Case {
         const char* script;
         const char* scene;
+        const char* menu = nullptr;  // the menu left open, none when null
     };
     for (const Case& c : {Case{"", "boot"}, Case{R"({"t": 0.5, "tap": "HLConsentScreen/Panel/Yes"})", "main"},
-                          Case{"# by name\n{\"t\": 0.5, \"tap\": \"Yes\"}", "main"}}) {
+                          Case{"# by name\n{\"t\": 0.5, \"tap\": \"Yes\"}", "main"},
+                          Case{"{\"t\": 0.5, \"tap\": \"Yes\"}\n{\"t\": 3, \"tap\": \"UpgradeButton\"}", "main",
+                               "UpgradeShop"}}) {
         std::filesystem::remove_all(dir / "data");
         std::ofstream(dir / "script.jsonl") << c.script << "\n";
         const RunResult r = RunGame("--headless --frames 300 --quiet --data-dir " + (dir / "data").string() +
@@ -417,6 +420,7 @@ TEST(AppTest, ScriptedTapsDriveARunAndTheReportRecordsIt) {
         EXPECT_EQ(report["frames"], 300);
         EXPECT_EQ(report["gameTime"], 6.0);
         EXPECT_EQ(report["scene"], c.scene) << c.script;
+        EXPECT_EQ(report["menuOpen"], c.menu ? nlohmann::json(c.menu) : nlohmann::json()) << c.script;
         // The main scene seeds the design values (stored level 0, the starting money); the boot scene does not.
         const bool seeded = std::string(c.scene) == "main";
         EXPECT_EQ(report["level"], seeded ? 0 : 1) << c.script;

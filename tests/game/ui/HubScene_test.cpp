@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,6 +296,31 @@ TEST_F(HubSceneTest, PanelsFitAndStayReadableInPortraitAndLandscape) {
         }
         TearDown();
     }
+}
+
+// The privacy button hands its address to the desktop's opener (a fake one here, first on PATH).
+TEST_F(HubSceneTest, ThePrivacyButtonOpensItsPageThroughTheDesktopsOpener) {
+    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "opener-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    const std::filesystem::path calls = dir / "calls";
+    std::ofstream(dir / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << (dir / "t").string() << " && mv "
+                                    << (dir / "t").string() << " " << calls.string() << "\n";
+    ::chmod((dir / "xdg-open").c_str(), 0755);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
+    Build();
+    ASSERT_TRUE(driver->Click(std::string(kCorner) + "/SettingsButton"));
+    Run(0.6f);
+    ASSERT_TRUE(driver->Click(std::string(kCorner) + "/PrivacyButton"));
+    for (int i = 0; i < 500 && !std::filesystem::exists(calls); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string url;
+    std::getline(std::ifstream(calls), url);
+    EXPECT_EQ(url, "https://scrapbot.example/privacy");
+    ::setenv("PATH", savedPath.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
