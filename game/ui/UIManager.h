@@ -236,7 +236,7 @@ public:
     static std::string ConvertValue(float value, std::string_view F = "F2", std::string_view firstDecimal = "F0");
     static std::string_view Suffix(int divisions);
 
-    // ---- Pop-ups, gift chest and notices (UIManagerPopUps.cpp) ----
+    // --- popups: the pop-ups, gift chest and notices (UIManagerPopUps.cpp) ---
     // The reward and item pop-ups grant nothing: the collect button closes the pop-up, then runs onClick,
     // where the caller grants, exactly once. They share one queue: a pop-up asked for while another is
     // open waits its turn. unPause: play resumes on collecting (else it stays paused).
@@ -260,6 +260,7 @@ private:
     void ShowPopUp(const PopUpQueue::Request& request);
     // Closes the pop-up on show (when it was shown), runs its action, then shows the next one.
     void CollectPopUp(bool shown);
+    void ClosePopUp(const Object& popUp, bool unPause);
     // The fill empties over giftDuration seconds, then onEnd runs.
     void CountDownGift(engine::Image* fill, std::function<void()> onEnd);
     engine::Routine GiftTimeLeft(float duration);
@@ -267,7 +268,7 @@ private:
     void ListenToNotices();
 
     PopUpQueue popUpQueue;
-    // ---- end of pop-ups ----
+    // --- end popups ---
 
     void MenuStep(const Object& menu, bool activeSelf);
     void WavePanel(const Object& panel, bool active, bool backgroundBothWays);

@@ -108,22 +108,16 @@ void UIManager::CollectPopUp(bool shown) {
     if (const PopUpQueue::Request* next = popUpQueue.Next()) ShowPopUp(*next);
 }
 
-void UIManager::ClosePopUpReward(bool unPause) {
-    CheckCanvas(PopUpReward.Get(), false);
-    if (unPause) OpenCloseMenu(false, true);
-    SetActive(PopUpReward, false);
-}
+void UIManager::ClosePopUpReward(bool unPause) { ClosePopUp(PopUpReward, unPause); }
 
-void UIManager::ClosePopUpItem(bool unPause) {
-    CheckCanvas(PopUpItem.Get(), false);
-    if (unPause) OpenCloseMenu(false, true);
-    SetActive(PopUpItem, false);
-}
+void UIManager::ClosePopUpItem(bool unPause) { ClosePopUp(PopUpItem, unPause); }
 
-void UIManager::ClosePopUpAds() {
-    CheckCanvas(PopUpAds.Get(), false);
-    OpenCloseMenu(false, true);
-    SetActive(PopUpAds, false);
+void UIManager::ClosePopUpAds() { ClosePopUp(PopUpAds, true); }
+
+void UIManager::ClosePopUp(const Object& popUp, bool unPause) {
+    CheckCanvas(popUp.Get(), false);
+    if (unPause) OpenCloseMenu(false, true);
+    SetActive(popUp, false);
 }
 
 void UIManager::ShowGift(ResourceType ressourceType, int amount) {
