@@ -30,6 +30,9 @@ BOTTOM = 200  # the thumb's room
 
 ALERT_SPRITE = {"id": "sprite:hud_alert", "shape": "circle", "color": ui.colour(ui.RED), "glyph": "!",
                 "glyphColor": ui.colour(ui.WHITE)}
+UPGRADE_SPRITE = {"id": "sprite:hud_upgrade", "shape": "hexagon", "color": ui.colour(ui.GREEN), "glyph": "+",
+                  "glyphColor": ui.colour(ui.WHITE)}
+SPRITES = [ALERT_SPRITE, UPGRADE_SPRITE]
 
 
 def counter(kind, value, always):
@@ -69,7 +72,7 @@ def upgrade_button():
                      rgb=ui.ACCENT, rect_=rect((1, 1), pos=(-22, -346), size=(112, 112), pivot=(1, 1)),
                      children=[
                          node("Icon", [rect((0.5, 1), pos=(0, -8), size=(62, 62), pivot=(0.5, 1)),
-                                       image(sprite="sprite:upgrade_damage")]),
+                                       image(sprite=UPGRADE_SPRITE["id"])]),
                          label("Label", "UPGRADE", 20, rect((0, 0), (1, 0), (0, 6), (-8, 32), (0.5, 0)),
                                key="PLAYER_UPGRADE_MENU_1", rgb=ui.INK, wrap=False),
                          badge,
@@ -86,10 +89,11 @@ def hud_resources():
 
 def main():
     ui.write(OUT, ui.prefab_file([("hudResources", hud_resources())]))
-    # The badge's icon joins the shared sprite sheet; the other scripts' entries stay as they are.
+    # The button's and badge's icons join the shared sprite sheet; the other scripts' entries stay as they are.
     sprites_path = ui.CONTENT / "ui" / "sprites.json"
     sheet = json.loads(sprites_path.read_text())
-    sheet["sprites"] = [s for s in sheet["sprites"] if s["id"] != ALERT_SPRITE["id"]] + [ALERT_SPRITE]
+    ours = {s["id"] for s in SPRITES}
+    sheet["sprites"] = [s for s in sheet["sprites"] if s["id"] not in ours] + SPRITES
     sprites_path.write_text(json.dumps(sheet, indent=1, ensure_ascii=False) + "\n")
 
 
