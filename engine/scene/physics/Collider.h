@@ -37,6 +37,7 @@ public:
     // What the physics system last gave the server; engine book-keeping.
     struct SyncState {
         PhysicsSystem* system = nullptr;
+        Transform* transform = nullptr;  // its object's, which never changes
         ColliderId id;
         Rigidbody* body = nullptr;
         std::optional<ShapeDesc> shape;
@@ -47,6 +48,7 @@ public:
         int layer = 0;
         bool isTrigger = false;
         bool badShapeLogged = false;
+        bool isMesh = false;  // meshes never ride on a body
         // Registered but disabled colliders keep their place in the world, off.
         bool active = false;
         // Behaviours that hear this collider's contacts, kept until a component comes or goes.
@@ -55,7 +57,8 @@ public:
         const Rigidbody* receiversBody = nullptr;
         bool receiversValid = false;
     } sync;
-    ListSlot activeSlot, registeredSlot;  // in the physics system's lists
+    // In the physics system's lists; free: enabled and not riding on an enabled body.
+    ListSlot activeSlot, registeredSlot, freeSlot;
 
 protected:
     template <class V>

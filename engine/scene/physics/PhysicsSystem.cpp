@@ -19,13 +19,14 @@ namespace {
 
 enum TriggerKind { kEnter, kStay, kExit };
 
+bool NearPosition(const Vector3& a, const Vector3& b) { return Math::SqrMagnitude(a - b) < 1e-10f; }
+bool NearRotation(const Quaternion& a, const Quaternion& b) { return std::fabs(glm::dot(a, b)) > 1.0f - 1e-7f; }
 bool Near(const PhysicsPose& a, const PhysicsPose& b) {
-    const float dot = std::fabs(glm::dot(a.rotation, b.rotation));
-    return Math::SqrMagnitude(a.position - b.position) < 1e-10f && dot > 1.0f - 1e-7f;
+    return NearPosition(a.position, b.position) && NearRotation(a.rotation, b.rotation);
 }
 
 PhysicsPose ColliderWorldPose(const Collider& c) {
-    const Transform* t = c.transform();
+    const Transform* t = c.sync.transform;
     return {t->TransformPoint(c.center), t->rotation()};
 }
 
@@ -62,7 +63,7 @@ void Guard(const char* what, const MonoBehaviour& b, F&& f) {
 PhysicsSystem::~PhysicsSystem() {
     registeredColliders.ForEach([](Collider& c) {
         c.sync = {};
-        c.activeSlot = c.registeredSlot = {};
+        c.activeSlot = c.registeredSlot = c.freeSlot = {};
     });
     registeredBodies.ForEach([](Rigidbody& b) {
         b.sync = {};
@@ -116,16 +117,18 @@ Rigidbody* PhysicsSystem::FindRigidbody(BodyId id) const {
     return b && b->sync.active ? b : nullptr;
 }
 
-namespace {
-// The nearest simulated body up the hierarchy; meshes never ride on one.
-Rigidbody* NearestBody(const Collider& c, const PhysicsSystem& system) {
-    if (dynamic_cast<const MeshCollider*>(&c)) return nullptr;
-    for (const Transform* t = c.transform(); t; t = t->parent())
-        if (Rigidbody* r = t->gameObject()->GetComponent<Rigidbody>(); r && r->sync.system == &system && r->sync.active)
-            return r;
+// The nearest enabled body up the hierarchy, found by object rather than by a search of each one's
+// components; meshes never ride on one.
+Rigidbody* PhysicsSystem::NearestBody(const Collider& c) const {
+    if (c.sync.isMesh) return nullptr;
+    for (const Transform* t = c.sync.transform; t; t = t->parent()) {
+        const auto it = bodyOf.find(t->gameObject());
+        if (it != bodyOf.end() && it->second->sync.active) return it->second;
+    }
     return nullptr;
 }
 
+namespace {
 // The fields themselves make no shape (not merely a zero scale).
 bool FieldsUnusable(const Collider& c) {
     return std::holds_alternative<std::monostate>(c.BuildShape(Vector3(1)));
@@ -133,7 +136,7 @@ bool FieldsUnusable(const Collider& c) {
 
 PhysicsPose PoseFor(const Collider& c, const Rigidbody* body) {
     const PhysicsPose world = ColliderWorldPose(c);
-    return body ? RelativeTo(world, *body->transform()) : world;
+    return body ? RelativeTo(world, *body->sync.transform) : world;
 }
 }  // namespace
 
@@ -145,13 +148,15 @@ void PhysicsSystem::Add(Collider& c) {
         c.sync.active = true;
         colliders.Add(c);
         physics.SetColliderEnabled(c.sync.id, true);
-        if (NearestBody(c, *this) != c.sync.body) Attach(c);
+        if (NearestBody(c) != c.sync.body) Attach(c);
         PushCollider(c);  // what changed while it was off
+        Sort(c);
         return;
     }
     c.sync = {};
     c.sync.system = this;
-    Transform* t = c.transform();
+    Transform* t = c.sync.transform = c.transform();
+    c.sync.isMesh = dynamic_cast<const MeshCollider*>(&c) != nullptr;
     c.sync.scale = t->lossyScale();
     c.sync.center = c.center;
     ShapeDesc shape = c.BuildShape(c.sync.scale);
@@ -163,7 +168,7 @@ void PhysicsSystem::Add(Collider& c) {
     } else {
         c.sync.shape = shape;
     }
-    Rigidbody* body = NearestBody(c, *this);
+    Rigidbody* body = NearestBody(c);
     ColliderDesc desc;
     desc.shape = shape;
     desc.isTrigger = c.isTrigger;
@@ -179,18 +184,21 @@ void PhysicsSystem::Add(Collider& c) {
     c.sync.active = true;
     colliders.Add(c);
     registeredColliders.Add(c);
+    Sort(c);
 }
 
 void PhysicsSystem::Disable(Collider& c) {
     if (c.sync.system != this || !c.sync.active) return;
     c.sync.active = false;
     colliders.Remove(c);
+    freeColliders.Remove(c);
     physics.SetColliderEnabled(c.sync.id, false);
 }
 
 void PhysicsSystem::Remove(Collider& c) {
     if (c.sync.system != this) return;
     colliders.Remove(c);
+    freeColliders.Remove(c);
     registeredColliders.Remove(c);
     SetBody(c, nullptr);
     physics.DestroyCollider(c.sync.id);
@@ -203,6 +211,7 @@ void PhysicsSystem::Add(Rigidbody& b) {
         if (b.sync.active) return;
         b.sync.active = true;
         bodies.Add(b);
+        for (Collider* c : b.sync.colliders) Sort(*c);
         physics.SetBodyEnabled(b.sync.id, true);
         physics.SetBodyPose(b.sync.id, {t->position(), t->rotation()});
         b.sync.stamp = t->changeStamp();
@@ -216,6 +225,8 @@ void PhysicsSystem::Add(Rigidbody& b) {
     }
     b.sync = {};
     b.sync.system = this;
+    b.sync.transform = t;
+    bodyOf.emplace(b.gameObject(), &b);
     BodyDesc d;
     d.mass = b.mass;
     d.drag = b.drag;
@@ -242,6 +253,7 @@ void PhysicsSystem::Disable(Rigidbody& b) {
     if (b.sync.system != this || !b.sync.active) return;
     b.sync.active = false;
     bodies.Remove(b);
+    for (Collider* c : b.sync.colliders) Sort(*c);
     physics.SetBodyEnabled(b.sync.id, false);
 }
 
@@ -251,6 +263,7 @@ void PhysicsSystem::Remove(Rigidbody& b) {
     bodies.Remove(b);
     registeredBodies.Remove(b);
     b.sync.active = false;  // no longer a candidate for its colliders
+    if (const auto it = bodyOf.find(b.gameObject()); it != bodyOf.end() && it->second == &b) bodyOf.erase(it);
     const std::vector<Collider*> attached = b.sync.colliders;
     for (Collider* c : attached) Attach(*c);
     physics.DestroyBody(id);
@@ -270,7 +283,7 @@ void PhysicsSystem::Remove(ConstantForce& f) {
 }
 
 void PhysicsSystem::Attach(Collider& c) {
-    Rigidbody* body = NearestBody(c, *this);
+    Rigidbody* body = NearestBody(c);
     if (body == c.sync.body && c.sync.body != nullptr) return;
     const PhysicsPose pose = PoseFor(c, body);
     physics.SetColliderBody(c.sync.id, body ? body->sync.id : BodyId{}, pose);
@@ -283,13 +296,21 @@ void PhysicsSystem::SetBody(Collider& c, Rigidbody* body) {
     if (c.sync.body != nullptr) std::erase(c.sync.body->sync.colliders, &c);  // a body has a few
     c.sync.body = body;
     if (body != nullptr) body->sync.colliders.push_back(&c);
+    Sort(c);
+}
+
+void PhysicsSystem::Sort(Collider& c) {
+    if (c.sync.active && (c.sync.body == nullptr || !c.sync.body->sync.active))
+        freeColliders.Add(c);
+    else
+        freeColliders.Remove(c);
 }
 
 // ---- code -> physics ----
 
 void PhysicsSystem::PushBody(Rigidbody& b) {
     const BodyId id = b.sync.id;
-    Transform* t = b.transform();
+    const Transform* t = b.sync.transform;
     if (t->changeStamp() != b.sync.stamp) {
         physics.SetBodyPose(id, {t->position(), t->rotation()});
         b.sync.stamp = t->changeStamp();
@@ -311,8 +332,7 @@ void PhysicsSystem::PushBody(Rigidbody& b) {
     if (b.angularVelocity != b.sync.angularVelocity)
         physics.SetAngularVelocity(id, b.sync.angularVelocity = b.angularVelocity);
     if (b.sync.movePosition || b.sync.moveRotation) {
-        const PhysicsPose now = physics.BodyPose(id);
-        physics.MoveBody(id, {b.sync.movePosition.value_or(now.position), b.sync.moveRotation.value_or(now.rotation)});
+        physics.MoveBody(id, b.sync.movePosition, b.sync.moveRotation);
         b.sync.movePosition.reset();
         b.sync.moveRotation.reset();
     }
@@ -320,12 +340,12 @@ void PhysicsSystem::PushBody(Rigidbody& b) {
 
 void PhysicsSystem::PushCollider(Collider& c) {
     const ColliderId id = c.sync.id;
-    Transform* t = c.transform();
+    const Transform* t = c.sync.transform;
     const bool moved = t->changeStamp() != c.sync.stamp;
     if (moved) {
         c.sync.scale = t->lossyScale();
         c.sync.stamp = t->changeStamp();
-        if (NearestBody(c, *this) != c.sync.body) Attach(c);
+        if (NearestBody(c) != c.sync.body) Attach(c);
     }
     ShapeDesc shape = c.BuildShape(c.sync.scale);
     if (std::holds_alternative<std::monostate>(shape)) {
@@ -361,34 +381,48 @@ void PhysicsSystem::PushCollider(Collider& c) {
     }
 }
 
+// A body and then its colliders, while they are in the cache; then the colliders no body carries.
 void PhysicsSystem::SyncTransforms() {
-    bodies.ForEach([this](Rigidbody& b) { PushBody(b); });
-    colliders.ForEach([this](Collider& c) { PushCollider(c); });
+    bodies.ForEach([this](Rigidbody& b) {
+        PushBody(b);
+        // Backwards: a collider that changes body leaves this list, and the ones before it stay put.
+        const std::vector<Collider*>& carried = b.sync.colliders;
+        for (size_t i = carried.size(); i-- > 0;)
+            if (i < carried.size() && carried[i]->sync.active) PushCollider(*carried[i]);
+    });
+    freeColliders.ForEach([this](Collider& c) { PushCollider(c); });
 }
 
 // ---- physics -> code ----
 
-void PhysicsSystem::WriteBack() {
-    bodies.ForEach([this](Rigidbody& b) {
-        if (physics.IsSleeping(b.sync.id)) return;
-        const PhysicsPose pose = physics.BodyPose(b.sync.id);
-        Transform* t = b.transform();
-        if (!Near(pose, {t->position(), t->rotation()})) t->SetPositionAndRotation(pose.position, pose.rotation);
-        b.velocity = b.sync.velocity = physics.Velocity(b.sync.id);
-        b.angularVelocity = b.sync.angularVelocity = physics.AngularVelocity(b.sync.id);
-        b.sync.stamp = t->changeStamp();
-    });
-    // Colliders carried by bodies moved with them; that is not a move by code.
-    colliders.ForEach([](Collider& c) {
-        if (c.sync.body) c.sync.stamp = c.transform()->changeStamp();
-    });
+// Only what changed is set: a body that cannot turn moves its transform once, not twice.
+void PhysicsSystem::WriteBack(const StepEvents& events) {
+    for (const BodyState& s : events.awake) {
+        auto* b = reinterpret_cast<Rigidbody*>(static_cast<uintptr_t>(s.userData));
+        if (b == nullptr || b->sync.system != this || !b->sync.active) continue;
+        Transform* t = b->sync.transform;
+        const bool moved = !NearPosition(s.pose.position, t->position());
+        const bool turned = !NearRotation(s.pose.rotation, t->rotation());
+        if (moved && turned)
+            t->SetPositionAndRotation(s.pose.position, s.pose.rotation);
+        else if (moved)
+            t->SetPosition(s.pose.position);
+        else if (turned)
+            t->SetRotation(s.pose.rotation);
+        b->velocity = b->sync.velocity = s.velocity;
+        b->angularVelocity = b->sync.angularVelocity = s.angularVelocity;
+        b->sync.stamp = t->changeStamp();
+        // Its colliders moved with it; that is not a move by code.
+        for (Collider* c : b->sync.colliders)
+            if (c->sync.active) c->sync.stamp = c->sync.transform->changeStamp();
+    }
 }
 
 void PhysicsSystem::OnFixedStep(float dt) {
     SyncTransforms();
     forces.ForEach([](ConstantForce& f) { f.Apply(); });
     const StepEvents& events = physics.Step(dt);  // valid until the next step; handlers cannot step
-    WriteBack();
+    WriteBack(events);
     Deliver(events);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory_resource>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -69,8 +71,11 @@ private:
     void PushBody(Rigidbody& body);
     void PushCollider(Collider& collider);
     void Attach(Collider& collider);
+    Rigidbody* NearestBody(const Collider& collider) const;
     void SetBody(Collider& collider, Rigidbody* body);
-    void WriteBack();
+    // Keeps the collider in freeColliders exactly while it is enabled and rides on no enabled body.
+    void Sort(Collider& collider);
+    void WriteBack(const StepEvents& events);
     void Deliver(const StepEvents& events);
     void DeliverTrigger(ColliderId self, ColliderId other, int kind);
     void DeliverCollision(const CollisionBegin& begin, bool selfIsA, bool enter);
@@ -79,10 +84,15 @@ private:
 
     PhysicsWorld physics;
     SlotList<Collider, &Collider::activeSlot> colliders;  // enabled
+    // Enabled colliders no enabled body carries: a step pushes the others with their body.
+    SlotList<Collider, &Collider::freeSlot> freeColliders;
     SlotList<Rigidbody, &Rigidbody::activeSlot> bodies;   // enabled
     SlotList<Collider, &Collider::registeredSlot> registeredColliders;
     SlotList<Rigidbody, &Rigidbody::registeredSlot> registeredBodies;
     SlotList<ConstantForce, &ConstantForce::systemSlot> forces;
+    // Registered bodies by object; spawned bodies come and go, so nodes are recycled, not allocated.
+    std::pmr::unsynchronized_pool_resource bodyNodes;
+    std::pmr::unordered_map<const GameObject*, Rigidbody*> bodyOf{&bodyNodes};
     std::vector<Handle<MonoBehaviour>> receivers;
     Collision collision;  // reused, so delivering a contact allocates nothing once warm
 };

@@ -62,6 +62,7 @@ public:
     // What the physics system last gave the server; engine book-keeping.
     struct SyncState {
         PhysicsSystem* system = nullptr;
+        Transform* transform = nullptr;  // its object's, which never changes
         BodyId id;
         BodyDesc pushed;
         float maxAngularVelocity = 7.0f;

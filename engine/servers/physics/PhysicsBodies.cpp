@@ -310,11 +310,11 @@ void PhysicsWorld::Impl::SetBodyEnabled(BodyRec& b, bool enabled) {
     }
     // Its index entries stay, switched off: coming back costs no reinsertion.
     for (ColliderRec* c : b.colliders) {
-        PurgePairs(c->id);
+        PurgePairs(*c);
         if (c->enabled) c->offEpoch = pairEpoch;
     }
     b.offEpoch = pairEpoch;
-    Remember(offBodies, b.id, bodies.size());
+    Remember(offBodies, b.offQueued, b.id, bodies.size());
     b.rigid->forceActivationState(DISABLE_SIMULATION);
     b.kinematicTarget.reset();
     b.force = b.acceleration = b.impulse = b.velocityChange = Vector3(0);
@@ -403,33 +403,49 @@ PhysicsPose PhysicsWorld::BodyPose(BodyId id) const {
     return b ? FromBt(b->Pose()) : PhysicsPose{};
 }
 
-void PhysicsWorld::SetBodyPose(BodyId id, const PhysicsPose& pose) {
-    BodyRec* b = impl->FindBody(id);
-    if (b == nullptr) return;
+void PhysicsWorld::Impl::PlaceBody(BodyRec& b, const PhysicsPose& pose) {
     if (!Finite(pose.position)) {
-        impl->Warn("Physics: body " + std::to_string(id.value) + " placed at a non-finite position; unchanged");
+        Warn("Physics: body " + std::to_string(b.id.value) + " placed at a non-finite position; unchanged");
         return;
     }
-    const btTransform t = ToBt(pose) * b->offset;
-    b->rigid->setWorldTransform(t);
-    b->rigid->setInterpolationWorldTransform(t);
-    b->kinematicTarget.reset();
-    impl->Wake(*b);
-    if (!b->enabled) return;  // placed for when it comes back
-    impl->BodyMoved(*b);
+    const btTransform t = ToBt(pose) * b.offset;
+    b.rigid->setWorldTransform(t);
+    b.rigid->setInterpolationWorldTransform(t);
+    b.kinematicTarget.reset();
+    Wake(b);
+    if (!b.enabled) return;  // placed for when it comes back
+    BodyMoved(b);
+}
+
+void PhysicsWorld::Impl::MoveBody(BodyRec& b, const PhysicsPose& pose) {
+    if (!Finite(pose.position)) {
+        Warn("Physics: body " + std::to_string(b.id.value) + " moved to a non-finite position; unchanged");
+        return;
+    }
+    if (b.settings.isKinematic)
+        b.kinematicTarget = ToBt(pose);
+    else
+        PlaceBody(b, pose);
+}
+
+void PhysicsWorld::SetBodyPose(BodyId id, const PhysicsPose& pose) {
+    if (BodyRec* b = impl->FindBody(id)) impl->PlaceBody(*b, pose);
 }
 
 void PhysicsWorld::MoveBody(BodyId id, const PhysicsPose& pose) {
+    if (BodyRec* b = impl->FindBody(id)) impl->MoveBody(*b, pose);
+}
+
+void PhysicsWorld::MoveBody(BodyId id, const std::optional<Vector3>& position,
+                            const std::optional<Quaternion>& rotation) {
     BodyRec* b = impl->FindBody(id);
-    if (b == nullptr) return;
-    if (!Finite(pose.position)) {
-        impl->Warn("Physics: body " + std::to_string(id.value) + " moved to a non-finite position; unchanged");
+    if (b == nullptr || (!position && !rotation)) return;
+    if (position && rotation) {
+        impl->MoveBody(*b, {*position, *rotation});
         return;
     }
-    if (b->settings.isKinematic)
-        b->kinematicTarget = ToBt(pose);
-    else
-        SetBodyPose(id, pose);
+    const PhysicsPose now = FromBt(b->Pose());
+    impl->MoveBody(*b, {position.value_or(now.position), rotation.value_or(now.rotation)});
 }
 
 Vector3 PhysicsWorld::Velocity(BodyId id) const {
@@ -554,7 +570,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc, BodyId bodyId)
 void PhysicsWorld::DestroyCollider(ColliderId id) {
     ColliderRec* c = impl->FindCollider(id);
     if (c == nullptr) return;
-    impl->PurgePairs(id);
+    impl->PurgePairs(*c);
     c->enabled = false;
     impl->Unindex(*c);
     impl->RemoveObject(*c);
@@ -577,7 +593,7 @@ void PhysicsWorld::SetColliderBody(ColliderId id, BodyId bodyId, const PhysicsPo
         impl->Attach(*c, nullptr, FromBt(body->Pose() * ToBt(pose)));
         return;
     }
-    if (c->body != body) impl->PurgePairs(id);
+    if (c->body != body) impl->PurgePairs(*c);
     impl->Attach(*c, body, pose);
 }
 
@@ -600,7 +616,7 @@ bool PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
 void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
     ColliderRec* c = impl->FindCollider(id);
     if (c == nullptr || c->isTrigger == isTrigger) return;
-    impl->PurgePairs(id);
+    impl->PurgePairs(*c);
     impl->Unindex(*c);
     if (c->object && c->inWorld) impl->ForgetPairsOf(*c->object);
     c->isTrigger = isTrigger;
@@ -622,6 +638,10 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
         return;
     }
     c->layer = layer;
+    if (c->riderQueued) {  // listed under its old layer: queries of the new one must place it too
+        impl->staleRiders[static_cast<size_t>(layer)].push_back(id);
+        impl->staleLayers |= 1u << layer;
+    }
     if (c->IsBodyPart()) {
         impl->RebuildBody(*c->body);  // the body's layers and pairs follow its parts
         return;
@@ -662,7 +682,7 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     ColliderRec* c = impl->FindCollider(id);
     if (c == nullptr || c->enabled == enabled) return;
     if (!enabled) {
-        impl->PurgePairs(id);
+        impl->PurgePairs(*c);
         if (c->Active()) c->offEpoch = impl->pairEpoch;
     }
     c->enabled = enabled;
@@ -674,7 +694,7 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     }
     if (c->object && c->inWorld) {
         if (!enabled) {
-            impl->Remember(impl->offColliders, id, impl->colliders.size());
+            impl->Remember(impl->offColliders, c->offQueued, id, impl->colliders.size());
         } else if (c->Active()) {
             if (c->body) impl->PlaceRider(*c);
             if (c->offEpoch != impl->pairEpoch) impl->FindPairsOf(*c->object);  // else its pairs are still there

@@ -65,8 +65,12 @@ const StepEvents& PhysicsWorld::Impl::Step(float dt) {
     ++pairEpoch;
     touchingTriggers.clear();
     world->stepSimulation(dt, 0, dt);
-    for (BodyRec* b : bodies.Live())
-        if (b->enabled && !b->Sleeping() && !(b->rigid->getWorldTransform() == b->placedAt)) BodyMoved(*b);
+    for (BodyRec* b : bodies.Live()) {
+        if (!b->enabled || b->Sleeping()) continue;
+        if (!(b->rigid->getWorldTransform() == b->placedAt)) BodyMoved(*b);
+        events.awake.push_back({b->id, b->settings.userData, FromBt(b->Pose()), FromBt(b->rigid->getLinearVelocity()),
+                                FromBt(b->rigid->getAngularVelocity())});
+    }
     CollectPairs();
     return events;
 }
@@ -116,6 +120,8 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
 // Pairs remembered from the last step lose those of colliders switched off or changed since.
 void PhysicsWorld::Impl::DropPurgedPairs() {
     if (purged.empty()) return;
+    for (const ColliderId id : purged)
+        if (ColliderRec* c = FindCollider(id)) c->purgeQueued = false;
     std::sort(purged.begin(), purged.end());
     const auto gone = [this](const TriggerPair& p) {
         return std::binary_search(purged.begin(), purged.end(), p.a) ||

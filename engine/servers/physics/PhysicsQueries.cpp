@@ -49,7 +49,7 @@ void PhysicsWorld::Impl::BodyMoved(BodyRec& b) {
             if (c->leaf != nullptr) MarkIndexStale(*c);
         } else if (c->object && c->inWorld) {
             const int layer = c->layer & 31;
-            Remember(staleRiders[static_cast<size_t>(layer)], c->id, colliders.size());
+            Remember(staleRiders[static_cast<size_t>(layer)], c->riderQueued, c->id, colliders.size());
             staleLayers |= 1u << layer;
         }
     }
@@ -63,7 +63,10 @@ void PhysicsWorld::Impl::PlaceStaleRiders(uint32_t layerMask) {
         due &= due - 1;
         auto& list = staleRiders[static_cast<size_t>(layer)];
         for (const ColliderId id : list)
-            if (ColliderRec* c = FindCollider(id)) PlaceRider(*c);
+            if (ColliderRec* c = FindCollider(id)) {
+                c->riderQueued = false;
+                PlaceRider(*c);
+            }
         list.clear();
     }
 }

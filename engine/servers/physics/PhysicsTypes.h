@@ -138,20 +138,32 @@ struct CollisionBegin {
     Vector3 impulse{0, 0, 0};           // total impulse applied to a over the step
 };
 
+// An enabled body that is awake after a step, as the step left it.
+struct BodyState {
+    BodyId id;
+    uint64_t userData = 0;
+    PhysicsPose pose;
+    Vector3 velocity{0, 0, 0};
+    Vector3 angularVelocity{0, 0, 0};
+};
+
 // What one step found: pairs that began to overlap, every overlapping pair (entered ones too),
-// pairs that stopped overlapping, and solid contacts that began and ended.
+// pairs that stopped overlapping, solid contacts that began and ended, and the bodies awake after it
+// (what a write-back needs, without a lookup per body).
 struct StepEvents {
     std::vector<TriggerPair> triggerEnter;
     std::vector<TriggerPair> triggerStay;
     std::vector<TriggerPair> triggerExit;
     std::vector<CollisionBegin> collisionEnter;
     std::vector<TriggerPair> collisionExit;
+    std::vector<BodyState> awake;
     void Clear() {
         triggerEnter.clear();
         triggerStay.clear();
         triggerExit.clear();
         collisionEnter.clear();
         collisionExit.clear();
+        awake.clear();
     }
 };
 

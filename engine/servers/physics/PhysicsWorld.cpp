@@ -169,13 +169,19 @@ void PhysicsWorld::Impl::ForgetSwitchedOff() {
         marked.push_back(&o);
     };
     for (const ColliderId id : offColliders)
-        if (ColliderRec* c = FindCollider(id); c && c->object && c->inWorld && !c->Active()) mark(*c->object);
-    for (const BodyId id : offBodies)
-        if (BodyRec* b = FindBody(id); b && !b->enabled) {
-            if (b->inWorld) mark(*b->rigid);
-            for (ColliderRec* c : b->colliders)
-                if (c->object && c->inWorld) mark(*c->object);
+        if (ColliderRec* c = FindCollider(id)) {
+            c->offQueued = false;
+            if (c->object && c->inWorld && !c->Active()) mark(*c->object);
         }
+    for (const BodyId id : offBodies) {
+        BodyRec* b = FindBody(id);
+        if (b == nullptr) continue;
+        b->offQueued = false;
+        if (b->enabled) continue;
+        if (b->inWorld) mark(*b->rigid);
+        for (ColliderRec* c : b->colliders)
+            if (c->object && c->inWorld) mark(*c->object);
+    }
     offColliders.clear();
     offBodies.clear();
     if (marked.empty()) return;

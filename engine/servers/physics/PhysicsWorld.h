@@ -56,6 +56,8 @@ public:
     // Kinematic: reach the pose during the next step, pushing what is in the way.
     // Dynamic: placed there before the next step.
     void MoveBody(BodyId body, const PhysicsPose& pose);
+    // As above; what is left out stays as it is.
+    void MoveBody(BodyId body, const std::optional<Vector3>& position, const std::optional<Quaternion>& rotation);
     Vector3 Velocity(BodyId body) const;
     void SetVelocity(BodyId body, const Vector3& velocity);
     Vector3 AngularVelocity(BodyId body) const;

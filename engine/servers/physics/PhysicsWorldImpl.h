@@ -120,6 +120,8 @@ struct ColliderRec {
     // The pair epoch when it was last switched off; its pairs are intact while the epoch is unchanged.
     uint64_t offEpoch = ~uint64_t{0};
     bool pairsKept = false;  // came back with its pairs intact, so its body's settle needs no search
+    // In the lists kept until the next step (each once, so a crowd switching constantly sorts nothing).
+    bool purgeQueued = false, offQueued = false, riderQueued = false;
 
     bool IsBodyPart() const { return body != nullptr && !isTrigger; }
     bool Active() const;
@@ -142,6 +144,7 @@ struct BodyRec {
     bool queued = false;  // in unsettled
     uint64_t offEpoch = ~uint64_t{0};  // as a collider's
     bool pairsKept = false;
+    bool offQueued = false;
     btTransform placedAt = btTransform::getIdentity();  // pose when riders were last marked
     // Bumped whenever the pose changes; riders placed at an older one are due a sync.
     uint64_t poseStamp = 1;
@@ -278,14 +281,18 @@ struct PhysicsWorld::Impl {
     void ApplyMass(BodyRec& b);
     void Attach(ColliderRec& c, BodyRec* body, const PhysicsPose& pose);
     void SetBodyEnabled(BodyRec& b, bool enabled);
+    void PlaceBody(BodyRec& b, const PhysicsPose& pose);
+    void MoveBody(BodyRec& b, const PhysicsPose& pose);
     void Wake(BodyRec& b);
     void Activate(BodyRec& b);
     void Queue(BodyRec& b);
-    void PurgePairs(ColliderId id) { Remember(purged, id, colliders.size()); }
-    // Lists of ids kept until the next step: with no step for a while (time scale 0) repeated
-    // switches would grow them without end, so a long list loses its repeats.
+    void PurgePairs(ColliderRec& c) { Remember(purged, c.purgeQueued, c.id, colliders.size()); }
+    // Lists of ids kept until the next step, each live record once (its flag says it is listed). Ids
+    // of destroyed records may repeat: with no step for a while (time scale 0) a long list loses them.
     template <class Id>
-    static void Remember(std::vector<Id>& list, Id id, size_t live) {
+    static void Remember(std::vector<Id>& list, bool& listed, Id id, size_t live) {
+        if (listed) return;
+        listed = true;
         list.push_back(id);
         if (list.size() <= 2 * live + 64) return;
         const auto before = [](Id a, Id b) { return a.value < b.value; };

@@ -578,5 +578,147 @@ TEST_F(PhysicsSceneTest, ColliderScaledFromZeroTouchesNothingUntilItGrowsAndLogs
     EXPECT_FALSE(capture.Contains("usable"));
 }
 
+
+// Switches of one frame, before its step, inside a volume: the step sees only where they end, and a
+// collider that ends on after being off meets the volume afresh.
+TEST_F(PhysicsSceneTest, SwitchesBetweenStepsInsideAVolumeCountOnlyWhereTheyEnd) {
+    Zone("zone", {0, 0, 0});
+    GameObject* robot = Robot({0, 0, 0});
+    auto* sphere = robot->GetComponent<SphereCollider>();
+    const Lines enter{"zone enter robot", "robot enter zone", "zone stay robot", "robot stay zone"};
+    const Lines stay{"zone stay robot", "robot stay zone"};
+    struct Case {
+        std::vector<bool> switches;
+        Lines step;
+    };
+    const Case cases[] = {
+        {{false}, {}},
+        {{false, true}, enter},
+        {{false, true, false}, {}},
+        {{false, true, false, true}, enter},
+        {{true}, stay},
+    };
+    for (const bool wholeObject : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(wholeObject ? "object" : "collider") + " switched " +
+                         std::to_string(c.switches.size()) + " times, ending " + (c.switches.back() ? "on" : "off"));
+            Frames(1);
+            Take();
+            for (const bool on : c.switches) {
+                if (wholeObject)
+                    robot->SetActive(on);
+                else
+                    sphere->SetEnabled(on);
+            }
+            Frames(1);
+            EXPECT_EQ(Take(), c.step);
+            robot->SetActive(true);
+            sphere->SetEnabled(true);
+            Frames(1);
+            EXPECT_EQ(Take(), c.switches.back() ? stay : enter);
+        }
+}
+
+// A child's collider rides its parent's body through a deactivation and a move, and stands on its own,
+// following moves by code, once the body is gone.
+TEST_F(PhysicsSceneTest, ChildColliderFollowsItsBodyThroughReactivationAndStandsAloneWhenTheBodyGoes) {
+    GameObject* root = Object("root");
+    auto* rb = root->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    GameObject* arm = rt.CreateGameObject("arm", root->transform());
+    arm->SetLayer(3);
+    arm->transform()->SetLocalPosition({2, 0, 0});
+    auto* box = arm->AddComponent<BoxCollider>();
+    box->size = {0.5f, 0.5f, 0.5f};
+    const auto armAt = [&](Vector3 p) {
+        Physics::SyncTransforms();
+        return Physics::OverlapSphere(p, 0.1f, 1 << 3) == std::vector<Collider*>{box};
+    };
+    Frames(1);
+    EXPECT_TRUE(armAt({2, 0, 0}));
+
+    root->SetActive(false);
+    root->transform()->SetPosition({10, 0, 0});
+    root->SetActive(true);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    Frames(1);
+    EXPECT_TRUE(armAt({12, 0, 0}));
+    root->transform()->SetPosition({20, 0, 0});
+    Frames(1);
+    EXPECT_TRUE(armAt({22, 0, 0}));
+    EXPECT_FALSE(armAt({12, 0, 0}));
+
+    Destroy(rb);
+    Frames(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    arm->transform()->SetLocalPosition({0, 0, 5});
+    Frames(1);
+    EXPECT_TRUE(armAt({20, 0, 5}));
+}
+
+// A trigger riding on a body that moved changes layer before anything looked for it (to one that does
+// not meet the old one): queries of its new layer find it where the body is, then and after more moves.
+TEST_F(PhysicsSceneTest, RiderThatChangesLayerAsItsBodyMovesIsFoundOnItsNewLayerWhereTheBodyIs) {
+    Physics::IgnoreLayerCollision(3, 4);
+    GameObject* root = Object("root");
+    root->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* arm = rt.CreateGameObject("arm", root->transform());
+    arm->SetLayer(3);
+    auto* sphere = arm->AddComponent<SphereCollider>();
+    sphere->isTrigger = true;
+    Frames(1);
+
+    root->transform()->SetPosition({10, 0, 0});
+    arm->SetLayer(4);
+    Physics::SyncTransforms();
+    EXPECT_EQ(Physics::OverlapSphere({10, 0, 0}, 0.1f, 1 << 4), std::vector<Collider*>{sphere});
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.1f, 1 << 4).empty());
+    EXPECT_TRUE(Physics::OverlapSphere({10, 0, 0}, 0.1f, 1 << 3).empty());
+
+    root->transform()->SetPosition({20, 0, 0});
+    Physics::SyncTransforms();
+    EXPECT_EQ(Physics::OverlapSphere({20, 0, 0}, 0.1f, 1 << 4), std::vector<Collider*>{sphere});
+}
+
+// The step's poses reach the transforms whether a body moved, turned, or both.
+TEST_F(PhysicsSceneTest, WriteBackGivesTransformsTheBodysPoseWhetherItMovedTurnedOrBoth) {
+    struct Case {
+        const char* name;
+        Vector3 velocity, angularVelocity;
+        bool freezeRotation;
+    };
+    const Case cases[] = {
+        {"mover", {1, 0, 0}, {0, 0, 0}, true},
+        {"spinner", {0, 0, 0}, {0, 2, 0}, false},
+        {"both", {0, 0, 1}, {1, 0, 0}, false},
+    };
+    std::vector<std::pair<const Case*, Rigidbody*>> bodies;
+    float x = 0;
+    for (const Case& c : cases) {
+        GameObject* go = Object(c.name, {x += 10, 0, 0});
+        go->transform()->SetRotation(Math::Euler({0, 30, 0}));
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->angularDrag = 0;
+        if (c.freezeRotation) rb->constraints = RigidbodyConstraints::FreezeRotation;
+        go->AddComponent<BoxCollider>();
+        rb->velocity = c.velocity;
+        rb->angularVelocity = c.angularVelocity;
+        bodies.emplace_back(&c, rb);
+    }
+    const Vector3 start[] = {{10, 0, 0}, {20, 0, 0}, {30, 0, 0}};
+    Frames(10);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const auto& [c, rb] = bodies[i];
+        SCOPED_TRACE(c->name);
+        const Transform* t = rb->transform();
+        EXPECT_LT(Math::Magnitude(t->position() - rb->position()), 1e-4f);
+        EXPECT_GT(std::fabs(glm::dot(t->rotation(), rb->rotation())), 1.0f - 1e-5f);
+        EXPECT_NEAR(Math::Magnitude(t->position() - start[i]), 0.2f * Math::Magnitude(c->velocity), 1e-3f);
+        const float turned = Math::Angle(t->rotation(), Math::Euler({0, 30, 0}));
+        EXPECT_NEAR(turned, glm::degrees(0.2f * Math::Magnitude(c->angularVelocity)), 0.5f);
+    }
+}
+
 }  // namespace
 }  // namespace engine
