@@ -64,6 +64,10 @@ void UIManager::Awake() {
     ExposeMethod("ActivateControlPanelMenu", [self](const std::string& argument) {
         if (UIManager* hub = self.Get()) hub->ActivateControlPanelMenu(Flag(argument));
     });
+    // Panels of the scene that are not hub menus (the name keyboard) pause with the same step.
+    ExposeMethod("OpenCloseMenu", [self](const std::string& argument) {
+        if (UIManager* hub = self.Get()) hub->OpenCloseMenu(Flag(argument), true);
+    });
     ExposeMethod("ShowNativeRatePopup", [self] {
         if (UIManager* hub = self.Get()) hub->ShowNativeRatePopup();
     });

@@ -113,7 +113,8 @@ def settings_corner():
                     id="settingsVibration"),
         corner_item(2, "NameButton", "sprite:set_name",
                     on_click=[call("nameKeyboardCanvas", "SetActive", "true"),
-                              call("nameKeyboard", "SetActive", "true")], id="settingsName"),
+                              call("nameKeyboard", "SetActive", "true"), call(HUB, "OpenCloseMenu", "true")],
+                    id="settingsName"),
         corner_item(3, "PrivacyButton", "sprite:set_link", on_click=[call("uiHub", "OpenLink", PRIVACY_URL)],
                     id="settingsPrivacy"),
     ]
@@ -160,8 +161,9 @@ def keyboard():
                     [label("Name", "", 32, id="nameTextBox", wrap=False),
                      label("Print", "", 18, id="namePrintBox", rect_=rect((0.5, 0), pos=(0, -22), size=(420, 20)),
                            wrap=False)])
+    # Typing pauses play, so the letters typed on a keyboard do not steer the robot.
     close = [call("nameKeyboard", "SubmitWord"), call("nameKeyboard", "SetActive", "false"),
-             call("nameKeyboardCanvas", "SetActive", "false")]
+             call("nameKeyboardCanvas", "SetActive", "false"), call(HUB, "OpenCloseMenu", "false")]
     actions = [
         button("DeleteButton", "Delete", key="DELETE", on_click=[call("nameKeyboard", "DeleteLetter")], rgb=ui.RED,
                text_rgb=ui.WHITE, rect_=rect((0.5, 0), pos=(-112, 20), size=(200, ui.MIN_TOUCH), pivot=(0.5, 0))),

@@ -28,6 +28,7 @@
 #include "game/RegisterGame.h"
 #include "game/state/GameManager.h"
 #include "game/state/services/HapticManager.h"
+#include "game/state/services/InterfaceHelpers.h"
 #include "game/ui/RatingPrompt.h"
 #include "game/ui/UIManager.h"
 #include "game/world/NarrativeManager.h"
@@ -166,12 +167,14 @@ TEST_F(HubSceneTest, TheSettingsCornerAndNameKeyboardWorkWithMouseAndTouch) {
 
         ASSERT_TRUE(Press(std::string(kCorner) + "/NameButton", pointer));
         EXPECT_TRUE(driver->IsVisible(kKeyboard));
+        EXPECT_TRUE(Paused()) << "typing a name pauses play";
         for (const char* key : {"KeyB", "KeyO", "KeyT"}) ASSERT_TRUE(Press(std::string(kKeyboard) + "/Keys/" + key, pointer));
         ASSERT_TRUE(Press(std::string(kKeyboard) + "/DeleteButton", pointer));
         EXPECT_EQ(driver->TextOf(std::string(kKeyboard) + "/NameBox/Name"), "BO");
         EXPECT_EQ(prefs().GetString("PlayerName", ""), "BO");
         ASSERT_TRUE(Press(std::string(kKeyboard) + "/OkButton", pointer));
         EXPECT_FALSE(driver->IsVisible(kKeyboard));
+        EXPECT_FALSE(Paused());
         TearDown();
     }
 }
@@ -321,6 +324,26 @@ TEST_F(HubSceneTest, ThePrivacyButtonOpensItsPageThroughTheDesktopsOpener) {
     ::setenv("PATH", savedPath.c_str(), 1);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+TEST_F(HubSceneTest, TheBannerShowsItsTextOnScreenForThreeSeconds) {
+    for (const Vector2 screen : {Vector2(540, 960), Vector2(1280, 720)}) {
+        SetUp();
+        Build(screen);
+        NotificationManager* banner = NotificationManager::Instance();
+        ASSERT_NE(banner, nullptr);
+        banner->ShowNotification("Your stack is full", {1, 0.8f, 0.2f, 1});
+        const std::string path = "UIHub/NotificationCanvas/NotificationText";
+        EXPECT_TRUE(driver->IsVisible(path));
+        EXPECT_EQ(driver->TextOf(path), "Your stack is full");
+        const Box b = ScreenBox(path);
+        EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= screen.x && b.y1 <= screen.y);
+        Run(2.9f);
+        EXPECT_TRUE(driver->IsVisible(path));
+        Run(0.2f);
+        EXPECT_FALSE(driver->IsVisible(path));
+        TearDown();
+    }
 }
 
 }  // namespace
