@@ -56,7 +56,13 @@ void NarrativeManager::Init() {
     ExposeMethod("PlaySound", [this] { PlaySound(); });
 }
 
-void NarrativeManager::Start() { playerName = Prefs().GetString("PlayerName", ""); }
+void NarrativeManager::Start() {
+    playerName = Prefs().GetString("PlayerName", "");
+    // The gift box is built with the interface, apart from the director: its one button closes it.
+    if (const engine::GameObject* gift = NarrativeGiftBox.Get())
+        if (engine::Button* claim = gift->GetComponentInChildren<engine::Button>(true))
+            claim->onClick.AddListener(*this, [this] { CloseGift(); });
+}
 
 // --- the pause ---
 

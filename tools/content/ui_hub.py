@@ -27,9 +27,15 @@ SLOTS = [
     ("PopUpAds", "popUpAds", "PopUpAds", 46, None),
     ("PopUpIAP", "popUpIAP", "PopUpIAP", 47, None),
     ("PopUpIAP_Pack", "popUpIAP_Pack", "PopUpIAP_Pack", 46, None),
-    (None, "narrativeBox", "NarrativeBox", 50, None),
+    (None, "narrativeBox", "NarrativeBox", 50, "narrativeDialogBox"),
     (None, "dialogBox", "DialogBox", 52, None),
 ]
+
+# Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.
+# The first-death gift shares the dialogue box's canvas (closing it keeps the canvas while the box is up).
+SHARED = {
+    "narrativeBox": [("narrativeGiftBox", "narrativeGiftBox")],
+}
 
 # UIManager fields that point at objects of other prefabs of the main scene: field -> object id
 # (an array field takes a list). Add yours when your objects land.
@@ -67,7 +73,8 @@ def slot(field, oid, name, order, prefab):
         menu = {"prefab": prefab, "id": oid, "active": ON_HUD.get(oid, False)}
     else:
         menu = node(name, [stretch()], id=oid, active=False)
-    return canvas(name + "Canvas", order, [menu], id=oid + "Canvas", active=oid in ON_HUD)
+    shared = [{"prefab": p, "id": i, "active": False} for i, p in SHARED.get(oid, [])]
+    return canvas(name + "Canvas", order, [menu] + shared, id=oid + "Canvas", active=oid in ON_HUD)
 
 
 # ---- settings corner: a gear in the top right corner that unfolds a column of toggles downwards, over
