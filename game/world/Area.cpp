@@ -15,6 +15,7 @@
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/state/services/TolvaneAnalytics.h"
+#include "game/world/AreaManager.h"
 #include "game/world/NarrativeManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
@@ -111,12 +112,20 @@ void Area::UnlockedArrangement() {
     Each(SafeZone, [](engine::GameObject& zone) { zone.SetActive(true); });
     Each(Path, [](engine::GameObject& path) { path.SetActive(false); });
     Each(AreaUnlock, [](engine::GameObject& pay) { pay.SetActive(false); });
-    Each(Gates, [](engine::GameObject& gate) {
+    bool gatesOff = false;
+    Each(Gates, [&gatesOff](engine::GameObject& gate) {
         if (gate.transform()->childCount() > 0) gate.transform()->GetChild(0)->gameObject()->SetActive(false);
         ColorUnlocked(gate);
         SetGateBody(gate, false);
+        gatesOff = true;
     });
+    // The walkable surface may have been taken with these gates standing.
+    if (gatesOff) RebakeWalkableSurface();
     SpawnEnemies();
+}
+
+void Area::RebakeWalkableSurface() {
+    if (::AreaManager* manager = ::AreaManager::Instance()) manager->RebakeSoon();
 }
 
 void Area::SpawnEnemies() {
@@ -178,6 +187,8 @@ void Area::OpenGate(engine::GameObject& gate) {
             [gateHandle, explosion] {
                 if (engine::GameObject* blast = explosion.Get()) blast->SetActive(true);
                 if (engine::GameObject* done = gateHandle.Get()) SetGateBody(*done, false);
+                // Enemies and mini robots walk the way the gate has cleared.
+                RebakeWalkableSurface();
             },
             explosionDelay);
     };

@@ -66,6 +66,7 @@ private:
     static void ColorUnlocked(engine::GameObject& gate);
     static void SetGateBody(engine::GameObject& gate, bool on);
     static void SetAnimation(engine::GameObject& go, bool on);
+    static void RebakeWalkableSurface();
 
     bool opened = false;  // the sequence ran in this session
 };

@@ -42,6 +42,15 @@ void AreaManager::UnlockArea(int index, UnlockType gateType) {
     area->UnlockArea();
 }
 
+void AreaManager::RebakeSoon() {
+    if (rebakePending) return;
+    rebakePending = true;
+    Invoke("RebakeMesh", 0, [this] {
+        rebakePending = false;
+        if (GameManager* hub = GameManager::Instance()) hub->RebakeMesh();
+    });
+}
+
 void AreaManager::IncreaseFog() { StartCoroutine(RaiseFog()); }
 
 engine::Routine AreaManager::RaiseFog() {

@@ -38,7 +38,11 @@ public:
     void IncreaseFog();
     // Switches the render fog off and restores the remembered end distance (for scene events).
     void DeactivateFog();
+    // Rebuilds the walkable surface (GameManager.RebakeMesh) at the end of this frame's work, once however
+    // many gates asked: only the tiles whose scenery changed are built again.
+    void RebakeSoon();
 
 private:
     engine::Routine RaiseFog();
+    bool rebakePending = false;
 };

@@ -545,9 +545,9 @@ TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
     }
 }
 
-// The scripted playthrough (tests/app/playthrough.jsonl) from a fresh install: the robot walks beside the
-// start area's north-east pack, then the south-east one, its weapon firing on its own, and back to the
-// start pad, where what it carries is banked.
+// The scripted playthrough (tests/app/playthrough.jsonl) from a fresh install: the robot fights the start
+// area's south-west pack, its weapon firing on its own, banks what it carries at the start pad, pays the
+// first sub-area's pay point from its stack and wallet, and walks through the gate that opens.
 TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const auto dir = TempDir("playthrough");
     std::filesystem::create_directories(dir / "config" / "scrapbot" / "Hoplark");
@@ -564,9 +564,10 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
         EXPECT_EQ(r.code, 0) << r.out;
         return ReadJson(dir / (data + ".json"));
     };
-    const nlohmann::json start = run("--frames 1", "fresh");
     const nlohmann::json r = run("--seconds 155", "played");
     ASSERT_EQ(r["scene"], "main") << r.dump();
+
+    // The fight.
     int kills = 0;
     for (const auto& [species, n] : r["kills"].items()) {
         EXPECT_EQ(species.rfind("Base_", 0), 0u) << species << ": the start area's species";
@@ -576,10 +577,23 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     EXPECT_GE(r["shotsFired"].get<int>(), kills);
     EXPECT_GT(r["damageDealt"].get<double>(), 0);
     EXPECT_TRUE(r["level"].get<int>() > 0 || r["xp"].get<int>() > 0) << "experience gained\n" << r.dump();
-    EXPECT_GT(r["balances"]["money"].get<double>(), start["balances"]["money"].get<double>()) << "money banked";
-    EXPECT_GT(r["moneyBanked"].get<int>(), 0) << r.dump();
-    EXPECT_GE(r["pickupsCollected"].get<int>(), r["moneyBanked"].get<int>()) << "every banked coin was picked up";
     EXPECT_GT(r["robot"]["health"].get<double>(), 0) << "alive, or respawned";
+
+    // Banked at the start pad, then paid: 50 money and 8 screws, of which a fresh install's 20 money came
+    // from the wallet and the rest as coins picked up.
+    EXPECT_GT(r["moneyBanked"].get<int>(), 0) << r.dump();
+    EXPECT_GE(r["pickupsCollected"].get<int>(), 50 - 20) << r.dump();
+    EXPECT_EQ(r["payPointsCompleted"], 1) << r.dump();
+    EXPECT_EQ(r["subAreasUnlocked"], nlohmann::json::array({0})) << r.dump();
+
+    // Through the gate, inside the first sub-area's fence (its pocket spans x -19.5..-7.5, z -7..7).
+    const nlohmann::json& p = r["robot"]["position"];
+    ASSERT_TRUE(p.is_array() && p.size() == 3 && p[0].is_number() && p[2].is_number()) << r.dump();
+    EXPECT_GT(p[0].get<double>(), -19.5);
+    EXPECT_LT(p[0].get<double>(), -7.5);
+    EXPECT_GT(p[2].get<double>(), -7.0) << "north of the gate";
+    EXPECT_LT(p[2].get<double>(), 7.0);
+
     // From 150 s: the upgrade menu opens from the HUD, the meat earned buys a health level, the menu closes
     // and the robot stands with the larger health it was refilled to.
     EXPECT_EQ(r["upgradeLevels"]["MaxHealth"], 2) << r.dump();

@@ -27,8 +27,9 @@ def tier_of(species):
     return bestiary.FAMILIES[family]["tier"]
 
 
-# Per area: spawners, each a list of groups (species, amount). Only the start area spawns on start until the
-# areas open their spawners themselves.
+# Per area: spawners, each a list of groups (species, amount). Their RatSpawner components ride on the area
+# objects (earth_areas.py), whose Area spawns them when the area is or becomes open; this file keeps their
+# spawn points.
 AREAS = [
     [[("Base_Normal", 6)], [("Base_Normal", 6)], [("Base_Improve", 4)]],
     [[("BasicAttack_Normal", 6)], [("BasicAttack_Normal", 6), ("Base_Improve", 4)],
@@ -212,14 +213,20 @@ def group(species, amount, area, fields):
     return g
 
 
-def spawner(oid, name, centre, points, groups, on_start, respawn=True, extra_components=(), extra_children=()):
+def spawner_component(oid, count, groups, on_start=False, respawn=True):
+    return {"type": "RatSpawner", "fields": {
+        "spawnOnStart": on_start, "rats": groups, "respawn": respawn,
+        "spawnPositions": [f"{oid}_point{i}" for i in range(count)]}}
+
+
+def spawner(oid, name, centre, points, groups, on_start, respawn=True, extra_components=(), extra_children=(),
+            component=True):
     children = [{"id": f"{oid}_point{i}", "name": f"SpawnPoint{i}", "position": vec(x, GROUND_Y, z)}
                 for i, (x, z) in enumerate(points)]
+    own = [spawner_component(oid, len(points), groups, on_start, respawn)] if component else []
     return {
         "id": oid, "name": name, "position": vec(0, 0, 0),
-        "components": [{"type": "RatSpawner", "fields": {
-            "spawnOnStart": on_start, "rats": groups, "respawn": respawn,
-            "spawnPositions": [c["id"] for c in children]}}] + list(extra_components),
+        "components": own + list(extra_components),
         "children": children + list(extra_children),
     }
 
@@ -292,14 +299,17 @@ def write_managers():
         MAIN_SCENE.write_text(json.dumps(scene, indent=2) + "\n")
 
 
-def main():
+def build():
+    """The prefab document and, per main area, the RatSpawner components its area object carries."""
     fields = templates()
     world = areas()
     roots = []
+    area_spawners = []
     for k, spawners in enumerate(AREAS):
         centre, half, blocked, gate_blocked = world[k]
         taken = []
         children = []
+        own = []
         for n, groups in enumerate(spawners):
             amount = sum(a for _, a in groups)
             count = 3 if amount <= 6 else 4
@@ -307,8 +317,10 @@ def main():
             points = cluster(angle, 11 if half[0] <= 20 else 14, half, blocked, taken, count,
                              CORNERS[n] if k == 0 else None)
             taken += points
-            children.append(spawner(f"spawnerArea{k}_{n}", f"SpawnerArea{k}_{n}", centre, points,
-                                    [group(s, a, k, fields) for s, a in groups], on_start=k == 0))
+            oid = f"spawnerArea{k}_{n}"
+            made = [group(s, a, k, fields) for s, a in groups]
+            children.append(spawner(oid, f"SpawnerArea{k}_{n}", centre, points, made, False, component=False))
+            own.append(spawner_component(oid, len(points), made))
         for gate in (g for g in GATES if g[0] == k):
             _, species, kills, seconds = gate
             points = cluster(math.tau * 0.6 + k, 12, half, gate_blocked, taken, 3,
@@ -323,10 +335,18 @@ def main():
                                     extra_children=gate_marker(k, gx, gz)))
         roots.append({"id": f"earthEnemiesArea{k}", "name": f"EnemiesArea{k}",
                       "position": vec(centre["x"], centre["y"], centre["z"]), "children": children})
+        area_spawners.append(own)
     doc = {"prefabs": [{"id": "earthEnemies", "root": {"name": "EarthEnemies", "children": roots}}]}
+    return doc, area_spawners
+
+
+def main():
+    doc, area_spawners = build()
     OUT.write_text(json.dumps(doc, indent=1) + "\n")
-    total = sum(g["amount"] for r in roots for s in r["children"] for g in s["components"][0]["fields"]["rats"])
-    print(f"{OUT.relative_to(CONTENT.parent)}: {total} enemies")
+    gates = sum(g["amount"] for r in doc["prefabs"][0]["root"]["children"] for s in r["children"]
+                for c in s["components"] if c["type"] == "RatSpawner" for g in c["fields"]["rats"])
+    spread = sum(g["amount"] for own in area_spawners for c in own for g in c["fields"]["rats"])
+    print(f"{OUT.relative_to(CONTENT.parent)}: {spread} enemies on the areas' spawners, {gates} at timed gates")
     write_managers()
 
 

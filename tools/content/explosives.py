@@ -136,12 +136,12 @@ def damage_area():
 
 
 # Where the mines and barrels stand, per main area (its centre from the Earth world), as offsets:
-# barrels in small groups at the edges between the packs that wait in the corners, where shots
-# meant for a pack meet them, and mines on the ways out to the next areas.
+# barrels in small groups at the edges between the packs that wait in the corners (the east and west
+# edges hold the fenced sub-areas), where shots meant for a pack meet them, and mines on the ways out.
 AREAS = [(0, 0), (0, 40), (-40, 40), (-40, 0), (-40, -40), (0, -40), (40, -40), (40, 0), (40, 40), (0, 80)]
 BARREL_GROUPS = [
-    [(17.5, 1.0), (18.4, 2.0), (17.4, 3.0)],
-    [(-17.0, -6.5), (-18.1, -7.3)],
+    [(7.0, -17.5), (8.0, -18.4), (9.0, -17.4)],
+    [(-7.0, 17.5), (-7.8, 18.4)],
 ]
 MINES = [(0.6, 17.0), (-2.5, -18.0)]
 
@@ -166,13 +166,29 @@ def scenery(earth):
     return points
 
 
-def clear_spot(x, z, points, area, radius=2.2, reach=19.0):
-    """The nearest free spot to (x, z) within `reach` of the area's centre, on rings of half a metre."""
-    for ring in range(0, 12):
+def pockets(earth):
+    """The sub-areas' fenced pockets (x, z, half-x, half-z) with room for their fences and pads round them."""
+    out = []
+    areas = next(c for c in earth["prefabs"][0]["root"]["children"] if c.get("id") == "earthAreas")
+    for a in areas["children"]:
+        for c in a.get("children", []):
+            if c.get("name", "").startswith("SubArea"):
+                floor = next(g for g in c["children"] if g.get("name") == "Ground")
+                out.append((a["position"]["x"] + c["position"]["x"], a["position"]["z"] + c["position"]["z"],
+                            floor["scale"]["x"] / 2 + 3.5, floor["scale"]["z"] / 2 + 3.5))
+    return out
+
+
+def clear_spot(x, z, points, area, radius=2.2, reach=19.0, fenced=()):
+    """The nearest free spot to (x, z) within `reach` of the area's centre, on rings of half a metre, outside
+    the fenced pockets."""
+    for ring in range(0, 40):
         for k in range(max(1, ring * 6)):
             a = 2 * math.pi * k / max(1, ring * 6)
             cx, cz = x + 0.5 * ring * math.cos(a), z + 0.5 * ring * math.sin(a)
             if abs(cx - area[0]) > reach or abs(cz - area[1]) > reach:
+                continue
+            if any(abs(cx - px) < hx and abs(cz - pz) < hz for px, pz, hx, hz in fenced):
                 continue
             if all((cx - px) ** 2 + (cz - pz) ** 2 >= radius ** 2 for px, pz in points):
                 return round(cx, 2), round(cz, 2)
@@ -181,12 +197,15 @@ def clear_spot(x, z, points, area, radius=2.2, reach=19.0):
 
 def placed(earth):
     points = scenery(earth)
+    fenced = pockets(earth)
     children = []
     for k, (ax, az) in enumerate(AREAS):
         for g, group in enumerate(BARREL_GROUPS):
             # A group moves as one, so its barrels stay close enough to set each other off.
             gx, gz = group[0]
-            fx, fz = clear_spot(ax + gx, az + gz, points, (ax, az), radius=3.5, reach=17.0)
+            # Every barrel of the group keeps out of the pockets, so the group's first is kept further off.
+            fx, fz = clear_spot(ax + gx, az + gz, points, (ax, az), radius=3.5, reach=17.0,
+                                fenced=[(px, pz, hx + 1.5, hz + 1.5) for px, pz, hx, hz in fenced])
             for b, (bx, bz) in enumerate(group):
                 prefix = f"earthBarrel{k}_{g}_{b}"
                 node = barrel(prefix)
@@ -195,7 +214,7 @@ def placed(earth):
                 children.append(node)
         for m, (mx, mz) in enumerate(MINES):
             prefix = f"earthMine{k}_{m}"
-            x, z = clear_spot(ax + mx, az + mz, points, (ax, az))
+            x, z = clear_spot(ax + mx, az + mz, points, (ax, az), fenced=fenced)
             node = land_mine(prefix)
             node["id"] = prefix
             node["position"] = v(x, GROUND_Y, z)

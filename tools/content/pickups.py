@@ -68,6 +68,9 @@ def token(mesh, scale, rgb, y, upright):
     return node
 
 
+PICKUP_REACH = 1.5
+
+
 def pickup(index, kind, mesh, scale, rgb):
     return {
         "id": "pickup_" + kind,
@@ -76,7 +79,8 @@ def pickup(index, kind, mesh, scale, rgb):
             "tag": "Collectables",
             "layer": "Ignore Raycast",
             "components": [
-                {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.6}},
+                # Wider than the token: a robot walking past at full speed gathers what lies beside its way.
+                {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": PICKUP_REACH}},
                 {"type": "Collectables", "fields": {
                     "collect": index, "amount": 1, "CollectjumpHeight": 5, "spawnJumpHeight": 10,
                     "spawnduration": 1, "jumpDuration": 0.5, "UnitSphere": 7, "scaleDown": 0.7,

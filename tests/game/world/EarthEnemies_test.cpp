@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,18 +20,23 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/navigation/NavMesh.h"
 #include "engine/scene/navigation/NavigationSystem.h"
+#include "engine/scene/media/RegisterMedia.h"
 #include "engine/scene/physics/PhysicsSystem.h"
+#include "engine/scene/render/RenderSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
 #include "game/RegisterGame.h"
 #include "game/play/RatAi.h"
 #include "game/play/RatSpawner.h"
 #include "game/play/TimeWaiter.h"
+#include "game/world/Area.h"
 
 namespace {
 
 using engine::Vector3;
 
-// The Earth world with its enemy spawners and gates, built from the content and run for a frame.
+// The main scene of the content on a fresh install, run for a frame: the Earth world, its enemies' spawn points and
+// timed gates, and the area objects that carry the areas' spawners.
 class EarthEnemiesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -45,11 +51,13 @@ protected:
         rt = std::make_unique<engine::Runtime>();
         engine::PhysicsSystem::Of(*rt);
         engine::NavigationSystem::Ensure(*rt);
+        engine::RenderSystem::Ensure(*rt);
+        engine::UiSystem::Ensure(*rt);
+        engine::AddMediaSystems(*rt, true);
+        std::ifstream in(std::string(SCRAPBOT_CONTENT) + "/scenes/main.json");
         engine::SceneBuilder b(*rt, &db, &prefabs);
-        const auto roots = b.Build(engine::Json::parse(R"([{"prefab": "earthWorld", "id": "earth"},
-                                                           {"prefab": "earthEnemies", "id": "earthEnemies"}])"),
-                                   nullptr, "test");
-        for (engine::GameObject* r : roots) r->EndBuild();
+        b.SetLogErrors(false);
+        for (engine::GameObject* r : b.Build(engine::Json::parse(in)["objects"], nullptr, "main")) r->EndBuild();
         ASSERT_TRUE(b.Ok()) << b.Errors().front();
         rt->Step(0.02f);
         built = true;
@@ -66,9 +74,9 @@ protected:
         bool gate;
         RatSpawner* spawner;
     };
-    // Every spawner by its id's area.
+    // Every spawner by its object's area: the main areas carry theirs, timed gates are their own objects.
     static std::vector<Placed> Spawners() {
-        static const std::regex id(R"((spawnerArea|timeGate)(\d)(_\d+)?)");
+        static const std::regex id(R"((mainArea|timeGate)(\d))");
         std::vector<Placed> out;
         for (RatSpawner* s : rt->FindObjectsOfType<RatSpawner>(true)) {
             std::smatch m;
@@ -76,6 +84,9 @@ protected:
             EXPECT_TRUE(std::regex_match(name, m, id)) << name;
             if (m.empty()) continue;
             out.push_back({std::stoi(m[2]), m[1] == "timeGate", s});
+            if (m[1] == "mainArea") {
+                EXPECT_NE(s->GetComponent<Area>(), nullptr) << name;
+            }
         }
         return out;
     }
@@ -163,7 +174,8 @@ TEST_F(EarthEnemiesTest, EachAreaHasItsOwnMixAndTheyGrowHarderAlongTheAreas) {
     EXPECT_LE(total, 330);
 }
 
-TEST_F(EarthEnemiesTest, OnlyTheStartAreaSpawnsOnStartAndEachGateHasItsRoundAndHiddenCountdown) {
+// The areas spawn their own spawners once open (the start area at once); no spawner spawns by itself.
+TEST_F(EarthEnemiesTest, OnlyTheOpenStartAreaSpawnsAtStartAndEachGateHasItsRoundAndHiddenCountdown) {
     std::set<std::string> keys;
     for (const Placed& p : Spawners()) {
         SCOPED_TRACE(p.spawner->gameObject()->ContentId());
@@ -181,7 +193,7 @@ TEST_F(EarthEnemiesTest, OnlyTheStartAreaSpawnsOnStartAndEachGateHasItsRoundAndH
             EXPECT_FALSE(gate->TimeObject->activeSelf());
             EXPECT_TRUE(gate->timeText->transform()->IsChildOf(gate->TimeObject->transform()));
         } else {
-            EXPECT_EQ(p.spawner->spawnOnStart, p.area == 0);
+            EXPECT_FALSE(p.spawner->spawnOnStart);
             EXPECT_TRUE(p.spawner->respawn);
             EXPECT_EQ(static_cast<int>(p.spawner->ratsAlive.size()), p.area == 0 ? groupTotal : 0);
         }

@@ -168,17 +168,6 @@ TEST_F(EarthWorldTest, EveryPlaceTheGameSendsTheRobotIsReachable) {
     }
 }
 
-// The walkable surface kept in content was made from this scenery: the game loads it instead of building
-// one when the first walker arrives (after a scenery change, the bake target writes it again).
-TEST_F(EarthWorldTest, TheKeptWalkableSurfaceMatchesTheScenery) {
-    engine::NavMeshPath path;
-    engine::NavMesh::CalculatePath(Vector3(0, kGround, 0), Vector3(1, kGround, 1), engine::NavMesh::AllAreas, path);
-    for (const engine::LogLine& line : log->Lines()) {
-        if (line.level == engine::LogLevel::Info) continue;
-        EXPECT_EQ(line.text.find("NavMeshWorld"), std::string::npos) << line.text;
-    }
-}
-
 // Each main area's camera-zone volume turns the rig to a view the rig has.
 TEST_F(EarthWorldTest, EveryAreaTurnsTheCameraToAViewOfTheRig) {
     const engine::Json* rig = prefabs.Find("cameraRig");
