@@ -727,11 +727,12 @@ TEST(AppTest, WindowShowsAFightInTheStartArea) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
     const auto dir = TempDir("window-fight");
     std::filesystem::create_directories(dir / "config");
+    // North, then east to the pack, round the fenced sub-area east of the start pad.
     std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
-{"t": 1.0, "joystick": [1, 0]}
-{"t": 3.32, "joystick": [0, 0]}
-{"t": 3.82, "joystick": [0, 1]}
-{"t": 6.14, "joystick": [0, 0]})" << "\n";
+{"t": 1.0, "joystick": [0, 1]}
+{"t": 3.64, "joystick": [0, 0]}
+{"t": 3.94, "joystick": [1, 0]}
+{"t": 6.26, "joystick": [0, 0]})" << "\n";
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
                             " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1280x1024x24' ";
     const RunResult r = RunGame("--windowed 540x960 --frames 500 --quiet --data-dir " + (dir / "data").string() +
