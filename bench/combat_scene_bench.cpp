@@ -2,8 +2,10 @@
 // the bestiary's templates around the robot in the start area (they chase, bite, shoot and throw
 // grenades on the walkable surface, and sleep when the camera does not see them), and the robot's
 // weapon firing at its rate at its nearest targets, topped up from its muzzle so that 200 projectiles
-// are in flight. Nobody dies: the robot and the enemies get health enough for the whole run. One frame
-// is one fixed step (0.02 s). Heap allocations are counted by the global operator new of this program.
+// are in flight. The robot stands outside the start area's safe zone, where it may fire and whose trigger
+// does not swallow the shots. Nobody dies: the robot and the enemies get health enough for the whole run.
+// One frame is one fixed step (0.02 s). Heap allocations are counted by the global operator new of this
+// program. A second run of each crowd size times the frame's stages, systems and behaviour types.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/navigation/NavMesh.h"
 #include "game/play/AttackRange.h"
+#include "game/play/CombatStats.h"
 #include "game/play/OffScreenOptimizer.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/Pool.h"
@@ -31,6 +34,8 @@ namespace {
 
 constexpr int kInFlight = 200;
 constexpr float kLife = 1e9f;
+// Clear of the start area's safe zone (6.4 m wide round the origin), inside the start area.
+const engine::Vector3 kFightSpot(0, 5, -9);
 
 // One template per attack kind, the start area's strength.
 constexpr const char* kTemplates[] = {"enemy_Base_Normal",    "enemy_BasicAttack_Normal", "enemy_MeeleeZ1_Normal",
@@ -60,7 +65,11 @@ struct Fight {
         muzzle = weapon->spawnPosition.Get();
         shots = Pool::Of(rt()).Resolve(weapon->weapondata.projectile);
         Pool::Of(rt()).Prewarm(shots, kInFlight + 100);
-        const engine::Vector3 centre = rt().FindWithTag("Player")->transform()->position();
+        engine::Transform* robot = rt().FindWithTag("Player")->transform();
+        robot->SetPosition(kFightSpot);  // as a teleport places it
+        app->StepFrames(25);             // it settles on its legs
+        const engine::Vector3 centre = robot->position();
+        if (glm::length(centre - kFightSpot) > 1.5f) return Fail("the robot did not stay at the fight spot");
         // The same crowd density at every count: a disc round the robot that grows with the crowd.
         const float outer = 16.0f * std::sqrt(static_cast<float>(count) / 300.0f);
         for (int i = 0, tries = 0; static_cast<int>(enemies.size()) < count && tries < count * 20; ++i, ++tries) {
@@ -127,6 +136,7 @@ void BM_CombatSceneFrame(benchmark::State& state) {
         return;
     }
     const long long before = bench::HeapAllocations();
+    const int64_t firedBefore = CombatStats::Current().shotsFired();
     long long inFlight = 0, frames = 0;
     for (auto _ : state) {
         fight.Frame();
@@ -138,6 +148,8 @@ void BM_CombatSceneFrame(benchmark::State& state) {
     const double n = frames ? static_cast<double>(frames) : 1;
     state.counters["allocs_per_frame"] = static_cast<double>(bench::HeapAllocations() - before) / n;
     state.counters["in_flight"] = static_cast<double>(inFlight) / n;
+    state.counters["weapon_shots_per_s"] =
+        static_cast<double>(CombatStats::Current().shotsFired() - firedBefore) / (n * 0.02);
     state.counters["alive"] = fight.Alive();
     state.counters["awake"] = fight.Awake();
     fight.app.reset();
@@ -145,6 +157,40 @@ void BM_CombatSceneFrame(benchmark::State& state) {
 }
 // A fixed number of frames, so each count measures the same stretch of the fight.
 BENCHMARK(BM_CombatSceneFrame)->Arg(100)->Arg(300)->Arg(600)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// The same fight with the frame's stages timed: one counter per stage (µs per frame), and per system
+// and behaviour type above 1 % of the frame. Reading the clock round every callback costs time of its
+// own, so the wall time here is above the plain run's; the shares are what to read.
+void BM_CombatSceneBreakdown(benchmark::State& state) {
+    engine::Log::SetQuiet(true);
+    hoplark::HLServicesConfig::SetHeadless(true);
+    const bench::OneCore pin(true);
+    Fight fight;
+    if (!fight.Start(static_cast<int>(state.range(0)))) {
+        state.SkipWithError(fight.error.c_str());
+        return;
+    }
+    engine::FrameProfile profile;
+    fight.rt().SetProfile(&profile);
+    long long frames = 0;
+    for (auto _ : state) {
+        fight.Frame();
+        ++frames;
+    }
+    fight.rt().SetProfile(nullptr);
+    const double n = frames ? static_cast<double>(frames) : 1;
+    double whole = 0;
+    for (const engine::FrameProfile::Entry& e : profile.Sorted())
+        if (e.name == "all") whole += e.seconds;
+    for (const engine::FrameProfile::Entry& e : profile.Sorted()) {
+        if (e.name != "all" && e.seconds < whole * 0.01) continue;
+        const std::string key = e.name == "all" ? e.stage : e.stage + ":" + e.name;
+        state.counters[key] = e.seconds * 1e6 / n;
+    }
+    fight.app.reset();
+    std::filesystem::remove_all(bench::kData);
+}
+BENCHMARK(BM_CombatSceneBreakdown)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,9 +76,10 @@ public:
     MonoBehaviour* AsMonoBehaviour() final { return this; }
 
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The empty ones mark themselves at their first call, so the frame loop skips them from then on.
+    virtual void FixedUpdate() { emptyCallbacks |= kEmptyFixedUpdate; }
+    virtual void Update() { emptyCallbacks |= kEmptyUpdate; }
+    virtual void LateUpdate() { emptyCallbacks |= kEmptyLateUpdate; }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
@@ -109,6 +111,8 @@ public:
     bool CallMethod(std::string_view name, const std::string& argument = {});
     bool HasMethod(std::string_view name) const;
 
+    static constexpr uint8_t kEmptyFixedUpdate = 1, kEmptyUpdate = 2, kEmptyLateUpdate = 4;
+    uint8_t emptyCallbacks = 0;
     bool started = false;       // engine book-keeping
     bool startQueued = false;
     size_t updateSlot = 0;

@@ -52,6 +52,7 @@ Runtime::~Runtime() {
     for (auto& o : objects)
         for (auto& s : systems) s->OnObjectDestroyed(*o);
     behaviours.clear();
+    emptyCallbacks.clear();
     // Unlink before freeing so no destructor walks a freed parent.
     for (auto& o : objects) o->transform()->SetParent(nullptr, false);
     objects.clear();
@@ -150,6 +151,7 @@ std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) c
 void Runtime::RegisterBehaviour(MonoBehaviour* b) {
     b->updateSlot = behaviours.size();
     behaviours.push_back(b);
+    emptyCallbacks.push_back(b->emptyCallbacks);
 }
 
 void Runtime::UnregisterBehaviour(MonoBehaviour* b) {
@@ -161,8 +163,16 @@ void Runtime::UnregisterBehaviour(MonoBehaviour* b) {
 
 void Runtime::CompactBehaviours() {
     if (!behavioursDirty) return;
-    std::erase(behaviours, nullptr);
-    for (size_t i = 0; i < behaviours.size(); ++i) behaviours[i]->updateSlot = i;
+    size_t kept = 0;
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        if (!behaviours[i]) continue;
+        behaviours[kept] = behaviours[i];
+        emptyCallbacks[kept] = emptyCallbacks[i];
+        behaviours[kept]->updateSlot = kept;
+        ++kept;
+    }
+    behaviours.resize(kept);
+    emptyCallbacks.resize(kept);
     behavioursDirty = false;
 }
 
@@ -195,6 +205,54 @@ void Runtime::ForEachBehaviour(F&& f) {
         if (!b || !b->started || !b->enabled() || !b->gameObject()->activeInHierarchy()) continue;
         f(*b);
     }
+}
+
+template <class F>
+void Runtime::EachBehaviour(const char* stage, uint8_t empty, F&& f) {
+    const FrameProfile::Clock::time_point start = profile ? FrameProfile::Clock::now() : FrameProfile::Clock::time_point{};
+    const size_t n = behaviours.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (emptyCallbacks[i] & empty) continue;
+        MonoBehaviour* b = behaviours[i];
+        if (!b || !b->started || !b->enabled() || !b->gameObject()->activeInHierarchy()) continue;
+        if (profile) {
+            FrameProfile::Entry& entry = profile->At(stage, typeid(*b));  // before the call may take b away
+            const FrameProfile::Clock::time_point t = FrameProfile::Clock::now();
+            f(*b);
+            FrameProfile::Add(entry, t);
+        } else {
+            f(*b);
+        }
+        // Unless the call took it away.
+        if (behaviours[i] == b) emptyCallbacks[i] |= b->emptyCallbacks & empty;
+    }
+    if (profile) FrameProfile::Add(profile->Whole(stage), start);
+}
+
+template <class F>
+void Runtime::EachSystem(const char* stage, F&& f) {
+    if (!profile) {
+        for (auto& s : systems) f(*s);
+        return;
+    }
+    const FrameProfile::Clock::time_point start = FrameProfile::Clock::now();
+    for (auto& s : systems) {
+        const FrameProfile::Clock::time_point t = FrameProfile::Clock::now();
+        f(*s);
+        FrameProfile::Add(profile->At(stage, typeid(*s)), t);
+    }
+    FrameProfile::Add(profile->Whole(stage), start);
+}
+
+template <class F>
+void Runtime::Timed(const char* stage, F&& f) {
+    if (!profile) {
+        f();
+        return;
+    }
+    const FrameProfile::Clock::time_point start = FrameProfile::Clock::now();
+    f();
+    FrameProfile::Add(profile->Whole(stage), start);
 }
 
 void Runtime::SetApplicationPaused(bool p) {
@@ -241,11 +299,13 @@ void Runtime::DeliverQuit() {
 void Runtime::FixedStep() {
     timeState.inFixedStep = true;
     timeState.fixedTime += timeState.fixedDeltaTime;
-    RunPendingStarts();
-    ForEachBehaviour([](MonoBehaviour& b) { Guarded("FixedUpdate", b, [&] { b.FixedUpdate(); }); });
-    routineScheduler.RunFixedPass();
-    RunPendingStarts();  // objects made in the fixed callbacks start before their first contact
-    for (auto& s : systems) s->OnFixedStep(timeState.fixedDeltaTime);
+    Timed("FixedStart", [&] { RunPendingStarts(); });
+    EachBehaviour("FixedUpdate", MonoBehaviour::kEmptyFixedUpdate, [](MonoBehaviour& b) { Guarded("FixedUpdate", b, [&] { b.FixedUpdate(); }); });
+    Timed("FixedRoutines", [&] {
+        routineScheduler.RunFixedPass();
+        RunPendingStarts();  // objects made in the fixed callbacks start before their first contact
+    });
+    EachSystem("FixedStep", [&](System& s) { s.OnFixedStep(timeState.fixedDeltaTime); });
     timeState.inFixedStep = false;
 }
 
@@ -260,9 +320,11 @@ void Runtime::Step(float dt) {
     t.realtime += dt;
 
     // 1. Input and application events, scene loading.
-    for (auto& s : systems) s->OnInput();
-    DeliverApplicationEvents();
-    sceneManager->Tick();
+    Timed("Input", [&] {
+        for (auto& s : systems) s->OnInput();
+        DeliverApplicationEvents();
+        sceneManager->Tick();
+    });
 
     // 2. Fixed steps.
     t.fixedAccumulator += t.deltaTime;
@@ -273,26 +335,30 @@ void Runtime::Step(float dt) {
     if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
 
     // 3. Frame callbacks, delayed calls, routines.
-    RunPendingStarts();
-    ForEachBehaviour([](MonoBehaviour& b) { Guarded("Update", b, [&] { b.Update(); }); });
-    invokeScheduler.RunDue(t.time);
-    routineScheduler.RunFramePass();
-    for (auto& s : systems) s->OnUpdate(t.deltaTime);
+    Timed("Start", [&] { RunPendingStarts(); });
+    EachBehaviour("Update", MonoBehaviour::kEmptyUpdate, [](MonoBehaviour& b) { Guarded("Update", b, [&] { b.Update(); }); });
+    Timed("Routines", [&] {
+        invokeScheduler.RunDue(t.time);
+        routineScheduler.RunFramePass();
+    });
+    EachSystem("SystemUpdate", [&](System& s) { s.OnUpdate(t.deltaTime); });
 
     // 4. Animation, late callbacks.
-    for (auto& s : systems) s->OnAnimate(t.deltaTime);
-    ForEachBehaviour([](MonoBehaviour& b) { Guarded("LateUpdate", b, [&] { b.LateUpdate(); }); });
-    for (auto& s : systems) s->OnLateUpdate();
+    EachSystem("Animate", [&](System& s) { s.OnAnimate(t.deltaTime); });
+    EachBehaviour("LateUpdate", MonoBehaviour::kEmptyLateUpdate, [](MonoBehaviour& b) { Guarded("LateUpdate", b, [&] { b.LateUpdate(); }); });
+    EachSystem("SystemLateUpdate", [&](System& s) { s.OnLateUpdate(); });
 
     // 5. Render, end of frame, destruction.
-    for (auto& s : systems) s->OnRender();
-    routineScheduler.RunEndOfFramePass();
-    for (auto& s : systems) s->OnEndOfFrame();
-    ProcessDelayedDestroys();
-    DestroyPending();
-    routineScheduler.Sweep();
-    CompactBehaviours();
-    onFrameEnd.Invoke();
+    EachSystem("Render", [&](System& s) { s.OnRender(); });
+    Timed("EndOfFrame", [&] {
+        routineScheduler.RunEndOfFramePass();
+        for (auto& s : systems) s->OnEndOfFrame();
+        ProcessDelayedDestroys();
+        DestroyPending();
+        routineScheduler.Sweep();
+        CompactBehaviours();
+        onFrameEnd.Invoke();
+    });
 }
 
 void Runtime::Run(int frames, float dt) {

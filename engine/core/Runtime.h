@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Invoker.h"
 #include "engine/core/Random.h"
@@ -147,12 +148,23 @@ public:
     // Raised after a frame's deferred destruction; tests and tools hook here.
     Event<> onFrameEnd;
 
+    // Times the frames' stages, systems and behaviour types into `p` until set back to null.
+    void SetProfile(FrameProfile* p) { profile = p; }
+
 private:
     void DeliverApplicationEvents();
     void RunPendingStarts();
     void FixedStep();
     template <class F>
     void ForEachBehaviour(F&& f);
+    // A frame callback of the behaviours that have one (`empty` is its MonoBehaviour bit), timed by type
+    // while profiling.
+    template <class F>
+    void EachBehaviour(const char* stage, uint8_t empty, F&& f);
+    template <class F>
+    void EachSystem(const char* stage, F&& f);
+    template <class F>
+    void Timed(const char* stage, F&& f);
     void ProcessDelayedDestroys();
     void DestroyPending();
     void DestroyObjectNow(GameObject* object);
@@ -161,6 +173,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<MonoBehaviour*> behaviours;
+    std::vector<uint8_t> emptyCallbacks;  // of behaviours[i], kept beside it to skip without a visit
     std::vector<Handle<MonoBehaviour>> pendingStarts;
     struct DelayedDestroy {
         Handle<Object> target;
@@ -177,6 +190,7 @@ private:
     Invoker invokeScheduler;
     Random rng;
     std::unique_ptr<SceneManager> sceneManager;
+    FrameProfile* profile = nullptr;
     bool behavioursDirty = false;
     bool anyDoomed = false;
     bool paused = false;

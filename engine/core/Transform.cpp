@@ -90,9 +90,12 @@ void Transform::SetRotation(const Quaternion& q) {
 
 void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Math::Euler(e)); }
 
+// One walk of the subtree for both.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    localPos = parentPtr ? parentPtr->InverseTransformPoint(p) : p;
+    localRot = parentPtr ? glm::normalize(glm::inverse(parentPtr->rotation()) * q) : glm::normalize(q);
+    MarkChanged();
+    LocalChanged();
 }
 
 Vector3 Transform::forward() const { return rotation() * Math::Forward(); }
@@ -216,6 +219,10 @@ void Transform::DetachChildren() {
     while (!children.empty()) children.back()->SetParent(nullptr, true);
 }
 
-void Transform::RemoveChild(Transform* child) { std::erase(children, child); }
+// From the back: a parent holding many (a pool's copies) mostly loses the ones it gained last.
+void Transform::RemoveChild(Transform* child) {
+    const auto it = std::find(children.rbegin(), children.rend(), child);
+    if (it != children.rend()) children.erase(std::next(it).base());
+}
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "game/play/Pool.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -144,6 +145,7 @@ void Pool::ReturnAfter(engine::GameObject* object, float seconds) {
     Pool& pool = Of(object->runtime());
     pool.timed.push_back(TimedReturn{engine::Handle<engine::GameObject>(object), marker->life,
                                      engine::Time::time() + seconds});
+    std::push_heap(pool.timed.begin(), pool.timed.end(), DueLater);
 }
 
 int Pool::Created(Id id) const {
@@ -156,20 +158,17 @@ int Pool::Waiting(Id id) const {
     return static_cast<int>(e.free.size() + e.cooling.size());
 }
 
+// Only the returns that fell due are looked at; one whose copy came back or went out again meanwhile
+// does nothing.
 void Pool::OnUpdate(float) {
     const float now = engine::Time::time();
-    for (size_t i = 0; i < timed.size();) {
-        TimedReturn& t = timed[i];
+    while (!timed.empty() && timed.front().at <= now) {
+        std::pop_heap(timed.begin(), timed.end(), DueLater);
+        const TimedReturn t = std::move(timed.back());
+        timed.pop_back();
         engine::GameObject* object = t.object.Get();
         const auto* marker = object ? object->GetComponent<PooledObject>() : nullptr;
-        const bool stale = !marker || marker->life != t.life || marker->inPool;
-        if (!stale && now < t.at) {
-            ++i;
-            continue;
-        }
-        if (!stale) Return(object);
-        t = std::move(timed.back());
-        timed.pop_back();
+        if (marker && marker->life == t.life && !marker->inPool) Return(object);
     }
 }
 

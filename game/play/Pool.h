@@ -90,6 +90,8 @@ private:
         uint32_t life = 0;
         float at = 0;
     };
+    // Orders `timed` as a heap with the earliest due on top.
+    static bool DueLater(const TimedReturn& a, const TimedReturn& b) { return a.at > b.at; }
 
     engine::GameObject* BuildCopy(Entry& entry, Id id);
     engine::Transform* Container();

@@ -166,8 +166,10 @@ void NavMeshAgent::PushTransform(float dt) {
         return;
     }
     handed = false;
-    t.SetPosition(position);
-    if (turn) t.SetRotation(rotation);
+    if (turn)
+        t.SetPositionAndRotation(position, rotation);
+    else
+        t.SetPosition(position);
     syncedStamp = t.changeStamp();
 }
 

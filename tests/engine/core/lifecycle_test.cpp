@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ struct Recorder : MonoBehaviour {
     void LateUpdate() override { journal.push_back(tag_ + ":Late"); }
     void OnDisable() override { journal.push_back(tag_ + ":OnDisable"); }
     void OnDestroy() override { journal.push_back(tag_ + ":OnDestroy"); }
+};
+
+// Has a frame callback only; it takes its own object away in its second one.
+struct SelfDestroyer : MonoBehaviour {
+    int updates = 0;
+    void Update() override {
+        if (++updates == 2) runtime().DestroyImmediate(gameObject());
+    }
 };
 
 struct Thrower : MonoBehaviour {
@@ -200,6 +209,49 @@ TEST_F(CoreTest, TransformHierarchyKeepsWorldPoseAndFindsChildren) {
     d->transform()->SetSiblingIndex(0);
     EXPECT_EQ(p->transform()->GetChild(0), d->transform());
     EXPECT_EQ(c->transform()->GetSiblingIndex(), 1);
+}
+
+TEST_F(CoreTest, FrameCallbacksReachWhoHasThemAndTheProfileCountsEachCall) {
+    FrameProfile profile;
+    rt.SetProfile(&profile);
+    GameObject* a = rt.CreateGameObject("a");
+    a->AddComponent<SelfDestroyer>();
+    GameObject* b = rt.CreateGameObject("b");
+    b->AddComponent<Recorder>();
+    GameObject* plain = rt.CreateGameObject("plain");
+    plain->AddComponent<MonoBehaviour>();  // no frame callbacks of its own
+    rt.Step(0.02f);
+    b->SetActive(false);
+    rt.Step(0.02f);
+    b->SetActive(true);
+    for (int i = 0; i < 3; ++i) rt.Step(0.02f);
+    rt.SetProfile(nullptr);
+    GameObject* late = rt.CreateGameObject("late");  // takes itself away unprofiled
+    late->AddComponent<SelfDestroyer>();
+    rt.Step(0.02f);
+    rt.Step(0.02f);
+    EXPECT_EQ(rt.Find("late"), nullptr);
+    const auto calls = [&](const std::string& stage, const std::string& type) {
+        for (const FrameProfile::Entry& e : profile.Sorted())
+            if (e.stage == stage && e.name.find(type) != std::string::npos) return e.calls;
+        return -1LL;
+    };
+    struct Case {
+        const char* stage;
+        const char* type;
+        long long calls;
+    };
+    for (const Case& c : {Case{"Update", "Recorder", 4},         // every frame it was active
+                          Case{"FixedUpdate", "Recorder", 4},
+                          Case{"Update", "SelfDestroyer", 2},    // gone in its second
+                          Case{"FixedUpdate", "SelfDestroyer", 1},  // learnt empty at its first call
+                          Case{"Update", "MonoBehaviour", 1},
+                          Case{"LateUpdate", "MonoBehaviour", 1},
+                          Case{"Update", "all", 5}}) {
+        SCOPED_TRACE(std::string(c.stage) + " " + c.type);
+        EXPECT_EQ(calls(c.stage, c.type), c.calls);
+    }
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:Update"), 6);  // the unprofiled frames too
 }
 
 TEST_F(CoreTest, LayersMapNamesAndIndices) {

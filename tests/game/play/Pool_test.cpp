@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -97,6 +100,27 @@ TEST_F(PoolTest, LifetimeReturnsEachUseOnceAndALateReturnOfAnEarlierUseDoesNothi
     Step(25);
     EXPECT_FALSE(copy->activeInHierarchy());
     EXPECT_EQ(pool.Created(id), 1);
+}
+
+TEST_F(PoolTest, TimedReturnsComeDueEachAtItsOwnTimeWhateverTheOrderTheyWereAskedIn) {
+    const Pool::Id id = pool.Resolve("shot");
+    struct Copy {
+        float after;
+        engine::GameObject* object = nullptr;
+    };
+    std::vector<Copy> copies{{0.71f}, {0.21f}, {0.51f}, {0.21f}, {0.91f}};  // between frames
+    for (Copy& c : copies) {
+        c.object = pool.Spawn(id, {0, 0, 0}, engine::Math::Identity());
+        Pool::ReturnAfter(c.object, c.after);
+    }
+    for (int frame = 1; frame <= 50; ++frame) {
+        Step();
+        const float now = 0.02f * static_cast<float>(frame);
+        for (const Copy& c : copies) {
+            SCOPED_TRACE("frame " + std::to_string(frame) + ", due after " + std::to_string(c.after));
+            EXPECT_EQ(c.object->activeInHierarchy(), now < c.after);
+        }
+    }
 }
 
 TEST_F(PoolTest, AnUnknownPrefabSpawnsNothingAndAnObjectFromNoPoolIsDestroyed) {
