@@ -114,6 +114,13 @@ struct Fight {
         app->StepFrames(1);
     }
 
+    // Copies every pool has made: what grows here during the measured frames is allocation by pool growth.
+    int PoolCopies() {
+        int n = 0;
+        for (Pool::Id id = 0; id < 256; ++id) n += Pool::Of(rt()).Created(id);
+        return n;
+    }
+
     int Alive() const {
         int n = 0;
         for (const auto& e : enemies) n += e && !e->isDead;
@@ -137,6 +144,7 @@ void BM_CombatSceneFrame(benchmark::State& state) {
     }
     const long long before = bench::HeapAllocations();
     const int64_t firedBefore = CombatStats::Current().shotsFired();
+    const int copiesBefore = fight.PoolCopies();
     long long inFlight = 0, frames = 0;
     for (auto _ : state) {
         fight.Frame();
@@ -150,6 +158,7 @@ void BM_CombatSceneFrame(benchmark::State& state) {
     state.counters["in_flight"] = static_cast<double>(inFlight) / n;
     state.counters["weapon_shots_per_s"] =
         static_cast<double>(CombatStats::Current().shotsFired() - firedBefore) / (n * 0.02);
+    state.counters["pool_copies_made"] = fight.PoolCopies() - copiesBefore;
     state.counters["alive"] = fight.Alive();
     state.counters["awake"] = fight.Awake();
     fight.app.reset();
