@@ -2,6 +2,7 @@
 
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/Math.h"
+#include "game/play/ObjectDistraction.h"
 
 void ZoneWallDestroy::DestroyWall() { StartCoroutine(BreakPieces()); }
 
@@ -12,7 +13,10 @@ engine::Routine ZoneWallDestroy::BreakPieces() {
         if (engine::GameObject* piece = handle.Get()) {
             const engine::Vector3 at = piece->transform()->position();
             engine::Destroy(piece);
-            if (!fractionPrefab.empty()) engine::Instantiate(fractionPrefab, at, engine::Math::Identity());
+            if (!fractionPrefab.empty())
+                if (engine::GameObject* pieces = engine::Instantiate(fractionPrefab, at, engine::Math::Identity()))
+                    if (auto* fragments = pieces->GetComponent<ObjectDistraction>())
+                        fragments->Fract(direction.Get(), forwardForce, lateralForce);
         }
         co_await engine::WaitForSeconds(interval);
     }

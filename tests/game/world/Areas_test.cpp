@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "game/world/ProgressStats.h"
+#include "game/RegisterGame.h"
+#include <glm/geometric.hpp>
+#include "engine/content/SceneBuilder.h"
+#include "engine/scene/physics/Rigidbody.h"
+#include "engine/scene/physics/PhysicsSystem.h"
+#include "game/play/ObjectDistraction.h"
 
 #include <algorithm>
 #include <memory>
@@ -353,6 +359,41 @@ TEST_F(Areas, AWallBreaksPieceByPieceThenGoes) {
     EXPECT_FALSE(pieces[2]);
     RunFor(0.6f);
     EXPECT_FALSE(self);
+}
+
+// Each piece leaves a fragment set where it stood, its fragments pushed away from the wall's direction.
+TEST_F(Areas, AWallPieceBreaksIntoFragmentsFlyingAwayFromItsDirection) {
+    RegisterGameTypes();
+    engine::PhysicsSystem::Of(*rt);
+    engine::PrefabLibrary fragments;
+    ASSERT_TRUE(fragments.LoadDocument(engine::Json::parse(R"({"prefabs": [{"id": "testFragments", "root": {
+        "name": "Fragments",
+        "components": [{"type": "ObjectDistraction", "fields": {"fractions": ["testFragment"]}}],
+        "children": [{"id": "testFragment", "name": "Fragment", "components": [
+            {"type": "Rigidbody", "fields": {"useGravity": false}},
+            {"type": "BoxCollider", "fields": {"size": {"x": 0.2, "y": 0.2, "z": 0.2}}}]}]}}]})"),
+                                       "test prefabs"));
+    engine::PrefabLibrary::SetMain(&fragments);
+    engine::GameObject* go = nullptr;
+    auto* wall = Build<ZoneWallDestroy>("Wall", &go);
+    wall->fractionPrefab = "testFragments";
+    engine::GameObject* from = rt->CreateGameObject("From");
+    from->transform()->SetPosition({0, 0, -5});
+    wall->direction = from->transform();
+    wall->lateralForce = 0;
+    engine::GameObject* piece = rt->CreateGameObject("Piece", go->transform());
+    piece->transform()->SetPosition({3, 1, 0});
+    wall->wallObjects = {engine::Handle<engine::GameObject>(piece)};
+    go->EndBuild();
+    wall->DestroyWall();
+    RunFor(0.1f);
+    const auto made = rt->FindObjectsOfType<ObjectDistraction>();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_LT(glm::distance(made[0]->transform()->position(), engine::Vector3(3, 1, 0)), 0.5f) << "where it stood";
+    const engine::Rigidbody* body = made[0]->fractions.at(0).Get();
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(glm::dot(body->velocity, engine::Vector3(3, 1, 5)), 0) << "away from the wall's direction";
+    engine::PrefabLibrary::SetMain(nullptr);
 }
 
 }  // namespace
