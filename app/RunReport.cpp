@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "game/play/CombatStats.h"
+#include "game/play/MiniRobotsManager.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
 #include "game/state/DataManager.h"
@@ -48,6 +49,7 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["moneyBanked"] = nullptr;
     r["payPointsCompleted"] = nullptr;
     r["upgradeLevels"] = nullptr;
+    r["miniRobots"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -88,6 +90,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
         data->playerDataCurrent->playerData.ForEach([&](const UpgradeProperty& p) { levels[p.Title] = p.CurrentLevel(); });
         r["upgradeLevels"] = std::move(levels);
     }
+    const MiniRobotsManager* minis = MiniRobotsManager::Instance();
+    r["miniRobots"] = minis ? minis->FollowingCount() : 0;
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

@@ -238,8 +238,16 @@ std::string Log::RenderColorTags(std::string_view s, bool ansi) {
     return out;
 }
 
+bool Log::Wants(LogLevel level) {
+    if (level == LogLevel::None) return false;
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return level >= s.terminalLevel || s.fd >= 0 || !s.sinks->empty();
+}
+
 void Log::Write(LogLevel level, std::string_view raw) {
-    if (level == LogLevel::None) return;
+    // A line nobody reads is not escaped or copied.
+    if (!Wants(level)) return;
     LogState& s = State();
     const std::string text = Escape(raw);
     std::shared_ptr<const SinkList> sinks;

@@ -28,6 +28,9 @@ public:
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // Whether a line of that level goes anywhere (terminal, file or sink): callers that build a
+    // text only to log it can skip the building.
+    static bool Wants(LogLevel level);
 
     // Opens (0600) the file lines go to and writes a session separator with `session` in it; an
     // existing file past the size limit first moves to <path>.1. Empty path: no file.

@@ -15,7 +15,9 @@
 #include "game/play/FloatingText.h"
 #include "game/play/Legs.h"
 #include "game/play/LookAtCamera.h"
+#include "game/play/MiniBot.h"
 #include "game/play/MiniMap.h"
+#include "game/play/MiniRobotsManager.h"
 #include "game/play/MovementController.h"
 #include "game/play/ObjectDistraction.h"
 #include "game/play/ObjectPooler.h"
@@ -75,4 +77,6 @@ void RegisterPlayComponents() {
     r.Register<ClickDetector>("ClickDetector");
     r.Register<ObjectPooler>("ObjectPooler");
     r.Register<DistributeObjects>("DistributeObjects");
+    r.Register<MiniBot>("MiniBot");
+    r.Register<MiniRobotsManager>("MiniRobotsManager");
 }

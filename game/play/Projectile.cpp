@@ -16,12 +16,12 @@ constexpr float kPlayerHitShakeStrength = 0.4f;
 }  // namespace
 
 Projectile* Projectile::Launch(std::string_view templateId, const engine::Vector3& position,
-                               const engine::Vector3& direction, float force) {
-    return Launch(Pool::Current().Resolve(templateId), position, direction, force);
+                               const engine::Vector3& direction, float force, engine::ForceMode mode) {
+    return Launch(Pool::Current().Resolve(templateId), position, direction, force, mode);
 }
 
 Projectile* Projectile::Launch(Pool::Id templateId, const engine::Vector3& position, const engine::Vector3& direction,
-                               float force) {
+                               float force, engine::ForceMode mode) {
     // A zero direction would fly along the world's forward axis, away from any target.
     if (engine::Math::SqrMagnitude(direction) <= 1e-10f) return nullptr;
     const engine::Vector3 dir = engine::Math::Normalized(direction);
@@ -32,7 +32,7 @@ Projectile* Projectile::Launch(Pool::Id templateId, const engine::Vector3& posit
         Pool::Return(copy);
         return nullptr;
     }
-    if (auto* body = copy->GetComponent<engine::Rigidbody>()) body->AddForce(dir * force, engine::ForceMode::Force);
+    if (auto* body = copy->GetComponent<engine::Rigidbody>()) body->AddForce(dir * force, mode);
     return projectile;
 }
 

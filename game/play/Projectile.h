@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/scene/physics/Collider.h"
+#include "engine/servers/physics/PhysicsTypes.h"
 #include "game/play/Pool.h"
 #include "game/state/Refs.h"
 
@@ -47,13 +48,15 @@ public:
     // Damage over time always ticks at this interval.
     static constexpr float passiveDamageInterval = 0.1f;
 
-    // A pooled copy of `templateId` at `position` facing `direction`, launched once with a force of
-    // `force` along its forward axis. A shot with no direction (its target is gone or sits on the
-    // muzzle) is skipped: null, nothing spawned.
+    // A pooled copy of `templateId` at `position` facing `direction`, launched once with `force` along
+    // its forward axis, applied as `mode` says. A shot with no direction (its target is gone or sits
+    // on the muzzle) is skipped: null, nothing spawned.
     static Projectile* Launch(std::string_view templateId, const engine::Vector3& position,
-                              const engine::Vector3& direction, float force);
+                              const engine::Vector3& direction, float force,
+                              engine::ForceMode mode = engine::ForceMode::Force);
     static Projectile* Launch(Pool::Id templateId, const engine::Vector3& position,
-                              const engine::Vector3& direction, float force);
+                              const engine::Vector3& direction, float force,
+                              engine::ForceMode mode = engine::ForceMode::Force);
 
     void OnEnable() override;
     void Start() override;

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/media/Animator.h"
 #include "engine/scene/navigation/NavMeshSurface.h"
+#include "game/play/MiniRobotsManager.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
@@ -125,6 +126,7 @@ void GameManager::TeleportTo(engine::Transform* target, Action onTeleported, Act
                 player->SetActive(false);
                 if (const engine::Transform* to = destination.Get()) {
                     player->transform()->SetPosition(to->position());
+                    if (MiniRobotsManager* minis = MiniRobotsManager::Instance()) minis->TeleportMiniBots(to->position());
                 } else {
                     engine::Log::Warning("Teleport: the target is gone; the player stays where it was");
                 }

@@ -33,9 +33,11 @@ public:
     void SetData(const RobotData& data) { robotData = data; }
 };
 
-class MiniRobot : public StateAsset {
+class MiniRobot : public StateAsset, public ItemStatHelpers<MiniRobotStateUpgradeProperty> {
 public:
     void Validate(engine::ValidationContext& ctx) const;
     MiniRobotData miniRobotData;
     template <class V> void Reflect(V& v) { v("miniRobotData", miniRobotData); }
+
+    void SetData(const MiniRobotData& data) { miniRobotData = data; }
 };

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/media/AudioSource.h"
 #include "game/play/FloatingText.h"
+#include "game/play/MiniBot.h"
 #include "game/play/PlayerStates.h"
 #include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
@@ -53,6 +54,7 @@ void Collectables::OnEnable() {
 void Collectables::ResetFromTemplate(const engine::Component& /*templateComponent*/) {
     // Nothing changes a copy's design values; its run-time state is set afresh by the hop.
     minniBotTransform = nullptr;
+    miniBot = nullptr;
     spawnOnEnable = true;
 }
 
@@ -141,8 +143,13 @@ void Collectables::OnDropEnd() {
 
 void Collectables::OnTriggerStay(engine::Collider& other) {
     if (collected) return;
-    if (other.CompareTag("Player") && PlayerAlive()) TakeByPlayer();
-    // A collector mini robot's "Range" volume takes money the same way once the companions exist.
+    if (other.CompareTag("Player") && PlayerAlive()) {
+        TakeByPlayer();
+        return;
+    }
+    if (collect != ResourceType::money || !other.CompareTag("Range")) return;
+    MiniBot* bot = other.gameObject()->GetComponent<MiniBot>();
+    if (bot && bot->botType == MiniBot::Type::Collector && !bot->IsStockMax()) TakeByCollector(*bot);
 }
 
 void Collectables::TakeByPlayer() {
@@ -168,20 +175,35 @@ void Collectables::TakeByPlayer() {
     }
     if (wallet->IsStockMax()) return;
     const int index = wallet->currentTargetIndex;
-    if (!wallet->SlotFor(index)) return;
+    const engine::Transform* slot = wallet->SlotFor(index);
+    if (!slot) return;
     isRotating = false;
-    StartJump(index);
+    arc.running = false;
+    wallet->AddToStock(this);
+    StartJump(StackHolder(), *slot, index >= wallet->SlotCount());
     ProgressStats::Current().AddPickup();
 }
 
-void Collectables::StartJump(int slotIndex) {
+void Collectables::TakeByCollector(MiniBot& bot) {
+    targetPositions = bot.GetTargetPositions();
+    const int index = bot.GetPosIndex();
+    const engine::Transform* slot = bot.SlotFor(index);
+    if (!slot) {
+        engine::Log::Error("BotPosIndex is out of range: " + std::to_string(index));
+        return;
+    }
+    isRotating = false;
     arc.running = false;
-    ResourcesManager* wallet = ResourcesManager::Instance();
-    wallet->AddToStock(this);
-    hiddenOnStack = slotIndex >= wallet->SlotCount();
-    engine::Transform* holder = StackHolder();
-    const engine::Vector3 slot = wallet->SlotFor(slotIndex)->position();
-    StartArc(holder, holder ? holder->InverseTransformPoint(slot) : slot, CollectjumpHeight, jumpDuration, true, true,
+    miniBot = &bot;
+    minniBotTransform = bot.transform();
+    bot.AddToStock(this);
+    StartJump(bot.StackHolder(), *slot, index >= bot.SlotCount());
+}
+
+void Collectables::StartJump(engine::Transform* holder, const engine::Transform& slot, bool hidden) {
+    hiddenOnStack = hidden;
+    const engine::Vector3 at = slot.position();
+    StartArc(holder, holder ? holder->InverseTransformPoint(at) : at, CollectjumpHeight, jumpDuration, true, true,
              ArcEnd::Jump);
     collected = true;
     SetTakeable(false);
@@ -191,7 +213,9 @@ void Collectables::StartDrop(engine::Transform* target, bool showFloatingText) {
     isRotating = true;
     const engine::Vector2 u = runtime().random().InsideUnitCircle();
     const int k = runtime().random().Range(-3, 3);
-    if (ResourcesManager* wallet = ResourcesManager::Instance()) wallet->RemoveFromStock(this);
+    // A collector's unloading takes its items off its own stack; the robot's counter is not touched.
+    if (!miniBot)
+        if (ResourcesManager* wallet = ResourcesManager::Instance()) wallet->RemoveFromStock(this);
     engine::Log::Info("RemoveFromStock");
     isJumping = true;
     jumpTimer = 0;

@@ -12,9 +12,12 @@
 #include "game/state/ResourceType.h"
 #include "game/state/services/InterfaceHelpers.h"
 
+class MiniBot;
+
 // A resource lying in the world. It hops out of its source, can be taken 0.5 s later, and then jumps
 // onto the robot: money onto the next slot of the carried stack, where it rides until it is banked,
-// paid or lost; any other kind into the wallet when it lands. A carried one leaves by StartDrop.
+// paid or lost; any other kind into the wallet when it lands. A collector mini robot takes money onto
+// its back the same way. A carried one leaves by StartDrop.
 class Collectables : public engine::MonoBehaviour, public PoolReset {
 public:
     ResourceType collect = ResourceType::money;
@@ -35,6 +38,7 @@ public:
     bool collected = false;
     PrefabRef floatingText;  // the drop text's template
     engine::Handle<engine::Transform> minniBotTransform;
+    engine::Handle<MiniBot> miniBot;  // the collector it rides on
     engine::Handle<engine::AudioClip> ressourcesCollectClip;
 
     template <class V>
@@ -104,8 +108,9 @@ private:
     void OnJumpEnd(bool taken);
     void OnDropEnd();
     void TakeByPlayer();
-    // Joins the robot's carried stack at `slotIndex`.
-    void StartJump(int slotIndex);
+    void TakeByCollector(MiniBot& bot);
+    // Flies onto a stack slot, riding on `holder`; `hidden` past the stack's last slot.
+    void StartJump(engine::Transform* holder, const engine::Transform& slot, bool hidden);
     engine::Transform* StackHolder() const;
     void SetTakeable(bool on);
     void ShowToken(bool on);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/play/MiniBot.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/WeaponManager.h"
 #include "game/play/RobotController.h"
@@ -58,6 +59,14 @@ void SafeZone::OnTriggerEnter(engine::Collider& other) {
 }
 
 void SafeZone::OnTriggerStay(engine::Collider& other) {
+    if (other.CompareTag("Range")) {
+        if (minibotDropped) return;
+        MiniBot* bot = other.gameObject()->GetComponent<MiniBot>();
+        if (!bot || !bot->HasStock()) return;
+        minibotDropped = true;
+        bot->DropToCollectInstant(bot->transform(), true);
+        return;
+    }
     if (!other.CompareTag("Player")) return;
     Heal();
     ResourcesManager* wallet = ResourcesManager::Instance();
@@ -85,6 +94,10 @@ void SafeZone::Heal() {
 }
 
 void SafeZone::OnTriggerExit(engine::Collider& other) {
+    if (other.CompareTag("Range")) {
+        minibotDropped = false;
+        return;
+    }
     if (!other.CompareTag("Player")) return;
     if (WeaponManager* weapon = WeaponManager::Instance()) weapon->canAttack = true;
     dropped = false;

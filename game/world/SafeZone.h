@@ -7,8 +7,8 @@
 #include "game/world/SafeZoneUnlock.h"
 
 // A trigger volume where the robot is safe: enemies leave it alone and it does not fire; it heals at
-// the equipped robot's rates, banks the carried stack and meat, moves the respawn point here, and
-// saves on entering and on leaving.
+// the equipped robot's rates, banks the carried stack and meat (and a collector mini robot's stack),
+// moves the respawn point here, and saves on entering and on leaving.
 class SafeZone : public engine::MonoBehaviour {
 public:
     engine::Handle<PlayerStates> playerst;

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/play/CombatStats.h"
+#include "game/play/MiniRobotsManager.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
 #include "game/state/GameData.h"
@@ -88,6 +89,22 @@ TEST_F(RunReportTest, FightsByTheSpeciesNamesShotsAndDamage) {
     for (const char* field : {"kills", "shotsFired", "damageDealt", "pickupsCollected", "moneyBanked", "payPointsCompleted"})
         EXPECT_TRUE(none[field].is_null()) << field;
     combat.Reset();
+}
+
+// The mini robots following the robot: the companions shown, whatever their kind.
+TEST_F(RunReportTest, MiniRobotsCountsTheCompanionsShown) {
+    EXPECT_EQ(scrapbot::BuildReport(&rt, 0)["miniRobots"], 0) << "no manager in this world";
+    EXPECT_TRUE(scrapbot::BuildReport(nullptr, 1)["miniRobots"].is_null());
+    MiniRobot assets[3];
+    auto* manager = rt.CreateGameObject("MiniRobots")->AddComponent<MiniRobotsManager>();
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* go = rt.CreateGameObject("Companion" + std::to_string(i));
+        go->SetActive(i < 2);  // the third one is hidden
+        const bool collector = i == 1;
+        (collector ? manager->miniRobotsCollect : manager->miniRobotsAttack).emplace_back(go);
+        (collector ? manager->miniRobotsCollectScriptable : manager->miniRobotsAttackScriptable).emplace_back(&assets[i]);
+    }
+    EXPECT_EQ(scrapbot::BuildReport(&rt, 0)["miniRobots"], 2);
 }
 
 }  // namespace

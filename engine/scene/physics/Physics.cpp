@@ -73,6 +73,18 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     return out;
 }
 
+size_t Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
+                             QueryTriggerInteraction triggers) {
+    results.clear();
+    PhysicsSystem* s = Running();
+    if (s == nullptr) return 0;
+    static thread_local std::vector<ColliderId> ids;
+    s->world().OverlapSphere(center, radius, ids, Mask(layerMask), triggers);
+    for (const ColliderId id : ids)
+        if (Collider* c = s->FindCollider(id)) results.push_back(c);
+    return results.size();
+}
+
 bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
     PhysicsSystem* s = Running();
     return s && s->world().CheckSphere(center, radius, Mask(layerMask), triggers);

@@ -41,6 +41,10 @@ public:
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same into `results`, which keeps its capacity: once it has grown a search allocates nothing.
+    static size_t OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                                int layerMask = AllLayers,
+                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool CheckSphere(const Vector3& center, float radius, int layerMask = AllLayers,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/scene/physics/Rigidbody.h"
+#include "game/play/MiniBot.h"
 #include "game/state/DataManager.h"
 #include "game/state/Prefs.h"
 #include "game/world/ArrowSafeZone.h"
@@ -124,6 +126,49 @@ TEST_F(SafeZones, TheStackIsBankedOncePerVisit) {
     Enter();
     EXPECT_FLOAT_EQ(Balance(RT::money), 5);
     EXPECT_EQ(Carried(), 0);
+}
+
+// A collector's stack is banked once per visit of a "Range" volume, one money per coin, and its coins
+// never count on the robot's own stack.
+TEST_F(SafeZones, ACollectorBanksItsStackOncePerVisit) {
+    MiniRobot picker;
+    picker.miniRobotData.stock.initialValue = 10;
+    engine::GameObject* go = nullptr;
+    MiniBot* bot = Build<MiniBot>("Collector", &go);
+    go->SetTag("Range");
+    const Vector3 outside{-30, 1, 0};
+    game.respawnZone = outside;  // where a companion starts
+    go->transform()->SetPosition(outside);
+    auto* body = go->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    go->AddComponent<engine::SphereCollider>()->radius = 1.5f;
+    go->GetComponent<engine::SphereCollider>()->isTrigger = true;
+    bot->miniRobot = &picker;
+    for (int i = 0; i < 3; ++i) bot->targetPositions.emplace_back(rt->CreateGameObject("Slot", go->transform())->transform());
+    go->EndBuild();
+    const auto carry = [&](int coins) {
+        for (int i = 0; i < coins; ++i) Pickup(RT::money, go->transform()->position());
+        RunFor(1.2f);
+    };
+    const auto move = [&](const Vector3& to) {
+        go->transform()->SetPosition(to);
+        body->MovePosition(to);
+        RunFor(0.2f);
+    };
+    carry(2);
+    ASSERT_EQ(bot->stock.size(), 2u);
+    EXPECT_EQ(Carried(), 0);
+    move({20, 1, 0});
+    EXPECT_FLOAT_EQ(Balance(RT::money), 2);
+    EXPECT_TRUE(bot->stock.empty());
+    EXPECT_EQ(Carried(), 0);
+    carry(1);  // gathered inside: it waits for the next visit
+    EXPECT_EQ(bot->stock.size(), 1u);
+    EXPECT_FLOAT_EQ(Balance(RT::money), 2);
+    move(outside);
+    move({20, 1, 0});
+    EXPECT_FLOAT_EQ(Balance(RT::money), 3);
+    EXPECT_TRUE(bot->stock.empty());
 }
 
 TEST_F(SafeZones, OnlyANumberedZoneLetsASilencedSafeZoneArrowSpeakAgain) {
