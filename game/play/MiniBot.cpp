@@ -308,15 +308,15 @@ void MiniBot::RemoveFromStock(Collectables* item) {
 
 void MiniBot::DropToCollectInstant(engine::Transform* target, bool collect) {
     PruneStock();
-    const std::vector<engine::Handle<Collectables>> carried = stock;
     ResourcesManager* wallet = ResourcesManager::Instance();
-    if (wallet) wallet->PlayDropSound(static_cast<int>(carried.size()));
-    for (auto it = carried.rbegin(); it != carried.rend(); ++it) {
-        Collectables* item = it->Get();
-        if (!item) continue;
+    if (wallet) wallet->PlayDropSound(static_cast<int>(stock.size()));
+    // Newest first, each taken off the end of the list, so the walk needs no copy of it.
+    while (!stock.empty()) {
+        const engine::Handle<Collectables> item = stock.back();
+        stock.pop_back();
+        if (!item || Gone(item->gameObject())) continue;
         HapticManager::Haptic(HapticTypes::LightImpact);
         item->StartDrop(target, collect);
-        RemoveFromStock(item);
         if (collect && wallet) wallet->AddRessources(ResourceType::money, 1);
     }
     currentTargetIndex = 0;
