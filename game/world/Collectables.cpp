@@ -229,7 +229,9 @@ void Collectables::StartDrop(engine::Transform* target, bool showFloatingText) {
     ShowToken(true);
     StartArc(nullptr, target->position() + offset, spawnJumpHeight, spawnduration, false, false, ArcEnd::Drop);
     arc.showFloatingText = showFloatingText;
-    engine::Log::Info("targetPos + Offest" + Describe(target->position()) + Describe(offset));
+    // Built only when someone reads it: a bank flies many of these in one frame.
+    if (engine::Log::Wants(engine::LogLevel::Info))
+        engine::Log::Info("targetPos + Offest" + Describe(target->position()) + Describe(offset));
 }
 
 engine::Transform* Collectables::StackHolder() const {
