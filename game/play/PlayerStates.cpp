@@ -23,6 +23,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/NumberFormat.h"
 #include "game/state/Prefs.h"
+#include "game/state/RemoteConfigManager.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/SceneInstance.h"
 #include "game/state/services/HapticManager.h"
@@ -307,7 +308,7 @@ void PlayerStates::AfterDeathActions() {
         Prefs().SetInt("firstDeath", 1);
         Prefs().SetInt("deathNumber", 1);
         NarrativeManager* director = NarrativeManager::Instance();
-        if (director && RemoteSwitch("popUpFreeGems", true)) {
+        if (director && RemoteConfigManager::Values().popUpFreeGems) {
             director->ShowGift();
             return;
         }

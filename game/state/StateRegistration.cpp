@@ -11,6 +11,7 @@
 #include "game/state/ErrorsManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
+#include "game/state/RemoteConfigManager.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/TranslationManager.h"
 
@@ -34,6 +35,7 @@ void RegisterStateAssets() {
     components.Register<ResourcesManager>("ResourcesManager");
     components.Register<ErrorsManager>("ErrorsManager");
     components.Register<LevelManager>("LevelManager");
+    components.Register<RemoteConfigManager>("RemoteConfigManager");
     components.Register<TerrainQuality>("TerrainQuality");
     components.Register<PostPcontroller>("PostPcontroller");
     components.Register<SafeArea>("SafeArea");

@@ -13,13 +13,13 @@
 #include "game/state/GameManager.h"
 #include "game/state/NumberFormat.h"
 #include "game/state/Prefs.h"
+#include "game/state/RemoteConfigManager.h"
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/state/services/TolvaneAnalytics.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
-#include "hoplark/HLRemoteConfig.h"
 
 using UpgradeType = PlayerUpgradePropertyPanel::UpgradeType;
 
@@ -85,11 +85,7 @@ UpgradeProperty& PlayerUpgradePropertyPanel::PropertyOf(PlayerUpgradeData& data,
     return data.damage;
 }
 
-bool PlayerUpgradePropertyPanel::UseFragments() {
-    // The switch reads as the remote values do: on exactly when the text is "true"; on by default.
-    const auto value = hoplark::HLRemoteConfig::PeekValue("useFragments");
-    return !value || hoplark::ToText(*value) == "true";
-}
+bool PlayerUpgradePropertyPanel::UseFragments() { return RemoteConfigManager::Values().useFragments; }
 
 std::vector<ResourceCost> PlayerUpgradePropertyPanel::CostsOf(const UpgradeProperty& property) {
     std::vector<ResourceCost> costs{{property.resourceTypeNeeded, WholeCost(property.upgradeCost())}};

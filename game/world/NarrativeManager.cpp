@@ -10,13 +10,13 @@
 #include "game/play/WeaponManager.h"
 #include "game/state/GameData.h"
 #include "game/state/Prefs.h"
+#include "game/state/RemoteConfigManager.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/DesignEvents.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/UIManager.h"
 #include "game/world/AreaManager.h"
-#include "hoplark/HLRemoteConfig.h"
 #include "library/core/BehaviourExtensions.h"
 
 using TolvaneLibrary::Core::BehaviourExtensions;
@@ -35,15 +35,10 @@ std::string Text(const char* key) { return Localization::GetText(key); }
 
 }  // namespace
 
-bool RemoteSwitch(std::string_view key, bool fallback) {
-    if (const auto value = hoplark::HLRemoteConfig::PeekValue(key)) return hoplark::ToText(*value) == "true";
-    return fallback;
-}
-
 namespace {
 
-bool UseNarrativeBox() { return RemoteSwitch("useNarrativeBox", false); }
-bool OnboardingShops() { return RemoteSwitch("onboardingShops", true); }
+bool UseNarrativeBox() { return RemoteConfigManager::Values().useNarrativeBox; }
+bool OnboardingShops() { return RemoteConfigManager::Values().onboardingShops; }
 
 }  // namespace
 

@@ -13,10 +13,6 @@
 #include "game/play/CameraController.h"
 #include "library/core/MonoSingleton.h"
 
-// A remote switch as the remote-configuration service reports it ("true" is on, anything else off),
-// or `fallback` while the service holds no value for it.
-bool RemoteSwitch(std::string_view key, bool fallback);
-
 // The game's one pause, the story told in the dialogue box, the area and portal cut-scenes, the
 // dialogue box other code opens, the timed camera focus and the first-death gift.
 class NarrativeManager : public TolvaneLibrary::Core::MonoSingleton<NarrativeManager> {

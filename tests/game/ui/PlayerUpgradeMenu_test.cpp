@@ -8,7 +8,7 @@
 #include "game/state/Prefs.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/UIManager.h"
-#include "hoplark/HLRemoteConfig.h"
+#include "tests/game/state/RemoteValues.h"
 #include "UpgradeMenuFixture.h"
 
 namespace upgrades_test {
@@ -83,8 +83,7 @@ protected:
         return hit;
     }
     static void SetFragments(bool on) {
-        hoplark::HLRemoteConfigManager::Instance();
-        hoplark::HLRemoteConfig::OverrideDefaultValue("useFragments", std::string(on ? "true" : "false"));
+        state_test::RemoteValues().useFragments = on;
     }
 
     PlayerUpgradeManager* menu = nullptr;

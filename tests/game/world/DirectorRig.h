@@ -9,7 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/play/CameraController.h"
 #include "game/world/NarrativeManager.h"
-#include "hoplark/HLRemoteConfig.h"
+#include "tests/game/state/RemoteValues.h"
 
 namespace narrative_test {
 
@@ -65,10 +65,7 @@ struct DirectorRig {
     bool BoxShown() const { return box->activeSelf() && canvas->activeSelf(); }
     std::string CameraOn() const { return rig->player ? rig->player->gameObject()->name() : "nothing"; }
 
-    // A remote switch as the remote-configuration service would report it.
-    static void SetSwitch(const std::string& key, bool on) {
-        hoplark::HLRemoteConfig::OverrideDefaultValue(key, std::string(on ? "true" : "false"));
-    }
+    static void SetSwitch(bool RemoteConfigValues::*field, bool on) { state_test::RemoteValues().*field = on; }
 };
 
 }  // namespace narrative_test

@@ -196,7 +196,7 @@ TEST_F(Director, WithTheBoxOffTheFirstRunWalksItselfOnTimersAndStopsAtItsRelease
 }
 
 TEST_F(Director, WithTheBoxOnEachNextShowsOneStepUntilTheRunsRelease) {
-    DirectorRig::SetSwitch("useNarrativeBox", true);
+    DirectorRig::SetSwitch(&RemoteConfigValues::useNarrativeBox, true);
     struct Shown {
         const char* text;  // nullptr: the step shows no text of its own
         const char* camera;
@@ -419,7 +419,7 @@ TEST_F(Director, TheFirstDeathOffersTheGiftBoxWhenTheSwitchIsOn) {
         engine::PreferenceStore::Instance().DeleteKey("firstDeath");
         prefs().SetInt("TutoDeath", 1);
         box.gift->SetActive(false);
-        DirectorRig::SetSwitch("popUpFreeGems", on);
+        DirectorRig::SetSwitch(&RemoteConfigValues::popUpFreeGems, on);
         vitals->respawnDelay = 0.1f;
         vitals->TakeDamage(1000);
         RunFor(1.5f);
