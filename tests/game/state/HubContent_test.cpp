@@ -20,6 +20,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
 #include "game/state/ResourcesManager.h"
+#include "tests/game/MainScene.h"
 
 namespace {
 
@@ -37,17 +38,8 @@ protected:
         ASSERT_TRUE(prefabs.Load(SCRAPBOT_CONTENT));
         engine::AssetDatabase::SetMain(&db);
         engine::PrefabLibrary::SetMain(&prefabs);
-        engine::PhysicsSystem::Of(rt);
-        engine::NavigationSystem::Ensure(rt);
-        engine::RenderSystem::Ensure(rt);
-        engine::UiSystem::Ensure(rt);
-        engine::AddMediaSystems(rt, true);
-        std::ifstream in(std::string(SCRAPBOT_CONTENT) + "/scenes/main.json");
-        const engine::Json scene = engine::Json::parse(in);
-        engine::SceneBuilder builder(rt, &db, &prefabs);
-        builder.SetLogErrors(false);
-        for (engine::GameObject* root : builder.Build(scene["objects"], nullptr, "main")) root->EndBuild();
-        for (const auto& e : builder.Errors()) ADD_FAILURE() << e;
+        testscene::AddGameSystems(rt);
+        for (const auto& e : testscene::BuildMainScene(rt, db, prefabs)) ADD_FAILURE() << e;
         rt.Step(0.02f);
         hub = GameManager::Instance();
         ASSERT_NE(hub, nullptr);

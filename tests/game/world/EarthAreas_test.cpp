@@ -34,6 +34,7 @@
 #include "game/world/AreaUnlock.h"
 #include "game/world/SafeZone.h"
 #include "game/world/SafeZoneUnlock.h"
+#include "tests/game/MainScene.h"
 
 namespace {
 
@@ -56,16 +57,9 @@ protected:
         engine::Paths::Current().content = SCRAPBOT_CONTENT;
         log.emplace();
         rt = std::make_unique<engine::Runtime>();
-        engine::PhysicsSystem::Of(*rt);
-        engine::NavigationSystem::Ensure(*rt);
-        engine::RenderSystem::Ensure(*rt);
-        engine::UiSystem::Ensure(*rt);
-        engine::AddMediaSystems(*rt, true);
-        std::ifstream in(std::string(SCRAPBOT_CONTENT) + "/scenes/main.json");
-        engine::SceneBuilder b(*rt, &assets, &prefabs);
-        b.SetLogErrors(false);
-        for (engine::GameObject* root : b.Build(engine::Json::parse(in)["objects"], nullptr, "main")) root->EndBuild();
-        ASSERT_TRUE(b.Ok()) << b.Errors().front();
+        testscene::AddGameSystems(*rt);
+        const std::vector<std::string> errors = testscene::BuildMainScene(*rt, assets, prefabs);
+        ASSERT_TRUE(errors.empty()) << errors.front();
         rt->Step(0.02f);
         manager = AreaManager::Instance();
         ASSERT_NE(manager, nullptr);

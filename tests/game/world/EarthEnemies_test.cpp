@@ -30,6 +30,7 @@
 #include "game/play/RatSpawner.h"
 #include "game/play/TimeWaiter.h"
 #include "game/world/Area.h"
+#include "tests/game/MainScene.h"
 
 namespace {
 
@@ -49,16 +50,9 @@ protected:
         engine::AssetDatabase::SetMain(&db);
         engine::PrefabLibrary::SetMain(&prefabs);
         rt = std::make_unique<engine::Runtime>();
-        engine::PhysicsSystem::Of(*rt);
-        engine::NavigationSystem::Ensure(*rt);
-        engine::RenderSystem::Ensure(*rt);
-        engine::UiSystem::Ensure(*rt);
-        engine::AddMediaSystems(*rt, true);
-        std::ifstream in(std::string(SCRAPBOT_CONTENT) + "/scenes/main.json");
-        engine::SceneBuilder b(*rt, &db, &prefabs);
-        b.SetLogErrors(false);
-        for (engine::GameObject* r : b.Build(engine::Json::parse(in)["objects"], nullptr, "main")) r->EndBuild();
-        ASSERT_TRUE(b.Ok()) << b.Errors().front();
+        testscene::AddGameSystems(*rt);
+        const std::vector<std::string> errors = testscene::BuildMainScene(*rt, db, prefabs);
+        ASSERT_TRUE(errors.empty()) << errors.front();
         rt->Step(0.02f);
         built = true;
     }

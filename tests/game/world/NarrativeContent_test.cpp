@@ -26,6 +26,7 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/UIManager.h"
 #include "game/world/NarrativeManager.h"
+#include "tests/game/MainScene.h"
 
 namespace {
 
@@ -52,17 +53,9 @@ protected:
         engine::PrefabLibrary::SetMain(&prefabs);
         engine::Paths::Current().content = SCRAPBOT_CONTENT;
         rt = std::make_unique<engine::Runtime>();
-        engine::PhysicsSystem::Of(*rt);
-        engine::NavigationSystem::Ensure(*rt);
-        engine::RenderSystem::Ensure(*rt);
-        ui = &engine::UiSystem::Ensure(*rt);
-        engine::AddMediaSystems(*rt, true);
-        std::ifstream in(std::string(SCRAPBOT_CONTENT) + "/scenes/main.json");
-        const engine::Json scene = engine::Json::parse(in);
-        engine::SceneBuilder b(*rt, &assets, &prefabs);
-        b.SetLogErrors(false);
-        for (engine::GameObject* root : b.Build(scene["objects"], nullptr, "main")) root->EndBuild();
-        ASSERT_TRUE(b.Ok()) << b.Errors().front();
+        ui = &testscene::AddGameSystems(*rt);
+        const std::vector<std::string> errors = testscene::BuildMainScene(*rt, assets, prefabs);
+        ASSERT_TRUE(errors.empty()) << errors.front();
         driver = std::make_unique<engine::UiTestDriver>(*rt, *ui);
         rt->Step(0.02f);
         director = NarrativeManager::Instance();

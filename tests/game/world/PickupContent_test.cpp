@@ -27,6 +27,7 @@
 #include "game/world/ArrowSafeZone.h"
 #include "game/world/Collectables.h"
 #include "game/world/SafeZone.h"
+#include "tests/game/MainScene.h"
 
 namespace {
 
@@ -46,17 +47,9 @@ protected:
         engine::PrefabLibrary::SetMain(&prefabs);
         engine::Paths::Current().content = SCRAPBOT_CONTENT;
         rt = std::make_unique<engine::Runtime>();
-        engine::PhysicsSystem::Of(*rt);
-        engine::NavigationSystem::Ensure(*rt);
-        engine::RenderSystem::Ensure(*rt);
-        engine::UiSystem::Ensure(*rt);
-        engine::AddMediaSystems(*rt, true);
-        std::ifstream in(std::string(SCRAPBOT_CONTENT) + "/scenes/main.json");
-        const engine::Json scene = engine::Json::parse(in);
-        engine::SceneBuilder b(*rt, &assets, &prefabs);
-        b.SetLogErrors(false);
-        for (engine::GameObject* root : b.Build(scene["objects"], nullptr, "main")) root->EndBuild();
-        ASSERT_TRUE(b.Ok()) << b.Errors().front();
+        testscene::AddGameSystems(*rt);
+        const std::vector<std::string> errors = testscene::BuildMainScene(*rt, assets, prefabs);
+        ASSERT_TRUE(errors.empty()) << errors.front();
         rt->Step(0.02f);
         wallet = ResourcesManager::Instance();
         ASSERT_NE(wallet, nullptr);
