@@ -210,14 +210,16 @@ TEST_F(MenuProtocol, ArenaPanelsResumeWithoutTheHudAndShadeTheScreenBehindThem) 
     EXPECT_FALSE(bgObject->activeSelf()) << "the shade fades out and goes";
 
     struct Case {
-        void (UIManager::*op)(bool);
+        std::function<void(UIManager&, bool)> op;
         bool shadeAfterClosing;
     };
-    for (const Case c : {Case{&UIManager::ActiveWaveInfoPanel, true}, Case{&UIManager::ActiveWavePowerUpPanel, false}}) {
-        (hub->*c.op)(true);
+    const Case cases[] = {{[](UIManager& h, bool on) { h.ActiveWaveInfoPanel(on); }, true},
+                          {[](UIManager& h, bool on) { h.ActiveWavePowerUpPanel(on); }, false}};
+    for (const Case& c : cases) {
+        c.op(*hub, true);
         Step(40);
         EXPECT_TRUE(bgObject->activeSelf());
-        (hub->*c.op)(false);
+        c.op(*hub, false);
         Step(40);
         EXPECT_EQ(bgObject->activeSelf(), c.shadeAfterClosing);
         EXPECT_FALSE(Paused());
