@@ -133,15 +133,19 @@ struct Fight {
     }
 };
 
-void BM_CombatSceneFrame(benchmark::State& state) {
+// Quiet, headless, and the fight of the benchmark's crowd size; false (with the error) when it cannot start.
+bool StartFight(benchmark::State& state, Fight& fight) {
     engine::Log::SetQuiet(true);
     hoplark::HLServicesConfig::SetHeadless(true);
+    if (fight.Start(static_cast<int>(state.range(0)))) return true;
+    state.SkipWithError(fight.error.c_str());
+    return false;
+}
+
+void BM_CombatSceneFrame(benchmark::State& state) {
     const bench::OneCore pin(true);
     Fight fight;
-    if (!fight.Start(static_cast<int>(state.range(0)))) {
-        state.SkipWithError(fight.error.c_str());
-        return;
-    }
+    if (!StartFight(state, fight)) return;
     const long long before = bench::HeapAllocations();
     const int64_t firedBefore = CombatStats::Current().shotsFired();
     const int copiesBefore = fight.PoolCopies();
@@ -171,14 +175,9 @@ BENCHMARK(BM_CombatSceneFrame)->Arg(100)->Arg(300)->Arg(600)->Arg(1000)->Unit(be
 // and behaviour type above 1 % of the frame. Reading the clock round every callback costs time of its
 // own, so the wall time here is above the plain run's; the shares are what to read.
 void BM_CombatSceneBreakdown(benchmark::State& state) {
-    engine::Log::SetQuiet(true);
-    hoplark::HLServicesConfig::SetHeadless(true);
     const bench::OneCore pin(true);
     Fight fight;
-    if (!fight.Start(static_cast<int>(state.range(0)))) {
-        state.SkipWithError(fight.error.c_str());
-        return;
-    }
+    if (!StartFight(state, fight)) return;
     engine::FrameProfile profile;
     fight.rt().SetProfile(&profile);
     long long frames = 0;
