@@ -166,6 +166,15 @@ void Area::UnlockArea() {
     Each(SafeZone, [](engine::GameObject& zone) { zone.SetActive(true); });
     Each(Path, [](engine::GameObject& path) { SetAnimation(path, true); });
     Each(AreaUnlock, [](engine::GameObject& pay) { SetAnimation(pay, true); });
+    BehaviourExtensions::Invoke(
+        this,
+        [self = engine::Handle<Area>(this)] {
+            Area* area = self.Get();
+            if (!area) return;
+            Each(area->Path, [](engine::GameObject& path) { path.SetActive(false); });
+            Each(area->AreaUnlock, [](engine::GameObject& pay) { pay.SetActive(false); });
+        },
+        vanishTime);
     Each(Gates, [this](engine::GameObject& gate) { OpenGate(gate); });
 
     if (DataManager* save = DataManager::Instance()) save->SaveData();

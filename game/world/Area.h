@@ -46,6 +46,8 @@ public:
     static constexpr float explosionDelay = 0.5f;
     static constexpr int narrativeStepOnSubArea = 12;
     static constexpr float narrativeDelay = 1.5f;
+    // Paths and paid pads play their vanishing clip, then go for good (the clip only shrinks them).
+    static constexpr float vanishTime = 0.7f;
 
     void Start() override;
 

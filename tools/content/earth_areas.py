@@ -227,6 +227,16 @@ def gate(oid, pos, width, height, rot_y, label):
     return g
 
 
+# A paid pad and its path arrows swell and shrink away when their area opens; the animator waits
+# disabled until then (the area hides them for good once the clip has run).
+VANISH = {"type": "Animator", "enabled": False, "fields": {"controller": "anim:area_vanish"}}
+VANISH_CLIP = {"type": "AnimatorController", "id": "anim:area_vanish", "fields": {
+    "animationClips": [{"name": "Vanish", "length": 0.6, "curves": [{"path": "", "property": 2, "keys": [
+        {"time": 0.0, "value": vec(1, 1, 1)}, {"time": 0.15, "value": vec(1.15, 1.15, 1.15)},
+        {"time": 0.6, "value": vec(0.02, 0.02, 0.02)}]}]}],
+    "layers": [{"defaultState": "Vanish", "states": [{"name": "Vanish", "clip": "Vanish"}]}]}}
+
+
 def path_marks(oid, start, direction, count=3, spacing=2.2):
     """Arrows on the ground leading to a locked gate."""
     dx, dz = direction
@@ -236,7 +246,7 @@ def path_marks(oid, start, direction, count=3, spacing=2.2):
         x, z = start[0] - dx * spacing * (count - i), start[1] - dz * spacing * (count - i)
         marks.append(box("Arrow", (x, 0.02, z), (0.9, 0.03, 0.9), PATH_COLOUR, collider=False,
                          rot_y=yaw + 45, emission=(0.3, 0.22, 0)))
-    return {"id": oid, "name": "Path", "children": marks}
+    return {"id": oid, "name": "Path", "components": [VANISH], "children": marks}
 
 
 # ---- the ground plan of earth.json
@@ -285,7 +295,8 @@ def pay_point(oid, pos, kind_type, fields, lines, target_id, check_clip="sound:p
         "id": oid, "name": "PayPoint", "position": vec(*pos), "layer": "Ignore Raycast",
         "components": [
             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": vec(2.8, 3, 2.8), "center": vec(0, 1.5, 0)}},
-            {"type": kind_type, "fields": dict(fields, requiredResources=required, checkClip=check_clip)}],
+            {"type": kind_type, "fields": dict(fields, requiredResources=required, checkClip=check_clip)},
+            VANISH],
         "children": [
             box("Plate", (0, 0.03, 0), (2.6, 0.05, 2.6), (0.95, 0.75, 0.15), collider=False),
             box("Inset", (0, 0.06, 0), (2.0, 0.02, 2.0), (0.25, 0.22, 0.2), collider=False),
@@ -461,7 +472,7 @@ def sounds():
             "waveform": waveform, "frequency": frequency, "endFrequency": end, "duration": duration, "volume": volume,
             "attack": 0.005, "release": duration * 0.6, "seed": seed}}}
     return {"assets": [tone("sound:area_unlock", 0, 330, 880, 0.6, 0.4, 31),
-                       tone("sound:paypoint_check", 0, 880, 1320, 0.15, 0.3, 32)]}
+                       tone("sound:paypoint_check", 0, 880, 1320, 0.15, 0.3, 32), VANISH_CLIP]}
 
 
 def write_managers():

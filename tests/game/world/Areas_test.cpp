@@ -241,6 +241,19 @@ TEST_F(Areas, TheGateRisesSinksAndIsGoneAboutASecondAfterTheOpening) {
     EXPECT_FALSE(p.wall()->enabled());
 }
 
+TEST_F(Areas, ThePaidPadAndItsPathPlayTheirClipThenGo) {
+    const AreaParts p = MakeArea(2, UnlockType::SubArea);
+    ASSERT_TRUE(p.payPoint->activeSelf());
+    p.area->UnlockArea();
+    for (engine::GameObject* go : {p.payPoint, p.path}) {
+        EXPECT_TRUE(go->activeSelf()) << go->name() << " is shown while its clip plays";
+        EXPECT_TRUE(go->GetComponent<engine::Animator>()->enabled());
+    }
+    RunFor(Area::vanishTime + 0.1f);
+    EXPECT_FALSE(p.payPoint->activeSelf()) << "a paid pad does not stay on the ground";
+    EXPECT_FALSE(p.path->activeSelf());
+}
+
 TEST_F(Areas, OpenedAreasComeBackOpenFromTheSave) {
     MakeArea(2, UnlockType::SubArea).area->UnlockArea();
     MakeArea(1, UnlockType::MainArea).area->UnlockArea();
