@@ -756,6 +756,39 @@ TEST(AppTest, WindowShowsAFightInTheStartArea) {
     EXPECT_GT(bars.n, 10) << "health bars over the rats it hit";
 }
 
+// A pay point as a player meets it: east of the start pad, the first pad of the fenced sub-area there
+// shows its gold plate with its cost lines over it, beside the locked red gate it opens.
+bool PlateGold(const std::array<float, 3>& c) { return c[0] > 0.8f && c[1] > 0.6f && c[1] < c[0] && c[2] < 0.35f; }
+TEST(AppTest, WindowShowsAPayPointWithItsCostsBesideItsLockedGate) {
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
+    const auto dir = TempDir("window-paypoint");
+    std::filesystem::create_directories(dir / "config");
+    std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
+{"t": 1.0, "joystick": [1, 0]}
+{"t": 2.0, "joystick": [0, 0]})" << "\n";
+    const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
+                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1280x1024x24' ";
+    const RunResult r = RunGame("--windowed 540x960 --frames 240 --quiet --data-dir " + (dir / "data").string() +
+                                    " --input-script " + (dir / "script.jsonl").string() + " --screenshot " +
+                                    (dir / "shot.png").string(),
+                                env);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture shot = Picture::Load(dir / "shot.png");
+    ASSERT_EQ(shot.width, 540);
+    ASSERT_EQ(shot.height, 960);
+    // The robot stops a little short of the pad, which lies just up and to the right of it.
+    const Picture::Found plate = shot.Count(170, 390, 300, 480, PlateGold);
+    EXPECT_GT(plate.n, 400) << "the pad's gold plate";
+    const Picture::Found panel = shot.Count(plate.x - 90, plate.x + 90, plate.y - 130, plate.y - 20, Dark);
+    EXPECT_GT(panel.n, 3000) << "the cost lines' panel over the pad";
+    EXPECT_GT(shot.Count(plate.x - 90, plate.x + 90, plate.y - 130, plate.y - 20, [](const std::array<float, 3>& c) {
+                  return std::min({c[0], c[1], c[2]}) > 0.8f;
+              }).n,
+              60)
+        << "their amounts";
+    EXPECT_GT(shot.Count(plate.x, 400, plate.y - 60, plate.y + 160, HitRed).n, 300) << "the locked gate";
+}
+
 // The upgrade menu's title and the row names are gold, its texts white, on the dark panel.
 bool Gold(const std::array<float, 3>& c) { return c[0] > 0.85f && c[1] > 0.6f && c[1] < 0.85f && c[2] < 0.35f; }
 bool Bright(const std::array<float, 3>& c) { return std::min({c[0], c[1], c[2]}) > 0.8f; }
