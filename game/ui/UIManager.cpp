@@ -16,7 +16,13 @@
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/InterfaceHelpers.h"
+#include "game/ui/BMManager.h"
+#include "game/ui/BMUpgradeManager.h"
+#include "game/ui/FarmUpgradeManager.h"
+#include "game/ui/MRManager.h"
+#include "game/ui/MRUpgradeManager.h"
 #include "game/ui/RatingPrompt.h"
+#include "game/world/FarmManager.h"
 #include "game/world/NarrativeManager.h"
 #include "hoplark/HLIAP.h"
 #include "hoplark/HLSingleton.h"
@@ -41,6 +47,12 @@ bool Active(const UIManager::Object& obj) {
 bool ItemOwned(ItemsManager::CollectableItemType item) { return ItemsManager::isItemUnlocked(item); }
 
 bool Flag(const std::string& argument) { return argument == "true" || argument == "1"; }
+
+template <class T>
+T* ComponentOf(const UIManager::Object& obj) {
+    engine::GameObject* go = obj.Get();
+    return go ? go->GetComponent<T>() : nullptr;
+}
 
 }  // namespace
 
@@ -138,21 +150,39 @@ void UIManager::ActivateExchangerMenu(bool activeSelf, const std::vector<Exchang
 }
 
 void UIManager::ActivateFarmMenu(bool activeSelf, FarmManager* farmManager) {
-    (void)farmManager;
     MenuStep(FarmMenu, activeSelf);
-    if (!activeSelf) Save();
+    if (!activeSelf) {
+        Save();
+        return;
+    }
+    if (FarmUpgradeManager* menu = ComponentOf<FarmUpgradeManager>(FarmMenu)) {
+        menu->farmManager = farmManager;
+        menu->UpdateData();
+    }
 }
 
 void UIManager::ActivateBMMenu(bool activeSelf, BMManager* bmManager) {
-    (void)bmManager;
     MenuStep(BMMenu, activeSelf);
-    if (!activeSelf) Save();
+    if (!activeSelf) {
+        Save();
+        return;
+    }
+    if (BMUpgradeManager* menu = ComponentOf<BMUpgradeManager>(BMMenu)) {
+        menu->marketManager = bmManager;
+        menu->UpdateData();
+    }
 }
 
 void UIManager::ActivateMRMenu(bool activeSelf, MRManager* mrManager) {
-    (void)mrManager;
     MenuStep(MRMenu, activeSelf);
-    if (!activeSelf) Save();
+    if (!activeSelf) {
+        Save();
+        return;
+    }
+    if (MRUpgradeManager* menu = ComponentOf<MRUpgradeManager>(MRMenu)) {
+        menu->marketManager = mrManager;
+        menu->UpdateData();
+    }
 }
 
 void UIManager::ActivateIAPMenu(bool activeSelf) { ActivateIAPMenuSpecific(activeSelf, 0); }

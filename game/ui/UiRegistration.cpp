@@ -1,6 +1,11 @@
 #include "game/ui/UiRegistration.h"
 
 #include "engine/content/Registry.h"
+#include "game/ui/BMManager.h"
+#include "game/ui/BMUpgradeManager.h"
+#include "game/ui/FarmUpgradeManager.h"
+#include "game/ui/MRManager.h"
+#include "game/ui/MRUpgradeManager.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/ResourceObjectUI.h"
 #include "game/ui/RessourcesButton.h"
@@ -21,4 +26,12 @@ void RegisterMenuComponents() {
     r.Register<PlayerUpgradeManager>("PlayerUpgradeManager");
     r.Register<PlayerUpgradePropertyPanel>("PlayerUpgradePropertyPanel");
     r.Register<RatingPrompt>("RatingPrompt");
+    r.Register<BMManager>("BMManager");
+    r.Register<MRManager>("MRManager");
+    r.Register<BMUpgradeManager>("BMUpgradeManager");
+    r.Register<BMUpgradePropertyPanel>("BMUpgradePropertyPanel");
+    r.Register<MRUpgradeManager>("MRUpgradeManager");
+    r.Register<MRUpgradePropertyPanel>("MRUpgradePropertyPanel");
+    r.Register<FarmUpgradeManager>("FarmUpgradeManager");
+    r.Register<FarmUpgradePropertyPanel>("FarmUpgradePropertyPanel");
 }

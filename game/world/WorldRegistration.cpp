@@ -12,6 +12,9 @@
 #include "game/world/SafeZone.h"
 #include "game/world/SafeZoneUnlock.h"
 #include "game/world/ZoneWallDestroy.h"
+#include "game/world/FarmManager.h"
+#include "game/world/UpgradeShopTrigger.h"
+#include "game/world/ZoneTrigger.h"
 
 void RegisterWorldComponents() {
     auto& r = engine::ComponentRegistry::Instance();
@@ -27,4 +30,7 @@ void RegisterWorldComponents() {
     r.Register<AreaManager>("AreaManager");
     r.Register<ZoneWallDestroy>("ZoneWallDestroy");
     r.Register<NarrativeManager>("NarrativeManager");
+    r.Register<ZoneTrigger>("ZoneTrigger");
+    r.Register<UpgradeShopTrigger>("UpgradeShopTrigger");
+    r.Register<FarmManager>("FarmManager");
 }
