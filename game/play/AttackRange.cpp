@@ -11,6 +11,7 @@
 #include "game/play/WeaponManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/SceneInstance.h"
+#include "game/world/QuestManager.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ void AttackRange::Update() {
 
 void AttackRange::ChangeRange(float weaponRange) {
     const PlayerData* player = Player();
-    const float r = player ? player->playerData.attackRadius.currentValue() : 0.0f;
+    const float r = QuestManager::WithSkillPercent(player ? player->playerData.attackRadius.currentValue() : 0.0f,
+                                                   QuestManager::eSkillsReward::attackRadius);
     const engine::Vector3 s = transform()->localScale();
     transform()->SetLocalScale({r + weaponRange, s.y, r + weaponRange});
 }

@@ -10,6 +10,7 @@
 #include "game/state/Prefs.h"
 #include "game/state/services/HapticManager.h"
 #include "game/world/NarrativeManager.h"
+#include "game/world/QuestManager.h"
 
 namespace {
 
@@ -94,6 +95,9 @@ void Explosive::Explode() {
         return;
     }
     Invoke("Respawn", respawnDelay);
+    if (QuestManager* quests = QuestManager::Instance())
+        quests->UpdateQuestProgress(isBarrel ? Quest::QuestType::ExplodeBarels : Quest::QuestType::ExplodeMines,
+                                    eRat::Base_Normal, 1);
     if (isBarrel) SetObstacle(false);
 }
 

@@ -16,6 +16,7 @@
 #include "game/play/RatAi.h"
 #include "game/play/RobotController.h"
 #include "game/state/SceneInstance.h"
+#include "game/world/QuestManager.h"
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -39,7 +40,7 @@ void MovementController::LoadSpeedData() {
     if (const PlayerData* player = play::CurrentPlayerData()) speed += player->playerData.speed.currentValue();
     if (const Robot* robot = play::EquippedRobot()) speed += robot->robotData.speed.CurrentValue();
     if (const BMData* market = play::CurrentBMData()) speed += market->bmUpgradeData.speed.CurrentValue();
-    // The quests' speed reward multiplies this once quests exist.
+    speed = QuestManager::WithSkillPercent(speed, QuestManager::eSkillsReward::speedBoost);
     if (play::IsFinite(speed)) maxSpeed = speed;
 }
 

@@ -28,6 +28,7 @@
 #include "game/state/SceneInstance.h"
 #include "game/state/services/HapticManager.h"
 #include "game/world/NarrativeManager.h"
+#include "game/world/QuestManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/RoutineHost.h"
 #include "library/core/TolvaneTools.h"
@@ -46,11 +47,12 @@ Robot* EquippedRobot() {
     return hub ? hub->LoadEquipedRobot() : nullptr;
 }
 
-// Player upgrade value plus item stat, plus the black-market boost when it is above 0, rounded half to even.
-float ComposeStat(float upgradeValue, float itemValue, float blackMarketValue) {
+// Player upgrade value plus item stat, plus the black-market boost when it is above 0, then the skill
+// percentage, rounded half to even.
+float ComposeStat(float upgradeValue, float itemValue, float blackMarketValue, QuestManager::eSkillsReward skill) {
     float a = upgradeValue + itemValue;
     if (blackMarketValue > 0) a += blackMarketValue;
-    return static_cast<float>(engine::Math::RoundToInt(a));
+    return static_cast<float>(engine::Math::RoundToInt(QuestManager::WithSkillPercent(a, skill)));
 }
 
 bool Has(const std::string& key) { return Prefs().HasKey(key); }
@@ -101,7 +103,7 @@ float PlayerStates::LoadHealth() const {
     const BMData* bm = hub->GetBMData();
     return ComposeStat(player ? player->playerData.maxHealth.currentValue() : 0,
                        robot ? robot->robotData.health.property.CurrentValue() : 0,
-                       bm ? bm->bmUpgradeData.health.CurrentValue() : 0);
+                       bm ? bm->bmUpgradeData.health.CurrentValue() : 0, QuestManager::eSkillsReward::healthBonus);
 }
 
 float PlayerStates::LoadShield() const {
@@ -112,7 +114,7 @@ float PlayerStates::LoadShield() const {
     const BMData* bm = hub->GetBMData();
     return ComposeStat(player ? player->playerData.shield.currentValue() : 0,
                        robot ? robot->robotData.shield.property.CurrentValue() : 0,
-                       bm ? bm->bmUpgradeData.shield.CurrentValue() : 0);
+                       bm ? bm->bmUpgradeData.shield.CurrentValue() : 0, QuestManager::eSkillsReward::shieldBonus);
 }
 
 bool PlayerStates::UseShield() const {

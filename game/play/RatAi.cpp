@@ -30,6 +30,7 @@
 #include "game/state/services/HapticManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/NarrativeManager.h"
+#include "game/world/QuestManager.h"
 
 using engine::Vector3;
 namespace Math = engine::Math;
@@ -520,6 +521,8 @@ int RatAi::ExperienceReward() const {
         if (bonus > 0) x += PercentOf(bonus, base);
     }
     if (Prefs().HasKey("PowerUpValuexp")) x += PercentOf(static_cast<float>(Prefs().GetInt("PowerUpValuexp")), base);
+    if (const int skill = QuestManager::SkillCount(QuestManager::eSkillsReward::xpBonus); skill != 0)
+        x += PercentOf(static_cast<float>(skill), base);
     if (Prefs().HasKey("DOUBLE_XP")) x *= 2;
     return x;
 }
@@ -552,6 +555,7 @@ void RatAi::RemoveRat() {
         Prefs().SetInt(key, kills);
         if (RatsManager* registry = RatsManager::Instance()) registry->CheckRatsChestQuest(type, kills);
     }
+    if (QuestManager* quests = QuestManager::Instance()) quests->UpdateQuestProgress(Quest::QuestType::KillRats, type, 1);
     isDead = true;
     OnRatDeath.Invoke(this);
     engine::Destroy(gameObject());

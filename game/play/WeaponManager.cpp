@@ -20,8 +20,11 @@
 #include "game/state/Prefs.h"
 #include "game/state/SceneInstance.h"
 #include "game/state/services/HapticManager.h"
+#include "game/world/QuestManager.h"
 
 namespace {
+
+using Skill = QuestManager::eSkillsReward;
 
 const BMData* BlackMarket() {
     const GameManager* hub = GameManager::Instance();
@@ -157,6 +160,8 @@ int WeaponManager::LoadNormalDamage() const {
     if (Prefs().HasKey("PowerUpValuedamage")) {
         a += base * static_cast<float>(Prefs().GetInt("PowerUpValuedamage", 0)) / 100;
     }
+    if (const int skill = QuestManager::SkillCount(Skill::damageBoost); skill != 0)
+        a += base * static_cast<float>(skill) / 100;
     return engine::Math::RoundToInt(a);
 }
 
@@ -172,6 +177,7 @@ int WeaponManager::LoadBurstDamage() const {
         const float value = bm->bmUpgradeData.damage.CurrentValue();
         if (value > 0) a *= 1 + value / 100;
     }
+    a = QuestManager::WithSkillPercent(a, Skill::damageBoost);
     return engine::Math::RoundToInt(a);
 }
 
@@ -228,12 +234,14 @@ void WeaponManager::ShootProjectile(const engine::Vector3& offset, size_t target
     if (weapondata.canUpgradePush) shot->pushForce = direction * weapondata.push.CurrentValue();
     const BMData* bm = BlackMarket();
     const float rate = bm ? bm->bmUpgradeData.criticDamageRate.CurrentValue() : 0.0f;
-    if (rate > 0) {
-        const float chance = rate;
+    const int skillRate = QuestManager::SkillCount(Skill::criticDamRateBoost);
+    if (rate > 0 || skillRate > 0) {
+        const float chance = rate + static_cast<float>(skillRate);
         if (chance >= random.Range(0.0f, criticalRoll)) {
             engine::Log::Info("Action executed with " + FloatText(chance) + "% chance.");
             shot->isCritical = true;
-            shot->damage *= bm->bmUpgradeData.criticDamage.CurrentValue();
+            shot->damage *= (bm ? bm->bmUpgradeData.criticDamage.CurrentValue() : 0.0f) +
+                            static_cast<float>(QuestManager::SkillCount(Skill::criticDamBoost)) / 10;
         }
     }
 }

@@ -21,6 +21,7 @@
 #include "game/world/DroppableResource.h"
 #include "game/world/PayPoint.h"
 #include "game/world/ProgressStats.h"
+#include "game/world/QuestManager.h"
 #include "game/play/Pool.h"
 #include "game/state/services/HapticManager.h"
 #include "library/core/BehaviourExtensions.h"
@@ -74,6 +75,22 @@ void NotifyStockFull(const engine::Color& color) {
         n->ShowNotification(Localization::GetText(stockFullKey, Localization::defaultTable), color);
 }
 
+// The wallet's quest reports, by kind.
+void ReportQuestProgress(ResourceType type, float amount) {
+    QuestManager* quests = QuestManager::Instance();
+    if (!quests) return;
+    using QT = Quest::QuestType;
+    switch (type) {
+        case ResourceType::money: quests->UpdateQuestProgress(QT::CollectDollar, eRat::Base_Normal, amount); break;
+        case ResourceType::screws: quests->UpdateQuestProgress(QT::CollectScrew, eRat::Base_Normal, amount); break;
+        case ResourceType::gems: quests->OnGemsCollected(amount); break;
+        case ResourceType::meat: quests->UpdateQuestProgress(QT::CollectMeat, eRat::Base_Normal, amount); break;
+        case ResourceType::crystal: quests->UpdateQuestProgress(QT::CollectCrystals, eRat::Base_Normal, amount); break;
+        case ResourceType::claws: quests->UpdateQuestProgress(QT::CollectClaws, eRat::Base_Normal, amount); break;
+        default: break;
+    }
+}
+
 }  // namespace
 
 void ResourcesManager::Awake() {
@@ -95,6 +112,7 @@ void ResourcesManager::AddRessources(ResourceType type, float amount) {
     const std::string& unlockedKey = UnlockedKey(type);
     if (!Prefs().HasKey(unlockedKey)) Prefs().SetInt(unlockedKey, 1);
     UpdateText(type);
+    ReportQuestProgress(type, amount);
     if (type == ResourceType::meat) {
         if (UIManager* hub = UIManager::Instance()) hub->CheckIfUpgradesAvailable();
     }

@@ -1,6 +1,7 @@
 #include "game/ui/PlayerUpgradeManager.h"
 
 #include <array>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "game/play/AttackRange.h"
@@ -20,6 +21,7 @@
 #include "game/state/services/TolvaneAnalytics.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
+#include "game/world/QuestManager.h"
 
 using UpgradeType = PlayerUpgradePropertyPanel::UpgradeType;
 
@@ -58,6 +60,22 @@ void SetSprite(const engine::Handle<engine::Image>& image, const std::string& sp
 
 void SetInteractable(const engine::Handle<engine::Button>& button, bool on) {
     if (engine::Button* b = button.Get()) b->interactable = on;
+}
+
+std::optional<Quest::QuestType> QuestKind(UpgradeType type) {
+    using QT = Quest::QuestType;
+    switch (type) {
+        case UpgradeType::damage: return QT::UpgradePlayerDamage;
+        case UpgradeType::speed: return QT::UpgradePlayerMaxSpeed;
+        case UpgradeType::multipleTarget: return QT::UpgradePlayerGroupAttack;
+        case UpgradeType::attackRadius: return QT::UpgradePlayerAttackRadius;
+        case UpgradeType::capacity: return QT::UpgradePlayerCapacity;
+        case UpgradeType::maxHealth: return QT::UpgradePlayerMaxHealth;
+        case UpgradeType::healthRegeneration: return QT::UpgradePlayerHealthRegeneration;
+        case UpgradeType::shield: return QT::UpgradePlayerMaxShield;
+        case UpgradeType::shieldRegeneration: return QT::UpgradePlayerShieldRegeneration;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -246,6 +264,8 @@ bool PlayerUpgradePropertyPanel::PerformUpgrade(UpgradeProperty& p, hoplark::HLF
     else p.SetCurrentLevel(level + 1);
     ApplyEffect();
     if (type == UpgradeType::damage && !Prefs().HasKey(tutoUpgradeKey)) Prefs().SetInt(tutoUpgradeKey, 1);
+    if (QuestManager* quests = QuestManager::Instance(); quests && QuestKind(type))
+        quests->UpdateQuestProgress(*QuestKind(type), eRat::Base_Normal, 1);
     return true;
 }
 

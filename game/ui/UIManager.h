@@ -25,6 +25,7 @@ class FarmManager;
 class BMManager;
 class MRManager;
 struct ExchangerResource;
+class Quest;
 
 // The interface hub: every menu of the main scene opens and closes through it, pausing and resuming
 // play, and other code shows its pop-ups, notices and the gift chest through it. A menu is visible only
@@ -251,6 +252,8 @@ public:
     void ReceiveGiftChest(bool success);
     // A species' kill count reached a rats-chest stage: its first kill (discovered) or a later one.
     void ShowRatNotif(eRat rat, bool ratDiscover);
+    // A quest was activated (newQuest) or completed: the notice with its icon, and the skills alert dot.
+    void ShowQuestSkillsNotif(const Quest& quest, bool newQuest);
     // Seconds of the animator's clip of that name; -1 when there is none.
     static float GetAnimationClipLength(const engine::Animator* animator, const std::string& clipName);
     const PopUpQueue& popUps() const { return popUpQueue; }

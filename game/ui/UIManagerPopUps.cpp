@@ -13,6 +13,7 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
+#include "game/world/Quest.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
 
@@ -178,6 +179,15 @@ void UIManager::ShowRatNotif(eRat rat, bool ratDiscover) {
     const RatsManager* rats = RatsManager::Instance();
     PlayNotif(RatNotif, RatNotifIcon.Get(), rats ? rats->GetRatIcon(rat) : SpriteRef{});
     SetActive(NotifRatAlert, true);
+}
+
+void UIManager::ShowQuestSkillsNotif(const Quest& quest, bool newQuest) {
+    if (engine::Text* text = QuestNotifText.Get())
+        text->SetText(Localization::GetText(newQuest ? "SKILLS_NOTIF__1" : "SKILLS_NOTIF__3", "LocalizationTable"));
+    if (engine::GameObject* notif = QuestSkillNotif.Get())
+        if (auto* image = notif->GetComponent<engine::Image>()) image->color = newQuest ? questUnlockedColor : questCompletedColor;
+    SetActive(NotifSkillsAlert, true);
+    PlayNotif(QuestSkillNotif, QuestSkillNotifIcon.Get(), quest.QuestImage);
 }
 
 void UIManager::PlayNotif(const Object& notif, engine::Image* icon, const SpriteRef& sprite) {

@@ -18,6 +18,7 @@
 #include "game/state/services/HapticManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/ProgressStats.h"
+#include "game/world/QuestManager.h"
 
 namespace {
 
@@ -290,4 +291,9 @@ void CollectableItem::OnTriggerEnter(engine::Collider& other) {
 void CollectableItem::OnItemCollected(ItemsManager::CollectableItemType item) {
     Prefs().SetInt(UnlockedKey(item), 1);
     if (UIManager* ui = UIManager::Instance()) ui->CheckUnlockableUI(false);
+    if (item != ItemsManager::CollectableItemType::Skill) return;
+    if (QuestManager* quests = QuestManager::Instance()) {
+        quests->ActivateRandomQuest();
+        quests->InvokeRepeatingQuest();
+    }
 }

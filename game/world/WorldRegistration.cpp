@@ -9,6 +9,7 @@
 #include "game/world/Collectables.h"
 #include "game/world/DroppableResource.h"
 #include "game/world/NarrativeManager.h"
+#include "game/world/QuestManager.h"
 #include "game/world/SafeZone.h"
 #include "game/world/SafeZoneUnlock.h"
 #include "game/world/ZoneWallDestroy.h"
@@ -30,6 +31,7 @@ void RegisterWorldComponents() {
     r.Register<AreaManager>("AreaManager");
     r.Register<ZoneWallDestroy>("ZoneWallDestroy");
     r.Register<NarrativeManager>("NarrativeManager");
+    r.Register<QuestManager>("QuestManager");
     r.Register<ZoneTrigger>("ZoneTrigger");
     r.Register<UpgradeShopTrigger>("UpgradeShopTrigger");
     r.Register<FarmManager>("FarmManager");
