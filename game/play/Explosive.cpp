@@ -9,6 +9,8 @@
 #include "game/play/DamageArea.h"
 #include "game/state/Prefs.h"
 #include "game/state/services/HapticManager.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
 #include "game/world/NarrativeManager.h"
 #include "game/world/QuestManager.h"
 
@@ -98,6 +100,10 @@ void Explosive::Explode() {
     if (QuestManager* quests = QuestManager::Instance())
         quests->UpdateQuestProgress(isBarrel ? Quest::QuestType::ExplodeBarels : Quest::QuestType::ExplodeMines,
                                     eRat::Base_Normal, 1);
+    if (MissionManager* missions = MissionManager::Instance()) {
+        if (isLandMine) missions->MissionStep(MissionIds::mines15, 1);
+        if (isBarrel) missions->MissionStep(MissionIds::barrils20, 1);
+    }
     if (isBarrel) SetObstacle(false);
 }
 

@@ -29,6 +29,8 @@
 #include "game/state/RessourcesData.h"
 #include "game/state/services/HapticManager.h"
 #include "game/ui/UIManager.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
 #include "game/world/NarrativeManager.h"
 #include "game/world/QuestManager.h"
 
@@ -79,20 +81,21 @@ std::optional<eRat> eRatFromName(std::string_view name) {
 }
 
 std::span<const std::string_view> RatAi::MissionIds(eRat rat) {
-    static constexpr std::string_view base[] = {"ratbase15"};
-    static constexpr std::string_view baseRare[] = {"ratbaserare2"};
-    static constexpr std::string_view baseSuperRare[] = {"ratbasesuperrare2"};
-    static constexpr std::string_view attack[] = {"ratattack20"};
-    static constexpr std::string_view attackImprove[] = {"ratattackimprove15"};
-    static constexpr std::string_view attackRare[] = {"ratattckrare"};
-    static constexpr std::string_view z1[] = {"ratZ1base15", "rat10melee1"};
-    static constexpr std::string_view z1Improve[] = {"ratZ1improve15", "rat5melee2", "rat15melee2", "rat20melee2"};
-    static constexpr std::string_view z1Rare[] = {"ratZ1rare5"};
-    static constexpr std::string_view z2[] = {"ratZ2base15"};
-    static constexpr std::string_view z2Improve[] = {"ratZ2improve15"};
-    static constexpr std::string_view z2Rare[] = {"ratZ2rare15"};
-    static constexpr std::string_view shooter[] = {"ratshooter15"};
-    static constexpr std::string_view bomber[] = {"ratbomber15"};
+    using namespace ::MissionIds;
+    static constexpr std::string_view base[] = {ratbase15};
+    static constexpr std::string_view baseRare[] = {ratbaserare2};
+    static constexpr std::string_view baseSuperRare[] = {ratbasesuperrare2};
+    static constexpr std::string_view attack[] = {ratattack20};
+    static constexpr std::string_view attackImprove[] = {ratattackimprove15};
+    static constexpr std::string_view attackRare[] = {ratattckrare};
+    static constexpr std::string_view z1[] = {ratZ1base15, rat10melee1};
+    static constexpr std::string_view z1Improve[] = {ratZ1improve15, rat5melee2, rat15melee2, rat20melee2};
+    static constexpr std::string_view z1Rare[] = {ratZ1rare5};
+    static constexpr std::string_view z2[] = {ratZ2base15};
+    static constexpr std::string_view z2Improve[] = {ratZ2improve15};
+    static constexpr std::string_view z2Rare[] = {ratZ2rare15};
+    static constexpr std::string_view shooter[] = {ratshooter15};
+    static constexpr std::string_view bomber[] = {ratbomber15};
     switch (rat) {
         case eRat::Base_Normal: return base;
         case eRat::Base_Rare: return baseRare;
@@ -511,6 +514,8 @@ void RatAi::Die() {
         if (!ItemsManager::isItemUnlocked(line.item)) SpawnDrop(line.prefab);
 
     RemoveRat();
+    if (MissionManager* missions = MissionManager::Instance())
+        for (std::string_view id : MissionIds(type)) missions->MissionStep(id, 1);
 }
 
 int RatAi::ExperienceReward() const {

@@ -9,6 +9,8 @@
 #include "game/state/Prefs.h"
 #include "game/state/services/TolvaneAnalytics.h"
 #include "game/ui/UIManager.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
 #include "game/world/NarrativeManager.h"
 #include "hoplark/HLAnalytics.h"
 
@@ -47,6 +49,11 @@ void LevelManager::FetchData() {
     if (!gameData) return;
     currentLevel = gameData->CurrentLevel();
     currentXP = gameData->CurrentXPAmount();
+    ReportLevelMission();
+}
+
+void LevelManager::ReportLevelMission() const {
+    if (MissionManager* missions = MissionManager::Instance()) missions->MissionStep(MissionIds::Level(currentLevel + 1), 1);
 }
 
 void LevelManager::IncreaseXP(int amount) {
@@ -61,6 +68,7 @@ void LevelManager::IncreaseXP(int amount) {
         if (!Prefs().HasKey(keepXpKey)) currentXP -= threshold;
         ++currentLevel;
         OpenNextArea();
+        ReportLevelMission();
         const std::string shown = std::to_string(currentLevel + 1);
         TolvaneAnalytics::CustomEvent("Player Level", static_cast<float>(currentLevel + 1));
         TolvaneAnalytics::CustomEvent("Player Level " + shown, 0);

@@ -46,4 +46,6 @@ private:
     int LevelCount() const;
     // The main area the new level opens, through the director's cut-scene (a boss portal's when it has a boss).
     void OpenNextArea() const;
+    // Mission step "level" + the displayed level.
+    void ReportLevelMission() const;
 };

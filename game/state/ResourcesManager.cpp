@@ -19,6 +19,8 @@
 #include "game/ui/UIManager.h"
 #include "game/world/Collectables.h"
 #include "game/world/DroppableResource.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
 #include "game/world/PayPoint.h"
 #include "game/world/ProgressStats.h"
 #include "game/world/QuestManager.h"
@@ -113,8 +115,19 @@ void ResourcesManager::AddRessources(ResourceType type, float amount) {
     if (!Prefs().HasKey(unlockedKey)) Prefs().SetInt(unlockedKey, 1);
     UpdateText(type);
     ReportQuestProgress(type, amount);
+    MissionManager* missions = MissionManager::Instance();
+    const int whole = engine::Math::TruncToInt(amount);
+    if (type == ResourceType::gems && missions) missions->MissionStep(MissionIds::collect50gems, whole);
     if (type == ResourceType::meat) {
+        if (missions) {
+            missions->MissionStep(MissionIds::meat500, whole);
+            missions->MissionStep(MissionIds::meat10k, whole);
+        }
         if (UIManager* hub = UIManager::Instance()) hub->CheckIfUpgradesAvailable();
+    }
+    if (type == ResourceType::claws && missions) {
+        missions->MissionStep(MissionIds::claws5, whole);
+        missions->MissionStep(MissionIds::claws50, whole);
     }
     if (type == ResourceType::xp) {
         if (LevelManager* level = LevelManager::Instance()) level->IncreaseXP(engine::Math::TruncToInt(amount));

@@ -22,6 +22,8 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
 #include "game/world/QuestManager.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
 
 using UpgradeType = PlayerUpgradePropertyPanel::UpgradeType;
 
@@ -262,11 +264,28 @@ bool PlayerUpgradePropertyPanel::PerformUpgrade(UpgradeProperty& p, hoplark::HLF
     fields["Cost"] = FloatText(cost);
     if (PlayerData* data = _playerData.Get()) data->UpgradeProperty(p);
     else p.SetCurrentLevel(level + 1);
+    ReportMissionSteps();
     ApplyEffect();
     if (type == UpgradeType::damage && !Prefs().HasKey(tutoUpgradeKey)) Prefs().SetInt(tutoUpgradeKey, 1);
     if (QuestManager* quests = QuestManager::Instance(); quests && QuestKind(type))
         quests->UpdateQuestProgress(*QuestKind(type), eRat::Base_Normal, 1);
     return true;
+}
+
+void PlayerUpgradePropertyPanel::ReportMissionSteps() const {
+    MissionManager* missions = MissionManager::Instance();
+    if (!missions) return;
+    switch (type) {
+        case UpgradeType::damage:
+            missions->MissionStep(MissionIds::upgrade10, 1);
+            missions->MissionStep(MissionIds::upgrade15, 1);
+            break;
+        case UpgradeType::speed: missions->MissionStep(MissionIds::upgradespeed10, 1); break;
+        case UpgradeType::multipleTarget: missions->MissionStep(MissionIds::upgradegroupattack, 1); break;
+        case UpgradeType::maxHealth: missions->MissionStep(MissionIds::upgradehealth5, 1); break;
+        case UpgradeType::shield: missions->MissionStep(MissionIds::shield10, 1); break;
+        default: break;
+    }
 }
 
 void PlayerUpgradePropertyPanel::ApplyEffect() {

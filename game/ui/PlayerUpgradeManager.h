@@ -92,6 +92,7 @@ private:
     // After the press's bounce: pays, applies, reports and refreshes the menu.
     void Bought();
     std::string Describe(const UpgradeProperty& property) const;
+    void ReportMissionSteps() const;
     void ApplyEffect();
 };
 

@@ -16,6 +16,8 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/state/services/TolvaneAnalytics.h"
 #include "game/world/AreaManager.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
 #include "game/world/NarrativeManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
@@ -161,6 +163,10 @@ void Area::UnlockArea() {
                     if (NarrativeManager* director = NarrativeManager::Instance()) director->CheckStep();
                 },
                 narrativeDelay);
+    }
+    if (MissionManager* missions = MissionManager::Instance()) {
+        missions->MissionStep(MissionIds::nextzone1, 1);
+        missions->MissionStep(MissionIds::nextzone2, 1);
     }
 
     Each(SafeZone, [](engine::GameObject& zone) { zone.SetActive(true); });

@@ -8,6 +8,9 @@
 #include "game/world/ArrowSafeZone.h"
 #include "game/world/Collectables.h"
 #include "game/world/DroppableResource.h"
+#include "game/world/Mission.h"
+#include "game/world/MissionManager.h"
+#include "game/world/MissionObject.h"
 #include "game/world/NarrativeManager.h"
 #include "game/world/QuestManager.h"
 #include "game/world/SafeZone.h"
@@ -35,4 +38,7 @@ void RegisterWorldComponents() {
     r.Register<ZoneTrigger>("ZoneTrigger");
     r.Register<UpgradeShopTrigger>("UpgradeShopTrigger");
     r.Register<FarmManager>("FarmManager");
+    r.Register<MissionManager>("MissionManager");
+    r.Register<MissionObject>("MissionObject");
+    engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData");
 }
