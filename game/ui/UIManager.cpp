@@ -21,6 +21,7 @@
 #include "game/ui/FarmUpgradeManager.h"
 #include "game/ui/MRManager.h"
 #include "game/ui/MRUpgradeManager.h"
+#include "game/ui/ExchangerManager.h"
 #include "game/ui/RatingPrompt.h"
 #include "game/world/FarmManager.h"
 #include "game/world/NarrativeManager.h"
@@ -144,8 +145,14 @@ void UIManager::MenuStep(const Object& menu, bool activeSelf) {
 }
 
 void UIManager::ActivateExchangerMenu(bool activeSelf, const std::vector<ExchangerResource>& exchangerToActivate) {
-    (void)exchangerToActivate;
     MenuStep(ExchangerMenu, activeSelf);
+    if (ExchangerManager* menu = ExchangerMenu ? ExchangerMenu->GetComponent<ExchangerManager>() : nullptr) {
+        menu->UpdateData();
+        if (activeSelf) {
+            menu->exchangerToActivate = exchangerToActivate;
+            menu->UpdateData();
+        }
+    }
     if (!activeSelf) Save();
 }
 

@@ -6,6 +6,8 @@
 #include "game/ui/FarmUpgradeManager.h"
 #include "game/ui/MRManager.h"
 #include "game/ui/MRUpgradeManager.h"
+#include "game/ui/ExchangeCard.h"
+#include "game/ui/ExchangerManager.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/ResourceObjectUI.h"
 #include "game/ui/RessourcesButton.h"
@@ -34,4 +36,7 @@ void RegisterMenuComponents() {
     r.Register<MRUpgradePropertyPanel>("MRUpgradePropertyPanel");
     r.Register<FarmUpgradeManager>("FarmUpgradeManager");
     r.Register<FarmUpgradePropertyPanel>("FarmUpgradePropertyPanel");
+    r.Register<ExchangerManager>("ExchangerManager");
+    r.Register<ExchangerPropertyPanel>("ExchangerPropertyPanel");
+    r.Register<ExchangeCard>("ExchangeCard");
 }

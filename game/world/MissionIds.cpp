@@ -8,15 +8,13 @@ namespace MissionIds {
 
 namespace {
 constexpr std::array fixed{
-    ratbase15,     ratbaserare2,   ratbasesuperrare2, ratattack20,      ratattackimprove15, ratattckrare,
-    ratZ1base15,   rat10melee1,    ratZ1improve15,    rat5melee2,       rat15melee2,        rat20melee2,
-    ratZ1rare5,    ratZ2base15,    ratZ2improve15,    ratZ2rare15,      ratshooter15,       ratbomber15,
-    collect50gems, meat500,        meat10k,           claws5,           claws50,            farm500,
-    farm5k,        upgrade10,      upgrade15,         upgradespeed10,   upgradegroupattack, upgradehealth5,
-    shield10,      buyrobot2,      buyrobot3,         buyrobot4,        shotgun,            riffle,
-    flamethrower,  laser,          machinegun,        minirobotattack1, nextzone1,          nextzone2,
-    box15,         fences50,       mines15,           barrils20,        booster,            terminal1,
-    terminal2,     terminal3,      terminal4,
+    ratbase15,     ratbaserare2,       ratbasesuperrare2, ratattack20,    ratattackimprove15, ratattckrare,
+    ratZ1base15,   rat10melee1,        ratZ1improve15,    rat5melee2,     rat15melee2,        rat20melee2,
+    ratZ1rare5,    ratZ2base15,        ratZ2improve15,    ratZ2rare15,    ratshooter15,       ratbomber15,
+    collect50gems, meat500,            meat10k,           claws5,         claws50,            upgrade10,
+    upgrade15,     upgradespeed10,     upgradegroupattack, upgradehealth5, shield10,          buyrobot2,
+    buyrobot3,     buyrobot4,          shotgun,           riffle,         flamethrower,
+    minirobotattack1,   nextzone1,         nextzone2,      mines15,            barrils20,
 };
 }  // namespace
 

@@ -4,7 +4,8 @@
 #include <string_view>
 
 // Every progress id the game reports to the missions, in one place: senders use these constants and
-// the content check refuses a chain waiting for any other id, since it would never advance.
+// the content check refuses a chain waiting for any other id, since it would never advance. Code that
+// starts reporting a new id adds it here (and to Fixed()).
 namespace MissionIds {
 
 // Enemy kills, by species (see RatAi::MissionIds).
@@ -27,14 +28,12 @@ inline constexpr std::string_view ratZ2rare15 = "ratZ2rare15";
 inline constexpr std::string_view ratshooter15 = "ratshooter15";
 inline constexpr std::string_view ratbomber15 = "ratbomber15";
 
-// The wallet (amount = the whole amount added) and the farms (the claimed stock).
+// The wallet (amount = the whole amount added).
 inline constexpr std::string_view collect50gems = "collect50gems";
 inline constexpr std::string_view meat500 = "meat500";
 inline constexpr std::string_view meat10k = "meat10k";
 inline constexpr std::string_view claws5 = "claws5";
 inline constexpr std::string_view claws50 = "claws50";
-inline constexpr std::string_view farm500 = "farm500";
-inline constexpr std::string_view farm5k = "farm5k";
 
 // Player upgrades.
 inline constexpr std::string_view upgrade10 = "upgrade10";
@@ -44,29 +43,20 @@ inline constexpr std::string_view upgradegroupattack = "upgradegroupattack";
 inline constexpr std::string_view upgradehealth5 = "upgradehealth5";
 inline constexpr std::string_view shield10 = "shield10";
 
-// Items equipped or taken from the shops.
+// Items equipped or taken from the shops (the first chain also catches up on owned ones).
 inline constexpr std::string_view buyrobot2 = "buyrobot2";
 inline constexpr std::string_view buyrobot3 = "buyrobot3";
 inline constexpr std::string_view buyrobot4 = "buyrobot4";
 inline constexpr std::string_view shotgun = "shotgun";
 inline constexpr std::string_view riffle = "riffle";
 inline constexpr std::string_view flamethrower = "flamethrower";
-inline constexpr std::string_view laser = "laser";
-inline constexpr std::string_view machinegun = "machinegun";
 inline constexpr std::string_view minirobotattack1 = "minirobotattack1";
 
-// The world.
+// The world: area openings and explosions.
 inline constexpr std::string_view nextzone1 = "nextzone1";
 inline constexpr std::string_view nextzone2 = "nextzone2";
-inline constexpr std::string_view box15 = "box15";
-inline constexpr std::string_view fences50 = "50fences";
 inline constexpr std::string_view mines15 = "15mines";
 inline constexpr std::string_view barrils20 = "20barrils";
-inline constexpr std::string_view booster = "booster";
-inline constexpr std::string_view terminal1 = "terminal1";
-inline constexpr std::string_view terminal2 = "terminal2";
-inline constexpr std::string_view terminal3 = "terminal3";
-inline constexpr std::string_view terminal4 = "terminal4";
 
 // "level" + the displayed level, sent at each level-up and at every start; levels run 1..maxLevel.
 inline constexpr std::string_view levelPrefix = "level";

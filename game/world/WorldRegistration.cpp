@@ -13,6 +13,7 @@
 #include "game/world/MissionObject.h"
 #include "game/world/NarrativeManager.h"
 #include "game/world/QuestManager.h"
+#include "game/world/QuestButton.h"
 #include "game/world/SafeZone.h"
 #include "game/world/SafeZoneUnlock.h"
 #include "game/world/ZoneWallDestroy.h"
@@ -40,5 +41,6 @@ void RegisterWorldComponents() {
     r.Register<FarmManager>("FarmManager");
     r.Register<MissionManager>("MissionManager");
     r.Register<MissionObject>("MissionObject");
+    r.Register<QuestButton>("QuestButton");
     engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData");
 }

@@ -150,8 +150,8 @@ TEST(MissionIdList, NamesEveryIdTheGameSendsAndNothingElse) {
         bool sent;
     };
     const Case cases[] = {
-        {"ratbase15", true},    {"rat15melee2", true}, {"50fences", true},  {"20barrils", true},
-        {"terminal4", true},    {"level1", true},      {"level13", true},   {"level14", false},
+        {"ratbase15", true},    {"rat15melee2", true}, {"15mines", true},   {"20barrils", true},
+        {"shotgun", true},      {"level1", true},      {"level13", true},   {"level14", false},
         {"level0", false},      {"level07", false},    {"level", false},    {"level3x", false},
         {"ratbase16", false},   {"", false},           {"Shotgun", false},  {"meat10K", false},
     };
@@ -168,14 +168,14 @@ TEST(MissionIdList, ContentCheckRefusesAChainThatCouldNeverAdvance) {
         Mission mission;
         const char* error;  // nullptr: accepted
     };
-    Mission noKey = Goal("box15", 1);
+    Mission noKey = Goal("20barrils", 1);
     noKey.key.clear();
     const Case cases[] = {
         {"a sent id", Goal("meat500", 500), nullptr},
         {"a level id", Goal("level5", 1), nullptr},
         {"an id nobody sends", Goal("kill15rats", 15), "missions[0].id"},
         {"a level past the table", Goal("level20", 1), "missions[0].id"},
-        {"a goal of 0", Goal("box15", 0), "amountMissionRequired"},
+        {"a goal of 0", Goal("20barrils", 0), "amountMissionRequired"},
         {"no text key", noKey, "key"},
     };
     for (const Case& c : cases) {
