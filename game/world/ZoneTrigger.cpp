@@ -6,10 +6,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/state/Prefs.h"
+#include "game/state/ResourcesManager.h"
 #include "game/ui/BMManager.h"
 #include "game/ui/MRManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/FarmManager.h"
+#include "game/world/MissionManager.h"
+#include "game/world/MissionObject.h"
 
 std::string_view ZoneTrigger::TypeName(ZoneType type) {
     switch (type) {
@@ -27,6 +30,16 @@ std::string_view ZoneTrigger::TypeName(ZoneType type) {
 
 void ZoneTrigger::ShowGauge(bool shown) const {
     if (engine::GameObject* gauge = ProgressImage.Get()) gauge->SetActive(shown);
+}
+
+void ZoneTrigger::Start() {
+    // An exchanger pad shows what its first offer takes and gives.
+    const ResourcesManager* wallet = ResourcesManager::Instance();
+    if (zoneType != ZoneType::Exchanger || exchangerToActivate.empty() || !wallet || !wallet->data) return;
+    if (engine::Image* icon = ResourceToExchangeIcon.Get())
+        icon->sprite = wallet->data->GetIcon(exchangerToActivate.front().ressourceToExchange);
+    if (engine::Image* icon = ResourceToReceiveIcon.Get())
+        icon->sprite = wallet->data->GetIcon(exchangerToActivate.front().ressourceToRecieve);
 }
 
 void ZoneTrigger::OnTriggerEnter(engine::Collider& other) {
@@ -59,10 +72,12 @@ void ZoneTrigger::ActivateTrigger() {
     switch (zoneType) {
         case ZoneType::Quest:
             engine::Log::Info("Open Quest menu");
-            Prefs().SetInt("MissionUnlock" + std::to_string(missionSystemIndex), 1);
+            Prefs().SetInt(MissionObject::UnlockKey(missionSystemIndex), 1);
+            if (MissionManager* missions = MissionManager::Instance()) missions->EnterSafeZone(missionSystemIndex);
             break;
         case ZoneType::Exchanger:
             engine::Log::Info("Open Exchanger menu");
+            if (hub) hub->ActivateExchangerMenu(true, exchangerToActivate);
             break;
         case ZoneType::Farm:
             engine::Log::Info("Open Farm menu");

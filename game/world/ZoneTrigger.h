@@ -1,11 +1,13 @@
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/physics/Collider.h"
 #include "engine/ui/Graphic.h"
 #include "game/ui/BMManager.h"
+#include "game/ui/ExchangerResource.h"
 #include "game/ui/MRManager.h"
 #include "game/world/FarmManager.h"
 
@@ -27,6 +29,7 @@ public:
 
     ZoneType zoneType = ZoneType::Quest;
     engine::Handle<FarmManager> farmManager;
+    std::vector<ExchangerResource> exchangerToActivate;  // the offers of an Exchanger pad
     engine::Handle<engine::Image> ResourceToExchangeIcon, ResourceToReceiveIcon;
     engine::Handle<BMManager> bmManager;
     engine::Handle<MRManager> mrManager;
@@ -42,6 +45,7 @@ public:
     void Reflect(V& v) {
         v("zoneType", zoneType);
         v("farmManager", farmManager);
+        v("exchangerToActivate", exchangerToActivate);
         v("ResourceToExchangeIcon", ResourceToExchangeIcon);
         v("ResourceToReceiveIcon", ResourceToReceiveIcon);
         v("bmManager", bmManager);
@@ -57,6 +61,7 @@ public:
 
     bool showMissionIdex() const { return zoneType == ZoneType::Quest || zoneType == ZoneType::ControlPanel; }
 
+    void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
