@@ -12,6 +12,7 @@
 #include "game/state/services/TolvaneAnalytics.h"
 #include "game/world/MissionIds.h"
 #include "game/world/MissionManager.h"
+#include "game/world/QuestManager.h"
 
 namespace {
 
@@ -179,6 +180,8 @@ void MissionObject::MissionFinished() {
     HapticManager::Haptic(HapticTypes::Success);
     Prefs().SetInt(CompletedKey(missionIndex), 1);
     ShowFinished();
+    if (QuestManager* quests = QuestManager::Instance())
+        quests->UpdateQuestProgress(Quest::QuestType::CompleteRobotQuest, eRat::Base_Normal, 1);
 }
 
 void MissionObject::ShowFinished() {
