@@ -106,26 +106,39 @@ void Text::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, floa
     const Color c = DrawColor(alpha);
     const float runAlpha = tint.a * alpha;
     if (c.a <= 0 && rich.runs.empty()) return;
+    if (shadowColor.a > 0) {
+        UiDrawCommand& shadow = out.emplace_back(base);
+        FillText(shadow, rich.plain);
+        shadow.color = Scaled(shadowColor, color.a * tint.a * alpha);
+        shadow.rect.x += shadowDistance.x;
+        shadow.rect.y += shadowDistance.y;
+    }
     UiDrawCommand& cmd = out.emplace_back(base);
-    cmd.kind = UiDrawKind::Text;
+    FillText(cmd, rich.plain);
     cmd.color = c;
-    cmd.text = rich.plain;
-    cmd.colorRuns.clear();
     for (const UiColorRun& run : rich.runs) {
         // Tag colours keep their own alpha, faded with the text and its groups.
         const Color rc{run.color.r * tint.r, run.color.g * tint.g, run.color.b * tint.b, run.color.a * color.a};
         cmd.colorRuns.push_back({run.start, Scaled(rc, runAlpha)});
     }
+    if (enableVertexGradient) {
+        cmd.gradient = true;
+        cmd.gradientCorners = {colorGradient.topLeft, colorGradient.topRight, colorGradient.bottomLeft,
+                               colorGradient.bottomRight};
+    }
+}
+
+void Text::FillText(UiDrawCommand& cmd, const std::string& plain) const {
+    cmd.kind = UiDrawKind::Text;
+    cmd.text = plain;
+    cmd.colorRuns.clear();
     cmd.fontSize = size;
     const int a = static_cast<int>(alignment);
     cmd.hAlign = static_cast<UiHAlign>(std::clamp(a % 3, 0, 2));
     cmd.vAlign = static_cast<UiVAlign>(std::clamp(a / 3, 0, 2));
     cmd.wrap = wrap;
     cmd.font = fontName;
-    cmd.gradient = enableVertexGradient;
-    if (enableVertexGradient)
-        cmd.gradientCorners = {colorGradient.topLeft, colorGradient.topRight, colorGradient.bottomLeft,
-                               colorGradient.bottomRight};
+    cmd.gradient = false;
 }
 
 }  // namespace engine

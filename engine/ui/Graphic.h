@@ -92,6 +92,9 @@ public:
     bool wrap = true;
     bool enableVertexGradient = false;
     VertexGradient colorGradient;
+    // A copy of the glyphs drawn first, offset in local units (y up), in one colour; none while transparent.
+    Color shadowColor{0, 0, 0, 0};
+    Vector2 shadowDistance{1, -1};
 
     template <class V>
     void Reflect(V& v) {
@@ -104,6 +107,8 @@ public:
         v("font", fontName);
         v("enableVertexGradient", enableVertexGradient);
         v("colorGradient", colorGradient);
+        v("shadowColor", shadowColor);
+        v("shadowDistance", shadowDistance);
     }
 
     // What the natural size reads; a change lays the canvas out again when a layout measures this text.
@@ -131,6 +136,7 @@ public:
     void Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, float alpha) override;
 
 private:
+    void FillText(UiDrawCommand& cmd, const std::string& plain) const;
     template <class T>
     void Measured(T& field, const T& value) {
         if (field == value) return;

@@ -141,6 +141,36 @@ TEST_F(Widgets, ATextHandsItsFontAndGradientToTheRendererAndAFontChangeRelaysIt)
     EXPECT_GT(ui->layoutCount(), layouts);
 }
 
+// The shadow is the text itself drawn again beneath it, so it always reads what the text reads.
+TEST_F(Widgets, ATextShadowFollowsTheTextBeneathItInOneFadedColour) {
+    GameObject* panel = Widget("Panel");
+    panel->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    Text* t = Widget("Xp", panel)->AddComponent<Text>();
+    t->SetText("<color=#FFD700>3</color>/6");
+    t->enableVertexGradient = true;
+    t->shadowColor = {0, 0, 0, 0.6f};
+    t->shadowDistance = {2, -3};
+    auto commands = ui->BuildDrawLists()[0].commands;
+    ASSERT_EQ(commands.size(), 2u);
+    const UiDrawCommand& shadow = commands[0];
+    const UiDrawCommand& text = commands[1];
+    EXPECT_EQ(shadow.text, "3/6");
+    EXPECT_TRUE(shadow.colorRuns.empty()) << "one colour, whatever the tags";
+    EXPECT_FALSE(shadow.gradient);
+    EXPECT_FLOAT_EQ(shadow.color.a, 0.6f * 0.5f);
+    EXPECT_FLOAT_EQ(shadow.rect.x, text.rect.x + 2);
+    EXPECT_FLOAT_EQ(shadow.rect.y, text.rect.y - 3);
+    EXPECT_EQ(text.colorRuns.size(), 2u);
+    EXPECT_TRUE(text.gradient);
+
+    t->SetText("4/6");
+    commands = ui->BuildDrawLists()[0].commands;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].text, "4/6");
+    t->shadowColor.a = 0;
+    EXPECT_EQ(ui->BuildDrawLists()[0].commands.size(), 1u) << "a transparent shadow draws nothing";
+}
+
 TEST_F(Widgets, AWidgetOnAPlainObjectGetsARectangle) {
     GameObject* go = rt.CreateGameObject("Loose", canvasObject->transform());
     go->AddComponent<Image>();
