@@ -1,3 +1,4 @@
+#include "game/play/PowerUpObject.h"
 #include "game/play/PlayRegistration.h"
 
 #include "engine/content/Registry.h"
@@ -79,4 +80,5 @@ void RegisterPlayComponents() {
     r.Register<DistributeObjects>("DistributeObjects");
     r.Register<MiniBot>("MiniBot");
     r.Register<MiniRobotsManager>("MiniRobotsManager");
+    r.Register<PowerUpObject>("PowerUpObject");
 }

@@ -1,4 +1,5 @@
 #include "game/play/RatAi.h"
+#include "game/ui/AdsManager.h"
 
 #include <array>
 #include <cmath>
@@ -479,6 +480,10 @@ void RatAi::Die() {
     CombatStats::Current().AddKill(type);
 
     const Vector3 at = transform()->position();
+    // Flyers, the later bosses and satellites leave no power-up.
+    const int species = static_cast<int>(type);
+    if (species < static_cast<int>(eRat::Flying_Normal) || species > static_cast<int>(eRat::Satellite))
+        if (AdsManager* ads = AdsManager::Instance()) ads->SpawnPowerUp(at);
     const int experience = ExperienceReward();
     if (!floatingTextXPPrefab.empty())
         if (FloatingText* number = FloatingText::Spawn(floatingTextXPPrefab, at - Vector3(0, 1.1f, 0)))
@@ -508,8 +513,9 @@ void RatAi::Die() {
 
     if (engine::AudioSource* source = audioSource.Get(); source && source->enabled() && DeathSound)
         source->PlayOneShot(DeathSound.Get());
+    const int dropFactor = Math::RoundToInt(AdsManager::powerUpRessources);
     for (const Drops& line : dropResources)
-        for (int i = 0; i < line.amount; ++i) SpawnDrop(line.prefab);
+        for (int i = 0; i < line.amount * dropFactor; ++i) SpawnDrop(line.prefab);
     for (const DropsItem& line : dropItems)
         if (!ItemsManager::isItemUnlocked(line.item)) SpawnDrop(line.prefab);
 
@@ -529,14 +535,14 @@ int RatAi::ExperienceReward() const {
     if (const int skill = QuestManager::SkillCount(QuestManager::eSkillsReward::xpBonus); skill != 0)
         x += PercentOf(static_cast<float>(skill), base);
     if (Prefs().HasKey("DOUBLE_XP")) x *= 2;
-    return x;
+    return x * Math::RoundToInt(AdsManager::powerUpXp);
 }
 
 int RatAi::RewardAmount(int amount) {
     int n = amount;
     if (Prefs().HasKey("PowerUpValueressources"))
         n += PercentOf(static_cast<float>(Prefs().GetInt("PowerUpValueressources")), static_cast<float>(n));
-    return n;
+    return n * Math::RoundToInt(AdsManager::powerUpRessources);
 }
 
 void RatAi::SpawnDrop(const PrefabRef& prefab) const {

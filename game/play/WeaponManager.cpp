@@ -1,4 +1,5 @@
 #include "game/play/WeaponManager.h"
+#include "game/ui/AdsManager.h"
 
 #include <algorithm>
 #include <array>
@@ -230,6 +231,7 @@ void WeaponManager::ShootProjectile(const engine::Vector3& offset, size_t target
     Projectile* shot = Projectile::Launch(projectilePool, from, direction, weapondata.speed);
     if (!shot) return;
     CombatStats::Current().AddShots(1);
+    shot->damage *= AdsManager::powerUpDamage;
 
     if (weapondata.canUpgradePush) shot->pushForce = direction * weapondata.push.CurrentValue();
     const BMData* bm = BlackMarket();

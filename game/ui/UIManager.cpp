@@ -85,6 +85,10 @@ void UIManager::Awake() {
         if (UIManager* hub = self.Get()) hub->ShowNativeRatePopup();
     });
     ExposeMethod("OpenLink", [](const std::string& url) { OpenLink(url); });
+    // The ad offer's own close: the player declines the offer.
+    ExposeMethod("ClosePopUpAds", [self] {
+        if (UIManager* hub = self.Get()) hub->ClosePopUpAds();
+    });
 }
 
 void UIManager::Start() {

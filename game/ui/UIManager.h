@@ -15,6 +15,7 @@
 #include "game/state/Refs.h"
 #include "game/state/ResourceType.h"
 #include "game/state/services/InterfaceHelpers.h"
+#include "game/ui/AdsManager.h"
 #include "game/ui/PopUpQueue.h"
 #include "library/core/MonoSingleton.h"
 
@@ -245,11 +246,16 @@ public:
     void ClosePopUpReward(bool unPause);
     void ShowPopUpItem(ItemsManager::CollectableItemType item, std::function<void()> onClick, bool unPause);
     void ClosePopUpItem(bool unPause);
+    // The ad offer pop-up for `type`: pauses play and lets the player watch an ad or spend a ticket.
+    void ShowPopUpAds(AdsManager::AdsType type, AdsManager::Completion onCompleted);
     void ClosePopUpAds();
+    bool IsPopUpAdsOpen() const;
     // Offers a gift of `amount` of the resource on the HUD for giftDuration seconds.
     void ShowGift(ResourceType ressourceType, int amount);
     // The gift's ad outcome: on success the reward pop-up for the gift, which grants it when collected.
     void ReceiveGiftChest(bool success);
+    // Offers one of the three ad power-ups on the HUD for giftDuration seconds.
+    void ShowGiftPowerUp(AdsManager::AdsType adsType);
     // A species' kill count reached a rats-chest stage: its first kill (discovered) or a later one.
     void ShowRatNotif(eRat rat, bool ratDiscover);
     // A quest was activated (newQuest) or completed: the notice with its icon, and the skills alert dot.

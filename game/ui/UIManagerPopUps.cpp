@@ -1,5 +1,6 @@
 // The hub's pop-ups, gift chest and notices.
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/LocalizationService.h"
+#include "game/ui/PopUpAds.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
 #include "game/world/Quest.h"
@@ -34,6 +36,18 @@ SpriteRef ResourceIcon(ResourceType type) {
     const ResourcesManager* wallet = ResourcesManager::Instance();
     const RessourcesData* data = wallet ? wallet->data.Get() : nullptr;
     return data ? data->GetIcon(type) : SpriteRef{};
+}
+
+std::optional<AdsManager::AdsType> GiftAdType(ResourceType type) {
+    switch (type) {
+        case ResourceType::crystal: return AdsManager::AdsType::chestCrystal;
+        case ResourceType::claws: return AdsManager::AdsType::chestClaws;
+        case ResourceType::blueFragment: return AdsManager::AdsType::chestBlueFragment;
+        case ResourceType::purpleFragment: return AdsManager::AdsType::chestPurpleFragment;
+        case ResourceType::greenFragment: return AdsManager::AdsType::chestGreenFragment;
+        case ResourceType::redFragment: return AdsManager::AdsType::chestRedFragment;
+        default: return std::nullopt;  // no ad gives it: the chest's button does nothing
+    }
 }
 
 // A grant that throws must not stop the pop-ups waiting behind it.
@@ -113,7 +127,25 @@ void UIManager::ClosePopUpReward(bool unPause) { ClosePopUp(PopUpReward, unPause
 
 void UIManager::ClosePopUpItem(bool unPause) { ClosePopUp(PopUpItem, unPause); }
 
+void UIManager::ShowPopUpAds(AdsManager::AdsType type, AdsManager::Completion onCompleted) {
+    engine::GameObject* popUp = PopUpAds.Get();
+    ::PopUpAds* offer = popUp ? popUp->GetComponent<::PopUpAds>() : nullptr;
+    if (!offer) {
+        engine::Log::Error("UIManager: the ad offer pop-up is not wired; the offer is not shown");
+        return;
+    }
+    CheckCanvas(popUp, true);
+    OpenCloseMenu(true, true);
+    popUp->SetActive(true);
+    offer->SetUpAds(type, std::move(onCompleted));
+}
+
 void UIManager::ClosePopUpAds() { ClosePopUp(PopUpAds, true); }
+
+bool UIManager::IsPopUpAdsOpen() const {
+    const engine::GameObject* popUp = PopUpAds.Get();
+    return popUp && popUp->activeSelf();
+}
 
 void UIManager::ClosePopUp(const Object& popUp, bool unPause) {
     CheckCanvas(popUp.Get(), false);
@@ -128,7 +160,18 @@ void UIManager::ShowGift(ResourceType ressourceType, int amount) {
     giftType = ressourceType;
     amountGift = amount;
     // The earlier gift's offer goes; each gift binds its own.
-    if (engine::Button* button = GiftButton.Get()) button->onClick.RemoveAllListeners();
+    if (engine::Button* button = GiftButton.Get()) {
+        button->onClick.RemoveAllListeners();
+        if (const std::optional<AdsManager::AdsType> ad = GiftAdType(ressourceType)) {
+            const engine::Handle<UIManager> self(this);
+            button->onClick.AddListener(*this, [self, type = *ad] {
+                if (!self) return;
+                self->ShowPopUpAds(type, [self](bool success) {
+                    if (self) self->ReceiveGiftChest(success);
+                });
+            });
+        }
+    }
     const Object chest = GiftChest;
     CountDownGift(fillImage.Get(), [chest] { SetActive(chest, false); });
     StartCoroutine(GiftTimeLeft(giftDuration));
@@ -165,6 +208,33 @@ void UIManager::ReceiveGiftChest(bool success) {
                 wallet->AddRessources(type, static_cast<float>(amount));
         },
         true);
+}
+
+void UIManager::ShowGiftPowerUp(AdsManager::AdsType adsType) {
+    engine::Image* fill = fillImageDamage.Get();
+    const Object* shown = nullptr;
+    engine::Button* button = nullptr;
+    switch (adsType) {
+        case AdsManager::AdsType::powerUpXP: fill = fillImageXP.Get(), shown = &GiftXP, button = GiftXPButton.Get(); break;
+        case AdsManager::AdsType::powerUpRessources:
+            fill = fillImageRessources.Get(), shown = &GiftRessources, button = GiftRessourcesButton.Get();
+            break;
+        case AdsManager::AdsType::powerUpDamage: shown = &GiftDamage, button = GiftDamageButton.Get(); break;
+        default: break;
+    }
+    if (shown) SetActive(*shown, true);
+    if (button) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener(*this, [adsType] {
+            if (AdsManager* ads = AdsManager::Instance()) ads->PowerUpAds(adsType);
+        });
+    }
+    const Object damage = GiftDamage, xp = GiftXP, ressources = GiftRessources;
+    CountDownGift(fill, [damage, xp, ressources] {
+        SetActive(damage, false);
+        SetActive(xp, false);
+        SetActive(ressources, false);
+    });
 }
 
 void UIManager::ShowRatNotif(eRat rat, bool ratDiscover) {

@@ -1,6 +1,8 @@
 #include "game/ui/UiRegistration.h"
 
 #include "engine/content/Registry.h"
+#include "game/ui/AdsManager.h"
+#include "game/ui/PopUpAds.h"
 #include "game/ui/BMManager.h"
 #include "game/ui/BMUpgradeManager.h"
 #include "game/ui/FarmUpgradeManager.h"
@@ -28,6 +30,8 @@ void RegisterMenuComponents() {
     r.Register<PlayerUpgradeManager>("PlayerUpgradeManager");
     r.Register<PlayerUpgradePropertyPanel>("PlayerUpgradePropertyPanel");
     r.Register<RatingPrompt>("RatingPrompt");
+    r.Register<AdsManager>("AdsManager");
+    r.Register<PopUpAds>("PopUpAds");
     r.Register<BMManager>("BMManager");
     r.Register<MRManager>("MRManager");
     r.Register<BMUpgradeManager>("BMUpgradeManager");

@@ -1,4 +1,5 @@
 #include "game/world/SafeZone.h"
+#include "game/ui/AdsManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -99,6 +100,7 @@ void SafeZone::OnTriggerExit(engine::Collider& other) {
         return;
     }
     if (!other.CompareTag("Player")) return;
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowGift();
     if (WeaponManager* weapon = WeaponManager::Instance()) weapon->canAttack = true;
     dropped = false;
     engine::Log::Info("Triggeractive");

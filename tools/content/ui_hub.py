@@ -24,7 +24,7 @@ SLOTS = [
     ("QuestSkillNotif", "questSkillNotif", "QuestSkillNotif", 41, "questSkillNotifPanel"),
     ("PopUpReward", "popUpReward", "PopUpReward", 44, "popUpRewardPanel"),
     ("PopUpItem", "popUpItem", "PopUpItem", 44, "popUpItemPanel"),
-    ("PopUpAds", "popUpAds", "PopUpAds", 46, None),
+    ("PopUpAds", "popUpAds", "PopUpAds", 46, "popUpAdsPanel"),
     ("PopUpIAP", "popUpIAP", "PopUpIAP", 47, None),
     ("PopUpIAP_Pack", "popUpIAP_Pack", "PopUpIAP_Pack", 46, None),
     (None, "narrativeBox", "NarrativeBox", 50, "narrativeDialogBox"),

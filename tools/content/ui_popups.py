@@ -39,6 +39,22 @@ TEXTS = {
     "POPUP_POWERUP_DAMAGE": ("DAMAGE", "DÉGÂTS", "SCHADEN", "DAÑO", "ダメージ", "피해"),
     "POPUP_POWERUP_XP": ("XP", "XP", "EP", "XP", "経験値", "경험치"),
     "POPUP_POWERUP_RESSOURCES": ("LOOT", "BUTIN", "BEUTE", "BOTÍN", "戦利品", "전리품"),
+    "POP_UP_ADS_1": ("FREE REWARD", "RÉCOMPENSE GRATUITE", "GRATIS-BELOHNUNG", "RECOMPENSA GRATIS", "無料報酬",
+                     "무료 보상"),
+    "POP_UP_ADS_2": ("WATCH AD", "VOIR LA PUB", "WERBUNG ANSEHEN", "VER ANUNCIO", "広告を見る", "광고 보기"),
+    "POP_UP_ADS_3": ("USE", "UTILISER", "NUTZEN", "USAR", "使う", "사용"),
+    "POP_UP_ADS_4": ("SKIP THIS MISSION", "PASSER CETTE MISSION", "MISSION ÜBERSPRINGEN", "SALTAR ESTA MISIÓN",
+                     "このミッションをスキップ", "이 미션 건너뛰기"),
+    "POP_UP_ADS_5": ("NIGHT-VISION BOOST", "BOOST VISION NOCTURNE", "NACHTSICHT-BOOST", "IMPULSO DE VISIÓN NOCTURNA",
+                     "暗視ブースト", "야간 투시 부스트"),
+    "POP_UP_ADS_6": ("DOUBLE DAMAGE FOR 30 S", "DÉGÂTS DOUBLÉS PENDANT 30 S", "DOPPELTER SCHADEN FÜR 30 S",
+                     "DAÑO DOBLE DURANTE 30 S", "30秒間ダメージ2倍", "30초 동안 피해 2배"),
+    "POP_UP_ADS_7": ("DOUBLE XP FOR 30 S", "XP DOUBLÉE PENDANT 30 S", "DOPPELTE EP FÜR 30 S", "XP DOBLE DURANTE 30 S",
+                     "30秒間経験値2倍", "30초 동안 경험치 2배"),
+    "POP_UP_ADS_8": ("DOUBLE LOOT FOR 30 S", "BUTIN DOUBLÉ PENDANT 30 S", "DOPPELTE BEUTE FÜR 30 S",
+                     "BOTÍN DOBLE DURANTE 30 S", "30秒間戦利品2倍", "30초 동안 전리품 2배"),
+    "POP_UP_ADS_9": ("A CHEST OF RESOURCES", "UN COFFRE DE RESSOURCES", "EINE TRUHE VOLLER ROHSTOFFE",
+                     "UN COFRE DE RECURSOS", "資源の宝箱", "자원 상자"),
     "RAT_NOTIF_1": ("New creature discovered!", "Nouvelle créature découverte !", "Neue Kreatur entdeckt!",
                     "¡Nueva criatura descubierta!", "新しい生き物を発見！", "새로운 생물 발견!"),
     "RAT_NOTIF_2": ("Rats chest stage reached!", "Palier du coffre à rats atteint !", "Rattentruhen-Stufe erreicht!",
@@ -62,6 +78,9 @@ SPRITE_LIST = [
     ("sprite:popup_damage", "circle", (0.86, 0.28, 0.26), "D"),
     ("sprite:popup_xp", "circle", (0.27, 0.74, 0.38), "X"),
     ("sprite:popup_ressources", "circle", (0.98, 0.74, 0.16), "R"),
+    ("sprite:popup_skip", "circle", (0.55, 0.35, 0.95), ">>"),
+    ("sprite:popup_booster", "circle", (0.2, 0.85, 0.55), "N"),
+    ("sprite:popup_tv", "square", (0.22, 0.62, 0.95), "\u25b6"),
 ]
 
 
@@ -100,6 +119,39 @@ def item_popup():
         collect_button("popUpItemButton")]
     return node("PopUpItem", [stretch()],
                 [dimmer(0.75), card("Card", "popUpItemContent", "POPUP_ITEM_TITLE", "NEW ITEM!", body)])
+
+
+def ads_popup():
+    """The ad offer: what the ad gives (a resource row or a titled picture), watch an ad or use a ticket."""
+    resource_row = node("RessourcesHolder", [rect(pos=(0, 40), size=(400, 150))], [
+        node("Icon", [rect(pos=(-70, 0), size=(120, 120)),
+                      image(WHITE, sprite="sprite:res_claws", preserveAspect=True)], id="popUpAdsResIcon"),
+        label("Amount", "+ 0", 52, rect_=rect(pos=(80, 0), size=(200, 80)), id="popUpAdsAmount", rgb=ACCENT,
+              wrap=False)], id="popUpAdsRes", active=False)
+    title_row = node("TextHolder", [rect(pos=(0, 40), size=(400, 190))], [
+        node("Picture", [rect(pos=(0, 30), size=(120, 120)),
+                         image(WHITE, sprite="sprite:popup_damage", preserveAspect=True)], id="popUpAdsPicture"),
+        label("Title", "", 28, rect_=rect(pos=(0, -62), size=(400, 60)), id="popUpAdsTitle")],
+        id="popUpAdsTitleRow", active=False)
+    watch = button("WatchButton", "WATCH AD", key="POP_UP_ADS_2", id="popUpAdsWatch", rgb=GREEN, text_rgb=WHITE,
+                   size=28, rect_=rect((0.5, 0), pos=(-96, 36), size=(184, 84), pivot=(0.5, 0)),
+                   children=[node("Tv", [rect((0, 0.5), pos=(22, 0), size=(30, 30)),
+                                         image(WHITE, sprite="sprite:popup_tv", raycast=False)])])
+    skip = button("SkipButton", id="popUpAdsSkip", rgb=ACCENT, size=28,
+                  rect_=rect((0.5, 0), pos=(96, 36), size=(184, 84), pivot=(0.5, 0)),
+                  children=[node("Ticket", [rect((0, 0.5), pos=(30, 0), size=(44, 44)),
+                                            image(WHITE, sprite="sprite:res_skipit", raycast=False)]),
+                            label("Amount", "0", 28, rect_=rect((0, 0.5), pos=(108, 0), size=(90, 60)),
+                                  id="popUpAdsTickets", rgb=INK, wrap=False)])
+    body = [resource_row, title_row, watch, skip, ui.close_button("uiHub", "ClosePopUpAds", "", id="popUpAdsClose")]
+    offer = component("PopUpAds", m_RVButton="popUpAdsWatch", ButtonSkipIt="popUpAdsSkip",
+                      amountSkipIt="popUpAdsTickets", RessourcesHolder="popUpAdsRes", amountText="popUpAdsAmount",
+                      ressourceIcon="popUpAdsResIcon", TextHolder="popUpAdsTitleRow", titleT="popUpAdsTitle",
+                      iconT="popUpAdsPicture", SkipSprite="sprite:popup_skip", BoosterSprite="sprite:popup_booster",
+                      PowerUpDamageSprite="sprite:popup_damage", PowerUpXPSprite="sprite:popup_xp",
+                      PowerUpRessourcesSprite="sprite:popup_ressources")
+    return node("PopUpAds", [stretch(), offer],
+                [dimmer(0.75), card("Card", "popUpAdsCard", "POP_UP_ADS_1", "FREE REWARD", body, size=(440, 470))])
 
 
 def countdown_fill(fid, size):
@@ -232,6 +284,7 @@ SLOT_PREFABS = {
     "giftPowerUps": "giftPowerUpsPanel",
     "ratNotif": "ratNotifPanel",
     "questSkillNotif": "questSkillNotifPanel",
+    "popUpAds": "popUpAdsPanel",
 }
 
 
@@ -274,6 +327,7 @@ def main():
         (SLOT_PREFABS["giftPowerUps"], gift_power_ups()),
         (SLOT_PREFABS["ratNotif"], rat_notif()),
         (SLOT_PREFABS["questSkillNotif"], quest_notif()),
+        (SLOT_PREFABS["popUpAds"], ads_popup()),
     ]))
     ui.write(ASSETS, {"assets": [notif_animation()]})
     write_sprites()
