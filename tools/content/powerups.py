@@ -49,6 +49,7 @@ def wire_managers():
     root = next(p for p in doc["prefabs"] if p["id"] == "gameManagers")["root"]
     comps = [c for c in root["components"] if c["type"] != "AdsManager"]
     comps.append({"type": "AdsManager", "fields": {"timerGift": 30, "powerUpPrefab": PICKUP,
+                                                   "PowerUpTimer": "powerUpTimer", "powerUpTimerText": "powerUpTimerText",
                                                    "powerUpFirstTimeToReload": 20, "powerUpTimeToReload": 160}})
     root["components"] = comps
     MANAGERS.write_text(json.dumps(doc, indent=2) + "\n")

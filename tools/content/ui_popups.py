@@ -202,7 +202,18 @@ def gift_power_ups():
                        136),
         power_up_offer("GiftRessources", "giftRessources", "giftRessourcesButton", "giftRessourcesFill",
                        "sprite:popup_ressources", "POPUP_POWERUP_RESSOURCES", "LOOT", 260),
+        power_up_timer(),
     ])
+
+
+def power_up_timer():
+    """The running ad power-up's seconds, above the offers' row while it lasts."""
+    return node("PowerUpTimer", [rect((0, 0), pos=(12, 150), size=(176, 52), pivot=(0, 0)), image(INK, 0.85)], [
+        node("Icon", [rect((0, 0.5), pos=(26, 0), size=(40, 40)), image(WHITE, sprite="sprite:popup_glow")]),
+        label("Times2", "x2", 22, rect_=rect((0, 0.5), pos=(26, 0), size=(40, 40)), rgb=INK, wrap=False),
+        label("Seconds", "30.0", 28, rect_=rect((0, 0.5), pos=(112, 0), size=(110, 48)), id="powerUpTimerText",
+              rgb=ACCENT, wrap=False),
+    ], id="powerUpTimer", active=False)
 
 
 def notice(name, icon_id, texts):
