@@ -1,3 +1,5 @@
+#include "game/play/NightModeManager.h"
+#include "game/play/NightTrigger.h"
 #include "game/play/PowerUpObject.h"
 #include "game/play/PlayRegistration.h"
 
@@ -81,4 +83,6 @@ void RegisterPlayComponents() {
     r.Register<MiniBot>("MiniBot");
     r.Register<MiniRobotsManager>("MiniRobotsManager");
     r.Register<PowerUpObject>("PowerUpObject");
+    r.Register<NightModeManager>("NightModeManager");
+    r.Register<NightTrigger>("NightTrigger");
 }

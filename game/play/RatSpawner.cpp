@@ -1,4 +1,5 @@
 #include "game/play/RatSpawner.h"
+#include "game/play/NightModeManager.h"
 
 #include <cmath>
 #include <string>
@@ -58,6 +59,7 @@ RatAi* RatSpawner::SpawnOne(int place) {
     ratsAlive.emplace_back(go);
     aliveGroups.push_back(place);
     ApplyData(*rat, group, std::nullopt);
+    if (NightModeManager* night = NightModeManager::Instance()) night->AddRatToList(rat->ratMesh.Get());
     return rat;
 }
 

@@ -1,4 +1,5 @@
 #include "game/play/WeaponManager.h"
+#include "game/play/NightModeManager.h"
 #include "game/ui/AdsManager.h"
 
 #include <algorithm>
@@ -192,7 +193,9 @@ void WeaponManager::Update() {
     if (!canAttack || !isShooting) return;
     const float now = engine::Time::time();
     if (now < nextFireTime + weapondata.chargeDelay) return;
-    const float rate = FireRate();
+    float rate = FireRate();
+    if (const NightModeManager* night = NightModeManager::Instance(); night && night->nightVisionActive)
+        rate *= night->fireRateMult;
     if (!(rate > 0)) return;  // a weapon that cannot fire; content validation rejects it
     nextFireTime = now + 1 / rate;
     Fire();

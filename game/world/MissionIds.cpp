@@ -15,6 +15,7 @@ constexpr std::array fixed{
     upgrade15,     upgradespeed10,     upgradegroupattack, upgradehealth5, shield10,          buyrobot2,
     buyrobot3,     buyrobot4,          shotgun,           riffle,         flamethrower,
     minirobotattack1,   nextzone1,         nextzone2,      mines15,            barrils20,
+    booster,
 };
 }  // namespace
 

@@ -57,6 +57,8 @@ inline constexpr std::string_view nextzone1 = "nextzone1";
 inline constexpr std::string_view nextzone2 = "nextzone2";
 inline constexpr std::string_view mines15 = "15mines";
 inline constexpr std::string_view barrils20 = "20barrils";
+// A night-vision boost ran to its end.
+inline constexpr std::string_view booster = "booster";
 
 // "level" + the displayed level, sent at each level-up and at every start; levels run 1..maxLevel.
 inline constexpr std::string_view levelPrefix = "level";
