@@ -10,13 +10,16 @@
 #include "game/ui/MRUpgradeManager.h"
 #include "game/ui/ExchangeCard.h"
 #include "game/ui/ExchangerManager.h"
+#include "game/ui/MiniRobotsShop.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/ResourceObjectUI.h"
 #include "game/ui/RessourcesButton.h"
+#include "game/ui/RobotsShop.h"
 #include "game/ui/ShopRessourcesPanel.h"
 #include "game/ui/RatingPrompt.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
+#include "game/ui/WeaponShop.h"
 
 void RegisterMenuComponents() {
     auto& r = engine::ComponentRegistry::Instance();
@@ -43,4 +46,16 @@ void RegisterMenuComponents() {
     r.Register<ExchangerManager>("ExchangerManager");
     r.Register<ExchangerPropertyPanel>("ExchangerPropertyPanel");
     r.Register<ExchangeCard>("ExchangeCard");
+    r.Register<WeaponShopManager>("WeaponShopManager");
+    r.Register<WeaponPropertyUpgradePanel>("WeaponPropertyUpgradePanel");
+    r.Register<WeaponScrollHandler>("WeaponScrollHandler");
+    r.Register<WeaponSlot>("WeaponSlot");
+    r.Register<RobotsShopManager>("RobotsShopManager");
+    r.Register<RobotPropertyUpgradePanel>("RobotPropertyUpgradePanel");
+    r.Register<RobotScrollHandler>("RobotScrollHandler");
+    r.Register<RobotSlot>("RobotSlot");
+    r.Register<MiniRobotsShopManager>("MiniRobotsShopManager");
+    r.Register<MiniRobotPropertyUpgradePanel>("MiniRobotPropertyUpgradePanel");
+    r.Register<MiniRobotScrollHandler>("MiniRobotScrollHandler");
+    r.Register<MiniRobotSlot>("MiniRobotSlot");
 }
