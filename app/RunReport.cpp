@@ -50,6 +50,7 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["payPointsCompleted"] = nullptr;
     r["upgradeLevels"] = nullptr;
     r["miniRobots"] = nullptr;
+    r["equipped"] = {{"weapon", nullptr}, {"robot", nullptr}};
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -89,6 +90,10 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
         Json levels = Json::object();
         data->playerDataCurrent->playerData.ForEach([&](const UpgradeProperty& p) { levels[p.Title] = p.CurrentLevel(); });
         r["upgradeLevels"] = std::move(levels);
+    }
+    if (const DataManager* data = DataManager::Instance(); data && data->gameDataCurrent) {
+        if (const Weapon* w = data->gameDataCurrent->currentWeapon.Get()) r["equipped"]["weapon"] = w->weaponData.weaponName;
+        if (const Robot* b = data->gameDataCurrent->currentRobot.Get()) r["equipped"]["robot"] = b->robotData.robotName;
     }
     const MiniRobotsManager* minis = MiniRobotsManager::Instance();
     r["miniRobots"] = minis ? minis->FollowingCount() : 0;

@@ -3,6 +3,7 @@
 #include "game/play/RobotsManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/services/TolvaneAnalytics.h"
+#include "game/world/QuestManager.h"
 #include "game/ui/ItemShopImpl.h"
 
 template class ItemPropertyUpgradePanel<RobotKind>;
@@ -47,7 +48,17 @@ void RobotKind::SendEvent(const std::string& name, const hoplark::HLFields& fiel
     TolvaneAnalytics::CustomEvent(name, fields);
 }
 
-void RobotKind::ReportUpgradeQuest(Props) {}
+void RobotKind::ReportUpgradeQuest(Props p) {
+    using QT = Quest::QuestType;
+    QuestManager* quests = QuestManager::Instance();
+    if (!quests) return;
+    switch (p) {
+        case Props::health: quests->UpdateQuestProgress(QT::UpgradeRobotHealthBonus, eRat::Base_Normal, 1); break;
+        case Props::speed: quests->UpdateQuestProgress(QT::UpgradeRobotSpeedBonus, eRat::Base_Normal, 1); break;
+        case Props::stock: quests->UpdateQuestProgress(QT::UpgradeRobotStockBonus, eRat::Base_Normal, 1); break;
+        case Props::shield: break;  // no quest counts it
+    }
+}
 
 std::string_view RobotKind::MissionOnPick(int robotIndex) {
     switch (robotIndex) {

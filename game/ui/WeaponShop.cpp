@@ -6,6 +6,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
 #include "game/state/services/TolvaneAnalytics.h"
+#include "game/world/QuestManager.h"
 #include "game/ui/ItemShopImpl.h"
 
 template class ItemPropertyUpgradePanel<WeaponKind>;
@@ -55,7 +56,19 @@ void WeaponKind::SendEvent(const std::string& name, const hoplark::HLFields& fie
     TolvaneAnalytics::CustomEvent(name, fields);
 }
 
-void WeaponKind::ReportUpgradeQuest(Props) {}
+void WeaponKind::ReportUpgradeQuest(Props p) {
+    using QT = Quest::QuestType;
+    QuestManager* quests = QuestManager::Instance();
+    if (!quests) return;
+    switch (p) {
+        case Props::damage: quests->UpdateQuestProgress(QT::UpgradeWeaponDamage, eRat::Base_Normal, 1); break;
+        case Props::range: quests->UpdateQuestProgress(QT::UpgradeWeaponRange, eRat::Base_Normal, 1); break;
+        case Props::fireRate: quests->UpdateQuestProgress(QT::UpgradeWeaponFireRate, eRat::Base_Normal, 1); break;
+        case Props::push: quests->UpdateQuestProgress(QT::UpgradeWeaponPush, eRat::Base_Normal, 1); break;
+        case Props::accuracy:
+        case Props::passiveDamage: break;  // no quest counts these
+    }
+}
 
 std::string_view WeaponKind::MissionOnPick(int weaponIndex) {
     switch (weaponIndex) {
