@@ -12,6 +12,7 @@
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/ItemShop.h"
+#include "game/world/MissionManager.h"
 #include "hoplark/HLObject.h"
 
 namespace item_shop {
@@ -41,6 +42,12 @@ inline void PlayEquipSound() {
 
 inline void PlayFX(const engine::Handle<engine::ParticleSystem>& fx) {
     if (engine::ParticleSystem* p = fx.Get()) p->Play();
+}
+
+// A pick of an unlocked item reports its mission id, when it has one.
+inline void ReportMission(std::string_view id) {
+    if (id.empty()) return;
+    if (MissionManager* missions = MissionManager::Instance()) missions->MissionStep(id, 1);
 }
 
 inline const engine::Color white{1, 1, 1, 1};

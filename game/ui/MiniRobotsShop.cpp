@@ -2,6 +2,7 @@
 
 #include "game/play/MiniRobotsManager.h"
 #include "game/ui/ItemShopImpl.h"
+#include "game/world/MissionIds.h"
 #include "hoplark/HLAnalytics.h"
 
 template class ItemPropertyUpgradePanel<MiniRobotKind>;
@@ -47,7 +48,7 @@ void MiniRobotKind::SendEvent(const std::string& name, const hoplark::HLFields& 
 }
 
 std::string_view MiniRobotKind::MissionOnPick(const MiniRobotData& d) {
-    return d.miniRobotIndex == 0 && d.miniRobotType == MiniRobotType::Attack ? "minirobotattack1" : std::string_view();
+    return d.miniRobotIndex == 0 && d.miniRobotType == MiniRobotType::Attack ? MissionIds::minirobotattack1 : std::string_view();
 }
 
 void MiniRobotsShopManager::Equip(MiniRobot* robot) {
@@ -55,7 +56,9 @@ void MiniRobotsShopManager::Equip(MiniRobot* robot) {
     if (MiniRobotsManager* manager = MiniRobotsManager::Instance()) manager->UnlockMiniRobot(robot);
 }
 
-void MiniRobotsShopManager::ReportPick(const MiniRobotData&) {}
+void MiniRobotsShopManager::ReportPick(const MiniRobotData& record) {
+    item_shop::ReportMission(MiniRobotKind::MissionOnPick(record));
+}
 
 void MiniRobotsShopManager::SendUnlockEvent(const MiniRobotData& record) {
     hoplark::HLAnalytics::NewDesignEvent("Unlock MiniRobot " + record.miniRobotName, 0.0f);

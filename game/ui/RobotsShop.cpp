@@ -3,6 +3,7 @@
 #include "game/play/RobotsManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/services/TolvaneAnalytics.h"
+#include "game/world/MissionIds.h"
 #include "game/world/QuestManager.h"
 #include "game/ui/ItemShopImpl.h"
 
@@ -62,9 +63,9 @@ void RobotKind::ReportUpgradeQuest(Props p) {
 
 std::string_view RobotKind::MissionOnPick(int robotIndex) {
     switch (robotIndex) {
-        case 1: return "buyrobot2";
-        case 2: return "buyrobot3";
-        case 3: return "buyrobot4";
+        case 1: return MissionIds::buyrobot2;
+        case 2: return MissionIds::buyrobot3;
+        case 3: return MissionIds::buyrobot4;
         default: return {};
     }
 }
@@ -85,7 +86,9 @@ void RobotsShopManager::Equip(Robot* robot) {
     if (RobotsManager* manager = RobotsManager::Instance()) manager->SwitchCurrentRobot(robot);
 }
 
-void RobotsShopManager::ReportPick(const RobotData&) {}
+void RobotsShopManager::ReportPick(const RobotData& record) {
+    item_shop::ReportMission(RobotKind::MissionOnPick(record.robotIndex));
+}
 
 void RobotsShopManager::SendUnlockEvent(const RobotData& record) {
     TolvaneAnalytics::CustomEvent("Unlock Robot " + record.robotName, 0.0f);

@@ -6,6 +6,8 @@
 #include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
 #include "game/state/services/TolvaneAnalytics.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
 #include "game/world/QuestManager.h"
 #include "game/ui/ItemShopImpl.h"
 
@@ -72,11 +74,11 @@ void WeaponKind::ReportUpgradeQuest(Props p) {
 
 std::string_view WeaponKind::MissionOnPick(int weaponIndex) {
     switch (weaponIndex) {
-        case 1: return "shotgun";
-        case 2: return "riffle";
-        case 3: return "flamethrower";
-        case 4: return "laser";
-        case 5: return "machinegun";
+        case 1: return MissionIds::shotgun;
+        case 2: return MissionIds::riffle;
+        case 3: return MissionIds::flamethrower;
+        case 4: return MissionIds::laser;
+        case 5: return MissionIds::machinegun;
         default: return {};
     }
 }
@@ -120,7 +122,9 @@ void WeaponShopManager::Equip(Weapon* weapon) {
     if (WeaponManager* manager = WeaponManager::Instance()) manager->SwitchCurrentWeapon(weapon);
 }
 
-void WeaponShopManager::ReportPick(const WeaponData&) {}
+void WeaponShopManager::ReportPick(const WeaponData& record) {
+    item_shop::ReportMission(WeaponKind::MissionOnPick(record.weaponIndex));
+}
 
 void WeaponShopManager::SendUnlockEvent(const WeaponData& record) {
     TolvaneAnalytics::CustomEvent("Unlock Weapon : " + record.weaponName, 0.0f);

@@ -13,7 +13,8 @@ constexpr std::array fixed{
     ratZ1rare5,    ratZ2base15,        ratZ2improve15,    ratZ2rare15,    ratshooter15,       ratbomber15,
     collect50gems, meat500,            meat10k,           claws5,         claws50,            upgrade10,
     upgrade15,     upgradespeed10,     upgradegroupattack, upgradehealth5, shield10,          buyrobot2,
-    buyrobot3,     buyrobot4,          shotgun,           riffle,         flamethrower,
+    buyrobot3,     buyrobot4,          shotgun,           riffle,         flamethrower,       laser,
+    machinegun,
     minirobotattack1,   nextzone1,         nextzone2,      mines15,            barrils20,
     booster,
 };

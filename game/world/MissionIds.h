@@ -50,6 +50,8 @@ inline constexpr std::string_view buyrobot4 = "buyrobot4";
 inline constexpr std::string_view shotgun = "shotgun";
 inline constexpr std::string_view riffle = "riffle";
 inline constexpr std::string_view flamethrower = "flamethrower";
+inline constexpr std::string_view laser = "laser";
+inline constexpr std::string_view machinegun = "machinegun";
 inline constexpr std::string_view minirobotattack1 = "minirobotattack1";
 
 // The world: area openings and explosions.
