@@ -29,7 +29,7 @@ SLOTS = [
     ("PopUpIAP_Pack", "popUpIAP_Pack", "PopUpIAP_Pack", 46, None),
     (None, "narrativeBox", "NarrativeBox", 50, "narrativeDialogBox"),
     (None, "dialogBox", "DialogBox", 52, None),
-    (None, "upgradeView", "ItemShops", 28, "itemShops"),
+    (None, "itemShops", "ItemShops", 28, "itemShops"),
 ]
 
 # Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.

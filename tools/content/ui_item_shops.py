@@ -14,7 +14,7 @@ from uikit import button, call, component, image, label, node, rect, stretch
 OUT = ui.CONTENT / "prefabs" / "ui" / "item_shops.json"
 ITEMS = ui.CONTENT / "assets" / "state"
 
-VIEW = "upgradeView"  # the slot of the hub this prefab fills, shown by the upgrade pad
+VIEW = "itemShops"  # the slot of the hub this prefab fills, shown by the upgrade pad
 PANEL = (520, 520)
 TAB_BAR = 72
 CAROUSEL = 112

@@ -56,9 +56,9 @@ struct Workshop {
             r->EndBuild();
         if (!b.Ok()) return false;
         for (const auto& o : rt->Objects()) {
-            if (o->ContentId() == "upgradeViewCanvas") canvas = o.get();
-            if (o->ContentId() == "upgradeView") view = o.get();
-            if (o->ContentId() == "upgradeViewWeapon") weapons = o->GetComponent<WeaponShopManager>();
+            if (o->ContentId() == "itemShopsCanvas") canvas = o.get();
+            if (o->ContentId() == "itemShops") view = o.get();
+            if (o->ContentId() == "itemShopsWeapon") weapons = o->GetComponent<WeaponShopManager>();
         }
         rt->Step(0.02f);
         return canvas && view && weapons;

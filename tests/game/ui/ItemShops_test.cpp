@@ -50,9 +50,9 @@ protected:
         }
         go->EndBuild();
         BuildScene();
-        weaponShop = Get<WeaponShopManager>("upgradeViewWeapon");
-        robotShop = Get<RobotsShopManager>("upgradeViewRobot");
-        miniShop = Get<MiniRobotsShopManager>("upgradeViewMiniRobot");
+        weaponShop = Get<WeaponShopManager>("itemShopsWeapon");
+        robotShop = Get<RobotsShopManager>("itemShopsRobot");
+        miniShop = Get<MiniRobotsShopManager>("itemShopsMiniRobot");
         ASSERT_TRUE(weaponShop && robotShop && miniShop);
     }
 
@@ -67,8 +67,8 @@ protected:
 
     // The view as the upgrade pad shows it: its canvas, then the view, on the weapon tab.
     void Open() {
-        Find("upgradeViewCanvas")->SetActive(true);
-        Find("upgradeView")->SetActive(true);
+        Find("itemShopsCanvas")->SetActive(true);
+        Find("itemShops")->SetActive(true);
         Step();
     }
     void Tab(int i) {
@@ -311,7 +311,7 @@ TEST_F(ItemShopsTest, TheCarouselCentresThePickedSlotAndASecondPickDuringASnapOn
     // Closed in the middle of a snap, the shop snaps again when it is back.
     weaponShop->SelectWeapon(Weapon_(2));
     Step();
-    Find("upgradeViewCanvas")->SetActive(false);
+    Find("itemShopsCanvas")->SetActive(false);
     Open();  // picks the equipped weapon, the tesla
     RunFor(5);
     EXPECT_FLOAT_EQ(strip->anchoredPosition().x, -4 * pitch);
