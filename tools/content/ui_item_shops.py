@@ -15,13 +15,13 @@ OUT = ui.CONTENT / "prefabs" / "ui" / "item_shops.json"
 ITEMS = ui.CONTENT / "assets" / "state"
 
 VIEW = "itemShops"  # the slot of the hub this prefab fills, shown by the upgrade pad
-PANEL = (520, 520)
+PANEL = (460, 520)  # narrow enough for a 9:20 phone, short enough for a 16:9 window
 TAB_BAR = 72
-CAROUSEL = 112
-SLOT = (96, 104)
+CAROUSEL = 100
+SLOT = (96, 92)
 STEP = 104  # slot pitch on the strip
-HEADER = 52
-CARD = (250, 88)
+HEADER = 44
+CARD = (217, 90)
 CARD_GAP = 6
 CLOSE_TARGET = None  # the upgrade pad's object, whose UpgradeShopTrigger leaves the view
 
@@ -198,33 +198,33 @@ def stat_row(shop, field, value, key, index):
               "levelSlider": rid + "Level", "upgradeButton": rid + "Button", "maxObject": rid + "Max",
               s["shop_field"]: shop_ref(shop), "type": value}
     btn = with_colors(button("Button", id=rid + "Button", rgb=ui.GREEN,
-                             rect_=rect((1, 0.5), pos=(-6, 0), size=(104, ui.MIN_TOUCH), pivot=(1, 0.5)), children=[
-                                 node("Gem", [rect((0, 0.5), pos=(8, 0), size=(28, 28), pivot=(0, 0.5)),
+                             rect_=rect((1, 0), pos=(-5, 5), size=(96, ui.MIN_TOUCH), pivot=(1, 0)), children=[
+                                 node("Gem", [rect((0, 0.5), pos=(6, 0), size=(26, 26), pivot=(0, 0.5)),
                                               image(sprite=GEM)]),
-                                 label("Cost", "0", 22, rect((0, 0), (1, 1), (16, 0), (-44, 0)), id=rid + "Cost",
+                                 label("Cost", "0", 21, rect((0, 0), (1, 1), (14, 0), (-38, 0)), id=rid + "Cost",
                                        wrap=False),
                              ]))
-    text_w = CARD[0] - 104 - 22
-    bar = node("Level", [rect((0, 0), pos=(10, 10), size=(text_w, 10), pivot=(0, 0)), image(ui.INK, 0.9),
+    text_w = CARD[0] - 96 - 18
+    bar = node("Level", [rect((0, 0), pos=(8, 10), size=(text_w, 10), pivot=(0, 0)), image(ui.INK, 0.9),
                          component("Slider", fillRect=rid + "LevelFill", minValue=0, maxValue=1, value=0,
                                    interactable=False)], [
         node("FillArea", [stretch()], [
-            node("Fill", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), image(ui.ACCENT)], id=rid + "LevelFill")]),
+            node("Fill", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0.5, 0)), image(ui.ACCENT)], id=rid + "LevelFill")]),
     ], id=rid + "Level")
     return node(field[0].upper() + field[1:], [
         rect((0, 1), pos=(x, y), size=CARD, pivot=(0, 1)),
         image(ui.ROW),
         component(s["row"], **fields),
     ], [
-        label("Title", "", 17, rect((0, 1), pos=(10, -6), size=(text_w, 22), pivot=(0, 1)), key=key,
+        label("Title", "", 16, rect((0, 1), pos=(8, -3), size=(CARD[0] - 16, 20), pivot=(0, 1)), key=key,
               align=ui.LEFT, rgb=ui.ACCENT, wrap=False),
-        label("Value", "0", 22, rect((0, 1), pos=(10, -30), size=(text_w * 0.55, 28), pivot=(0, 1)), id=rid + "Value",
+        label("Value", "0", 21, rect((0, 1), pos=(8, -26), size=(text_w, 26), pivot=(0, 1)), id=rid + "Value",
               align=ui.LEFT, wrap=False),
-        label("Next", "", 18, rect((0, 1), pos=(10 + text_w * 0.55, -32), size=(text_w * 0.45, 26), pivot=(0, 1)),
+        label("Next", "", 17, rect((0, 1), pos=(8, -50), size=(text_w, 22), pivot=(0, 1)),
               id=rid + "Next", align=ui.LEFT, rgb=ui.GREEN, wrap=False),
         bar,
         btn,
-        node("Max", [rect((1, 0.5), pos=(-6, 0), size=(104, ui.MIN_TOUCH), pivot=(1, 0.5)), image(ui.INK, 0.8)],
+        node("Max", [rect((1, 0), pos=(-5, 5), size=(96, ui.MIN_TOUCH), pivot=(1, 0)), image(ui.INK, 0.8)],
              [label("Label", "MAX", 24, key="SHOP_MAX", rgb=ui.ACCENT, wrap=False)], id=rid + "Max", active=False),
     ], id=rid)
 
@@ -239,8 +239,8 @@ def edit_window(shop, top):
 
 def resource_slot(p):
     sid = p + "_priceSlot"
-    return node("PriceSlot", [rect(size=(150, 60)), image(ui.INK, 0.7),
-                              component("LayoutElement", preferredWidth=150, preferredHeight=60),
+    return node("PriceSlot", [rect(size=(140, 60)), image(ui.INK, 0.7),
+                              component("LayoutElement", preferredWidth=140, preferredHeight=60),
                               component("RessourcesSlot", resourceAmount=sid + "Amount", missingAmount=sid + "Missing",
                                         resourceIcon=sid + "Icon", check=sid + "Check")], [
         node("Icon", [rect((0, 0.5), pos=(8, 0), size=(40, 40), pivot=(0, 0.5)), image()], id=sid + "Icon"),
@@ -256,7 +256,7 @@ def resource_slot(p):
 def unlock_window(shop, top):
     p = SHOPS[shop]["prefix"]
     prices = node("Prices", [
-        rect((0.5, 1), pos=(0, -40), size=(480, 64), pivot=(0.5, 1)),
+        rect((0.5, 1), pos=(0, -40), size=(PANEL[0] - 20, 64), pivot=(0.5, 1)),
         component("HorizontalLayoutGroup", spacing=10, childAlignment=4, childControlWidth=False,
                   childControlHeight=False, childForceExpandWidth=False, childForceExpandHeight=False),
         component("ShopRessourcesPanel", ResourcesSlotPrefab=p + "_priceSlot", slotsContainer=p + "_prices"),
@@ -270,7 +270,7 @@ def unlock_window(shop, top):
                                 image(sprite="sprite:shop_lock")]),
                   label("Label", "UNLOCK", 28, key="SHOP_UNLOCK", rgb=(0.8, 0.8, 0.8), wrap=False)],
                  id=p + "_cover", active=False)
-    marks = [node(mid, [rect((0.5, 1), pos=(0, -204), size=(470, 44), pivot=(0.5, 1)), image(rgb, 0.9)],
+    marks = [node(mid, [rect((0.5, 1), pos=(0, -204), size=(PANEL[0] - 30, 44), pivot=(0.5, 1)), image(rgb, 0.9)],
                   [label("Label", en, 20, key=key, wrap=False)], id=p + "_" + mid, active=False)
              for _, mid, key, en, rgb in MARKS]
     return node("UnlockWindow", [rect((0, 0), (1, 1), (0, -top / 2), (0, -top))], [
@@ -323,7 +323,7 @@ def shop_page(shop):
 def paint_page():
     doc = json.loads((ITEMS / "progression.json").read_text())
     colors = next(a for a in doc["assets"] if a["type"] == "GameData")["fields"]["colors"]
-    cell, gap, cols = 100, 14, 4
+    cell, gap, cols = 96, 10, 4
     grid_w = cols * cell + (cols - 1) * gap
     buttons = []
     for i, c in enumerate(colors):
@@ -346,7 +346,7 @@ def paint_page():
                                                   image(sprite="sprite:res_money")]),
                                     label("Price", "0", 28, rect((0, 0), (1, 1), (24, 0), (-64, 0)),
                                           id="shopP_price", rgb=ui.INK, wrap=False)]))
-    panel = node("UnlockPanel", [rect((0.5, 0), pos=(0, 24), size=(480, 90), pivot=(0.5, 0))], [unlock],
+    panel = node("UnlockPanel", [rect((0.5, 0), pos=(0, 24), size=(PANEL[0] - 20, 90), pivot=(0.5, 0))], [unlock],
                  id="shopP_unlockPanel", active=False)
     fields = {"gameData": "gameData", "robotMaterial": "robotPaint", "unlockButton": "shopP_unlockButton",
               "unlockPanel": "shopP_unlockPanel", "priceText": "shopP_price",
@@ -369,7 +369,7 @@ def tabs():
                   for j in range(len(TABS))]
         on = node("On", [rect((0, 0), (1, 0), (0, 0), (0, 6), (0.5, 0)), image(ui.ACCENT)], id=VIEW + "Tab%dOn" % i,
                   active=i == 0)
-        out.append(button("Tab" + en, en, key=key, on_click=calls, rgb=ui.ROW, text_rgb=ui.WHITE, size=20,
+        out.append(button("Tab" + en, en, key=key, on_click=calls, rgb=ui.ROW, text_rgb=ui.WHITE, size=17,
                           rect_=rect((0, 1), pos=(10 + i * (width + 6), -6), size=(width, ui.MIN_TOUCH), pivot=(0, 1)),
                           id=VIEW + "Tab%d" % i, children=[on]))
     return out

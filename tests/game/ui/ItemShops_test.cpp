@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/ui/RectTransform.h"
 #include "game/play/MiniRobotsManager.h"
 #include "game/play/RobotsManager.h"
 #include "game/play/WeaponManager.h"
@@ -16,6 +19,10 @@
 
 namespace upgrades_test {
 namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+};
 
 const char* const kWeapons[] = {"weapon_blaster", "weapon_scattergun", "weapon_railer", "weapon_flamer",
                                 "weapon_tesla",   "weapon_rocketeer",  "weapon_cryo",   "weapon_plasma",
@@ -86,6 +93,21 @@ protected:
     void SetBalances(const std::vector<std::pair<RT, float>>& balances) {
         for (int i = 0; i < ResourceTypeCount; ++i) SetBalance(static_cast<RT>(i), 0);
         for (const auto& [t, v] : balances) SetBalance(t, v);
+    }
+
+    static Box ScreenBox(const engine::GameObject* go) {
+        Box b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const auto& c : engine::RectOf(go)->GetWorldCorners()) {
+            b.x0 = std::min(b.x0, c.x), b.y0 = std::min(b.y0, c.y);
+            b.x1 = std::max(b.x1, c.x), b.y1 = std::max(b.y1, c.y);
+        }
+        return b;
+    }
+    static std::string Path(const engine::GameObject* go) {
+        std::string path = go->name();
+        for (const engine::Transform* t = go->transform()->parent(); t; t = t->parent())
+            path = t->gameObject()->name() + "/" + path;
+        return path;
     }
 
     GameData* gameData = nullptr;
@@ -333,6 +355,51 @@ TEST_F(ItemShopsTest, SlotsShowTheirItemAndRefreshTheLockMarkOnAnUnlock) {
     EXPECT_FALSE(Shown("shopM_slot0Lock"));
     EXPECT_TRUE(minis->miniRobotsAttack[0]->activeSelf()) << "the bought companion follows the robot";
     EXPECT_FALSE(minis->miniRobotsAttack[1]->activeSelf());
+}
+
+// On a small phone in portrait and on landscape windows, every button of every tab lies on the screen,
+// is big enough for a finger and is what a press at its centre hits (nothing covers it).
+TEST_F(ItemShopsTest, EveryButtonOfEveryTabIsOnScreenFingerSizedAndUncovered) {
+    SetBalances({{RT::money, 100}});
+    for (const engine::Vector2 screen : {engine::Vector2(540, 960), engine::Vector2(720, 1600),
+                                         engine::Vector2(1280, 720), engine::Vector2(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+        ui->SetScreenSize(screen);
+        Open();
+        const float scale = std::sqrt((screen.x / 540) * (screen.y / 960));
+        const Box carousel = ScreenBox(Find("shopW_carousel"));
+        for (int tab = 0; tab < 4; ++tab) {
+            Tab(tab);
+            weaponShop->SelectWeapon(Weapon_(tab == 0 ? 2 : 0));  // the weapon tab shows a locked item
+            Step();
+            int checked = 0;
+            for (engine::Button* b : Find("itemShopsPanel")->GetComponentsInChildren<engine::Button>()) {
+                engine::GameObject* go = b->gameObject();
+                if (!go->activeInHierarchy()) continue;
+                const engine::Transform* cover = go->transform()->parent()->Find("Cover");
+                if (go->name() == "UnlockButton" && cover && cover->gameObject()->activeSelf()) continue;
+                const Box box = ScreenBox(go);
+                const bool slot = go->GetComponent<WeaponSlot>() || go->GetComponent<RobotSlot>() ||
+                                  go->GetComponent<MiniRobotSlot>();
+                if (slot && (box.x0 < carousel.x0 - 1 || box.x1 > carousel.x1 + 1)) continue;  // scrolled away
+                SCOPED_TRACE(go->name() + " " + go->ContentId());
+                EXPECT_GE(box.x0, 0);
+                EXPECT_GE(box.y0, 0);
+                EXPECT_LE(box.x1, screen.x);
+                EXPECT_LE(box.y1, screen.y);
+                EXPECT_GE(box.y1 - box.y0, 64 * scale - 1) << "too small for a finger";
+                engine::Vector2 centre;
+                ASSERT_TRUE(driver->ScreenCenterOf(Path(go), centre));
+                const engine::GameObject* hit = ui->Raycast(centre);
+                EXPECT_TRUE(hit && (hit == go || hit->transform()->IsChildOf(go->transform())))
+                    << "covered by " << (hit ? hit->name() : std::string("nothing"));
+                ++checked;
+            }
+            EXPECT_GE(checked, 5);
+        }
+        Find("itemShopsCanvas")->SetActive(false);
+        Step();
+    }
 }
 
 TEST_F(ItemShopsTest, AtQuitASlotPutsTheDesignRecordBack) {
