@@ -20,7 +20,7 @@
 
 namespace {
 
-// The content's hub with the workshop view on a 540x960 screen, over a wallet with some of every
+// The content's HUD and hub with the workshop view on a 540x960 screen, over a wallet with some of every
 // resource (half the items affordable), the game manager and the weapon manager that equips.
 struct Workshop {
     engine::AssetDatabase assets;
@@ -51,7 +51,9 @@ struct Workshop {
         go->AddComponent<WeaponManager>();
         go->EndBuild();
         engine::SceneBuilder b(*rt, &assets, &prefabs);
-        for (engine::GameObject* r : b.Build(engine::Json::parse(R"([{"prefab": "uiHub", "id": "uiHub"}])"), nullptr,
+        for (engine::GameObject* r : b.Build(engine::Json::parse(R"([{"prefab": "hud", "id": "hud"},
+            {"prefab": "hudResources", "id": "hudResources"}, {"prefab": "vitalsHud", "id": "vitalsHud"},
+            {"prefab": "uiHub", "id": "uiHub"}])"), nullptr,
                                              "bench"))
             r->EndBuild();
         if (!b.Ok()) return false;
