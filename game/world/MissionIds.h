@@ -61,6 +61,9 @@ inline constexpr std::string_view mines15 = "15mines";
 inline constexpr std::string_view barrils20 = "20barrils";
 // A night-vision boost ran to its end.
 inline constexpr std::string_view booster = "booster";
+// Boxes and fences the robot broke.
+inline constexpr std::string_view box15 = "box15";
+inline constexpr std::string_view fences50 = "50fences";
 
 // "level" + the displayed level, sent at each level-up and at every start; levels run 1..maxLevel.
 inline constexpr std::string_view levelPrefix = "level";

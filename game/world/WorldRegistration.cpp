@@ -1,3 +1,4 @@
+#include "game/world/Breakables.h"
 #include "game/world/WorldRegistration.h"
 
 #include "engine/content/Registry.h"
@@ -42,5 +43,7 @@ void RegisterWorldComponents() {
     r.Register<MissionManager>("MissionManager");
     r.Register<MissionObject>("MissionObject");
     r.Register<QuestButton>("QuestButton");
+    r.Register<Chest>("Chest");
+    r.Register<Box>("Box");
     engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData");
 }
