@@ -16,13 +16,13 @@ GROUND = 5.0
 
 # Farms: (object id, FarmManager.FarmType, the farm's name key, building centre, side the pad lies on, colours).
 FARMS = [
-    ("farmBuildingSmallMeat", 1, "FARM_SMALL_MEAT", (-11, 30), (0, -1), (0.62, 0.36, 0.24)),
-    ("farmBuildingMeat", 0, "FARM_MEAT", (-43, -3), (1, 0), (0.66, 0.3, 0.22)),
-    ("farmBuildingPurple", 2, "FARM_PURPLE_FRAGMENT", (-44, -31), (0, 1), (0.46, 0.28, 0.62)),
+    ("farmBuildingSmallMeat", 1, "FARM_SMALL_MEAT", (-14, 30), (1, 0), (0.62, 0.36, 0.24)),
+    ("farmBuildingMeat", 0, "FARM_MEAT", (-26, -15), (0, 1), (0.66, 0.3, 0.22)),
+    ("farmBuildingPurple", 2, "FARM_PURPLE_FRAGMENT", (-55, -25), (1, 0), (0.46, 0.28, 0.62)),
 ]
-BLACK_MARKET = ("blackMarket", (-11, 50), (0, -1))
-MINI_ROBOTS_MARKET = ("miniRobotsMarket", (-46, 31), (1, 0))
-UPGRADE_PAD = ("upgradePad", (7, -11))
+BLACK_MARKET = ("blackMarket", (-14, 41), (1, 0))
+MINI_ROBOTS_MARKET = ("miniRobotsMarket", (-55, 25), (1, 0))
+UPGRADE_PAD = ("upgradePad", (14, 14))
 UPGRADE_VIEW = "upgradeView"  # the pad's view: the player upgrade menu's rows on a canvas of their own
 
 BUILDING = 4.0        # footprint of a facility's building, metres

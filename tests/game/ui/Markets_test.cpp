@@ -230,10 +230,10 @@ TEST_F(Markets, TheFarmMenuClaimsTheStockAndSellsItsUpgradesAllOrNothing) {
     OpenFarm();
     EXPECT_EQ(driver->TextOf(Farm("Title")), "FARM");
     EXPECT_EQ(driver->TextOf(Farm("MainTitle")), "MEAT FARM");
-    EXPECT_EQ(driver->TextOf(Farm("Stock/Bar/Text")), "12/300") << "a farm without income writes no decimals";
+    EXPECT_EQ(driver->TextOf(Farm("Stock/Bar/Text")), "12.50/300") << "two decimals while it produces";
     EXPECT_FALSE(ButtonAt(Farm("Stock/ClaimButton"))->interactable) << "level 1 claims once the income was bought";
     EXPECT_EQ(Rich(Farm("Viewport/Rows/Income/Desc")),
-              "Income per minute Now 0.0 \u2192 <color=#00FF00>13.0</color>");
+              "Income per minute Now 10.0 \u2192 <color=#00FF00>13.0</color>");
 
     SetBalance(RT::money, 100);
     OpenFarm();
