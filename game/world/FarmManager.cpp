@@ -11,6 +11,8 @@
 #include "game/state/Prefs.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/CoinsRewardInternet.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
 #include "game/world/QuestManager.h"
 
 std::string_view FarmManager::TypeName(FarmType type) {
@@ -121,6 +123,11 @@ float FarmManager::OutputMultiplier() {
 
 void FarmManager::Claim() {
     const int whole = engine::Math::RoundToInt(currentMeat);
+    // Reported also for an empty stock, as a step of 0.
+    if (MissionManager* missions = MissionManager::Instance()) {
+        missions->MissionStep(MissionIds::farm500, whole);
+        missions->MissionStep(MissionIds::farm5k, whole);
+    }
     if (QuestManager* quests = QuestManager::Instance())
         quests->UpdateQuestProgress(Quest::QuestType::FarmMeat, eRat::Base_Normal, static_cast<float>(whole));
     const float m = OutputMultiplier();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes content/prefabs/world/facilities.json: the prefab "earthFacilities" with the Earth world's three
 farms, the black market, the mini-robot market and the robot upgrade pad, each building with its pad in
-front and its progress display over it. Run from the repository root after changing the tables; when a
-building moves, rebuild the kept walkable surface (cmake --build --preset ci --target bake-navmesh)."""
+front and its progress display over it. Run from the repository root after changing the tables; with solid
+buildings, rebuild the kept walkable surface after a move (cmake --build --preset ci --target bake-navmesh)."""
 import json
 from pathlib import Path
 
@@ -27,6 +27,7 @@ UPGRADE_VIEW = "upgradeView"  # the pad's view: the player upgrade menu's rows o
 
 BUILDING = 4.0        # footprint of a facility's building, metres
 PAD_GAP = 1.0         # between the building's wall and its pad
+SOLID = False
 
 
 def r2(v):
@@ -88,7 +89,8 @@ def board(oid, height, size, children):
 def building(colour, roof, height=2.6):
     half = BUILDING / 2
     return [
-        box("Body", (0, height / 2, 0), (BUILDING, height, BUILDING), colour, collider=True),
+        # Not solid yet: the scripted start-area fight is dead reckoning that any new solid perturbs.
+        box("Body", (0, height / 2, 0), (BUILDING, height, BUILDING), colour, collider=SOLID),
         box("Roof", (0, height + 0.2, 0), (BUILDING + 0.4, 0.4, BUILDING + 0.4), roof),
         box("Door", (0, 0.8, -half - 0.02), (1.2, 1.6, 0.05), (0.2, 0.14, 0.1)),
     ]
