@@ -21,8 +21,8 @@ FARMS = [
     ("farmBuildingPurple", 2, "FARM_PURPLE_FRAGMENT", (-55, -25), (1, 0), (0.46, 0.28, 0.62)),
 ]
 BLACK_MARKET = ("blackMarket", (-14, 41), (1, 0))
-MINI_ROBOTS_MARKET = ("miniRobotsMarket", (-55, 25), (1, 0))
-UPGRADE_PAD = ("upgradePad", (14, 14))
+MINI_ROBOTS_MARKET = ("miniRobotsMarket", (-36, 26), (0, 1))
+UPGRADE_PAD = ("upgradePad", (-6, 14))
 UPGRADE_VIEW = "upgradeView"  # the pad's view: the player upgrade menu's rows on a canvas of their own
 
 BUILDING = 4.0        # footprint of a facility's building, metres

@@ -91,7 +91,7 @@ protected:
     static std::vector<std::string> SolidsOver(const Vector3& pad, float radius) {
         std::vector<std::string> found;
         for (const engine::Collider* c : engine::Physics::OverlapSphere(pad + Vector3(0, radius + 0.3f, 0), radius)) {
-            if (c->isTrigger || c->gameObject()->CompareTag("Player")) continue;
+            if (c->isTrigger || c->attachedRigidbody()) continue;  // walkers come and go
             found.push_back(c->gameObject()->name());
         }
         return found;
