@@ -19,7 +19,7 @@
 
 namespace {
 
-// The content's hub with its menus on a 540x960 screen, the content's markets and farms, a market object
+// The content's HUD and hub with its menus on a 540x960 screen, the content's markets and farms, a market object
 // and a producing farm, over a wallet that covers every price (every button lit, the longest texts).
 struct Markets {
     engine::AssetDatabase assets;
@@ -60,7 +60,9 @@ struct Markets {
         farm = go->AddComponent<FarmManager>();
         go->EndBuild();
         engine::SceneBuilder b(*rt, &assets, &prefabs);
-        for (engine::GameObject* r : b.Build(engine::Json::parse(R"([{"prefab": "uiHub", "id": "uiHub"}])"), nullptr,
+        for (engine::GameObject* r : b.Build(engine::Json::parse(R"([{"prefab": "hud", "id": "hud"},
+            {"prefab": "hudResources", "id": "hudResources"}, {"prefab": "vitalsHud", "id": "vitalsHud"},
+            {"prefab": "uiHub", "id": "uiHub"}])"), nullptr,
                                              "bench"))
             r->EndBuild();
         if (!b.Ok()) return false;
