@@ -1,6 +1,9 @@
 #include "app/RunReport.h"
 
 #include <fstream>
+#include <vector>
+
+#include "engine/platform/PreferenceStore.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -9,7 +12,9 @@
 #include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
 #include "game/state/DataManager.h"
+#include "game/state/FarmData.h"
 #include "game/state/GameData.h"
+#include "game/state/MarketData.h"
 #include "game/state/RessourcesData.h"
 #include "game/ui/UIManager.h"
 #include "game/world/ProgressStats.h"
@@ -24,6 +29,36 @@ Json UnlockedIndices(const List& list) {
     Json out = Json::array();
     for (size_t i = 0; i < list.size(); ++i)
         if (!list[i].locked) out.push_back(i);
+    return out;
+}
+
+// Each farm by its name: farm level, the two upgrade levels and the stored stock.
+Json FarmLevels(const DataManager& data) {
+    Json out = Json::object();
+    std::vector<const FarmData*> farms{data.farmDataCurrent.Get()};
+    for (const auto& other : data.otherFarmDataCurrent) farms.push_back(other.Get());
+    for (const FarmData* farm : farms) {
+        if (!farm) continue;
+        out[farm->FarmName] = {{"level", farm->farmLevelData.currentlvl},
+                               {"income", farm->farmUpgradeData.income.currentlvl},
+                               {"capacity", farm->farmUpgradeData.capacity.currentlvl},
+                               {"stock", engine::PreferenceStore::Instance().GetFloat(farm->FarmName, 0)}};
+    }
+    return out;
+}
+
+template <class Data, class Boosts>
+Json Market(const Boosts& boosts) {
+    Json levels = Json::object();
+    for (const auto* boost : boosts) levels[boost->Title] = boost->CurrentLevel();
+    return {{"level", Data::Levels::MarketLevel()}, {"subLevel", Data::Levels::SubLevel()}, {"boosts", std::move(levels)}};
+}
+
+// Both markets: market level, sub-levels bought so far and each boost's level by its title.
+Json MarketLevels(const DataManager& data) {
+    Json out = Json::object();
+    if (const BMData* bm = data.bmDataCurrent.Get()) out["blackMarket"] = Market<BMData>(bm->bmUpgradeData.All());
+    if (const MRData* mr = data.mrDataCurrent.Get()) out["miniRobotMarket"] = Market<MRData>(mr->mrUpgradeData.All());
     return out;
 }
 
@@ -51,6 +86,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["upgradeLevels"] = nullptr;
     r["miniRobots"] = nullptr;
     r["equipped"] = {{"weapon", nullptr}, {"robot", nullptr}};
+    r["farmLevels"] = nullptr;
+    r["marketLevels"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -94,6 +131,10 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     if (const DataManager* data = DataManager::Instance(); data && data->gameDataCurrent) {
         if (const Weapon* w = data->gameDataCurrent->currentWeapon.Get()) r["equipped"]["weapon"] = w->weaponData.weaponName;
         if (const Robot* b = data->gameDataCurrent->currentRobot.Get()) r["equipped"]["robot"] = b->robotData.robotName;
+    }
+    if (const DataManager* data = DataManager::Instance()) {
+        r["farmLevels"] = FarmLevels(*data);
+        r["marketLevels"] = MarketLevels(*data);
     }
     const MiniRobotsManager* minis = MiniRobotsManager::Instance();
     r["miniRobots"] = minis ? minis->FollowingCount() : 0;

@@ -15,6 +15,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
 #include "game/world/FarmManager.h"
+#include "game/world/QuestManager.h"
 #include "library/core/TolvaneTools.h"
 
 using namespace market_kit;
@@ -126,6 +127,10 @@ void FarmUpgradePropertyPanel::Bought() {
                 fields["Value"] = FloatText(value);
                 fields["Cost"] = FloatText(cost);
                 data->UpgradeProperty(upgrade);
+                if (QuestManager* quests = QuestManager::Instance())
+                    quests->UpdateQuestProgress(type == UpgradeType::income ? Quest::QuestType::UpgradeFarmIncome
+                                                                            : Quest::QuestType::UpgradeFarmCapacity,
+                                                eRat::Base_Normal, 1);
             } else {
                 engine::Log::Warning("Upgrade Farm " + typeName + ": the stock does not cover " +
                                      std::to_string(Whole(cost)));

@@ -4,10 +4,10 @@
 
 #include "game/play/MiniRobotsManager.h"
 #include "game/state/GameManager.h"
+#include "game/state/services/DesignEvents.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/MRManager.h"
 #include "game/ui/UIManager.h"
-#include "hoplark/HLAnalytics.h"
 
 std::string_view MiniRobotMarketMenu::TypeName(UpgradeType type) {
     static constexpr std::array<std::string_view, typeCount> names = {
@@ -47,12 +47,11 @@ MarketRowWording MiniRobotMarketMenu::Wording(UpgradeType type) {
     }
 }
 
-void MiniRobotMarketMenu::SendLevelEvent(const std::string& event, float value) {
-    hoplark::HLAnalytics::NewDesignEvent(event, value);
-}
+// Straight to the SDK's design events, not through the studio's wrapper.
+void MiniRobotMarketMenu::SendLevelEvent(const std::string& event, float value) { DesignEvents::Send(event, value); }
 
 void MiniRobotMarketMenu::SendFieldsEvent(const std::string& event, const hoplark::HLFields& fields) {
-    hoplark::HLAnalytics::NewDesignEvent(event, fields, 0);
+    DesignEvents::Send(event, fields, 0);
 }
 
 void MiniRobotMarketMenu::ApplyEffect(UpgradeType) {

@@ -4,12 +4,16 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "game/state/GameManager.h"
 #include "game/state/NumberFormat.h"
 #include "game/state/Prefs.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/CoinsRewardInternet.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
+#include "game/world/QuestManager.h"
 
 std::string_view FarmManager::TypeName(FarmType type) {
     switch (type) {
@@ -118,6 +122,14 @@ float FarmManager::OutputMultiplier() {
 }
 
 void FarmManager::Claim() {
+    const int whole = engine::Math::RoundToInt(currentMeat);
+    // Reported also for an empty stock, as a step of 0.
+    if (MissionManager* missions = MissionManager::Instance()) {
+        missions->MissionStep(MissionIds::farm500, whole);
+        missions->MissionStep(MissionIds::farm5k, whole);
+    }
+    if (QuestManager* quests = QuestManager::Instance())
+        quests->UpdateQuestProgress(Quest::QuestType::FarmMeat, eRat::Base_Normal, static_cast<float>(whole));
     const float m = OutputMultiplier();
     if (ResourcesManager* wallet = ResourcesManager::Instance()) wallet->AddRessources(resourceToFarm, m * currentMeat);
     currentMeat = 0;

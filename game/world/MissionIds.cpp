@@ -16,7 +16,7 @@ constexpr std::array fixed{
     buyrobot3,     buyrobot4,          shotgun,           riffle,         flamethrower,       laser,
     machinegun,
     minirobotattack1,   nextzone1,         nextzone2,      mines15,            barrils20,
-    booster,           box15,             fences50,
+    booster,           box15,             fences50,          farm500,           farm5k,
 };
 }  // namespace
 

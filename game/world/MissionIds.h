@@ -65,6 +65,10 @@ inline constexpr std::string_view booster = "booster";
 inline constexpr std::string_view box15 = "box15";
 inline constexpr std::string_view fences50 = "50fences";
 
+// Farm claims (amount = the claimed stock, made whole).
+inline constexpr std::string_view farm500 = "farm500";
+inline constexpr std::string_view farm5k = "farm5k";
+
 // "level" + the displayed level, sent at each level-up and at every start; levels run 1..maxLevel.
 inline constexpr std::string_view levelPrefix = "level";
 inline constexpr int maxLevel = 13;

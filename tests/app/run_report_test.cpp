@@ -13,7 +13,10 @@
 #include "game/play/MiniRobotsManager.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
+#include "game/state/DataManager.h"
+#include "game/state/FarmData.h"
 #include "game/state/GameData.h"
+#include "game/state/MarketData.h"
 #include "game/state/RessourcesData.h"
 
 namespace {
@@ -105,6 +108,33 @@ TEST_F(RunReportTest, MiniRobotsCountsTheCompanionsShown) {
         (collector ? manager->miniRobotsCollectScriptable : manager->miniRobotsAttackScriptable).emplace_back(&assets[i]);
     }
     EXPECT_EQ(scrapbot::BuildReport(&rt, 0)["miniRobots"], 2);
+}
+
+TEST_F(RunReportTest, FarmAndMarketLevelsComeFromTheSaveStoresCurrentCopies) {
+    EXPECT_TRUE(scrapbot::BuildReport(&rt, 0)["farmLevels"].is_null()) << "no save store in this world";
+    FarmData meat, purple;
+    meat.FarmName = "farmMeat";
+    meat.farmLevelData.currentlvl = 2;
+    meat.farmUpgradeData.income.currentlvl = 3;
+    purple.FarmName = "purpleFragmentFarm";
+    BMData bm;
+    bm.bmUpgradeData.speed.Title = "BMSpeed";
+    MRData mr;
+    auto* save = rt.CreateGameObject("Save")->AddComponent<DataManager>();
+    save->farmDataCurrent = &meat;
+    save->otherFarmDataCurrent = {&purple};
+    save->bmDataCurrent = &bm;
+    save->mrDataCurrent = &mr;
+    engine::PreferenceStore::Instance().SetFloat("farmMeat", 12.5f);
+    engine::PreferenceStore::Instance().SetInt("BMMarketCurrentLevel", 2);
+    engine::PreferenceStore::Instance().SetInt("BMUpgradePropertyCurrentLevelBMSpeed", 4);
+    const nlohmann::json r = scrapbot::BuildReport(&rt, 0);
+    EXPECT_EQ(r["farmLevels"]["farmMeat"],
+              nlohmann::json({{"level", 2}, {"income", 3}, {"capacity", 0}, {"stock", 12.5}}));
+    EXPECT_EQ(r["farmLevels"]["purpleFragmentFarm"]["level"], 1);
+    EXPECT_EQ(r["marketLevels"]["blackMarket"]["level"], 2);
+    EXPECT_EQ(r["marketLevels"]["blackMarket"]["boosts"]["BMSpeed"], 4);
+    EXPECT_EQ(r["marketLevels"]["miniRobotMarket"]["level"], 1);
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ SLOTS = [
     (None, "narrativeBox", "NarrativeBox", 50, "narrativeDialogBox"),
     (None, "dialogBox", "DialogBox", 52, None),
     (None, "itemShops", "ItemShops", 28, "itemShops"),
+    ("FarmMenu", "farmMenu", "FarmMenu", 30, "farmMenuPanel"),
+    ("BMMenu", "bmMenu", "BMMenu", 30, "bmMenuPanel"),
+    ("MRMenu", "mrMenu", "MRMenu", 30, "mrMenuPanel"),
 ]
 
 # Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.

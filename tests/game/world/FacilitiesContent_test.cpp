@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/Paths.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/navigation/NavMesh.h"
+#include "engine/scene/physics/Collider.h"
+#include "engine/scene/physics/Physics.h"
+#include "engine/ui/Selectable.h"
+#include "game/RegisterGame.h"
+#include "game/play/MovementController.h"
+#include "game/play/PlayerStates.h"
+#include "game/ui/BMManager.h"
+#include "game/ui/MRManager.h"
+#include "game/ui/PlayerUpgradeManager.h"
+#include "game/ui/UIManager.h"
+#include "game/world/FarmManager.h"
+#include "game/world/NarrativeManager.h"
+#include "game/world/UpgradeShopTrigger.h"
+#include "game/world/ZoneTrigger.h"
+#include "tests/game/MainScene.h"
+
+namespace {
+
+using engine::Vector3;
+using Kind = ZoneTrigger::ZoneType;
+
+// The whole main scene of the content on a fresh install.
+class FacilitiesContent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::Log::SetQuiet(true);
+        RegisterGameTypes();
+    }
+
+    void SetUp() override {
+        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
+        ASSERT_TRUE(assets.Load(SCRAPBOT_CONTENT)) << assets.Errors().front();
+        ASSERT_TRUE(prefabs.Load(SCRAPBOT_CONTENT)) << prefabs.Errors().front();
+        engine::AssetDatabase::SetMain(&assets);
+        engine::PrefabLibrary::SetMain(&prefabs);
+        engine::Paths::Current().content = SCRAPBOT_CONTENT;
+        rt = std::make_unique<engine::Runtime>();
+        testscene::AddGameSystems(*rt);
+        const std::vector<std::string> errors = testscene::BuildMainScene(*rt, assets, prefabs);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        rt->Step(0.02f);
+        hub = UIManager::Instance();
+        ASSERT_NE(hub, nullptr);
+    }
+
+    void TearDown() override {
+        rt.reset();
+        engine::AssetDatabase::SetMain(nullptr);
+        engine::PrefabLibrary::SetMain(nullptr);
+        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
+    }
+
+    engine::GameObject* Find(const std::string& id) const {
+        for (const auto& o : rt->Objects())
+            if (o->ContentId() == id) return o.get();
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> All() const {
+        std::vector<T*> found;
+        for (const auto& o : rt->Objects())
+            if (T* c = o->GetComponent<T>()) found.push_back(c);
+        return found;
+    }
+    // The main area a point of the ground lies in: the camera-zone volume over it.
+    int AreaAt(const Vector3& p) const {
+        for (int k = 0; k < 10; ++k) {
+            const engine::GameObject* zone = Find("camZone" + std::to_string(k));
+            const auto* box = zone ? zone->GetComponent<engine::BoxCollider>() : nullptr;
+            if (!box) continue;
+            const Vector3 c = zone->transform()->position() + box->center;
+            if (std::abs(p.x - c.x) <= box->size.x / 2 && std::abs(p.z - c.z) <= box->size.z / 2) return k;
+        }
+        return -1;
+    }
+    // Solid things in a pad's footprint other than the ground.
+    static std::vector<std::string> SolidsOver(const Vector3& pad, float radius) {
+        std::vector<std::string> found;
+        for (const engine::Collider* c : engine::Physics::OverlapSphere(pad + Vector3(0, radius + 0.3f, 0), radius)) {
+            if (c->isTrigger || c->attachedRigidbody()) continue;  // walkers come and go
+            found.push_back(c->gameObject()->name());
+        }
+        return found;
+    }
+    void StandOn(const engine::GameObject* pad, float seconds) {
+        PlayerStates::Instance()->transform()->SetPosition(pad->transform()->position() + Vector3(0, 1, 0));
+        rt->RunSeconds(seconds, 0.02f);
+    }
+    static bool Shown(const engine::Handle<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
+
+    engine::AssetDatabase assets;
+    engine::PrefabLibrary prefabs;
+    std::unique_ptr<engine::Runtime> rt;
+    UIManager* hub = nullptr;
+};
+
+TEST_F(FacilitiesContent, EveryPadLiesOnFreeWalkableGroundInsideAnEarthArea) {
+    std::vector<const engine::GameObject*> pads;
+    for (const ZoneTrigger* z : All<ZoneTrigger>()) pads.push_back(z->gameObject());
+    for (const UpgradeShopTrigger* u : All<UpgradeShopTrigger>()) pads.push_back(u->gameObject());
+    ASSERT_GE(pads.size(), 6u);
+    for (const engine::GameObject* pad : pads) {
+        SCOPED_TRACE(pad->ContentId());
+        const Vector3 p = pad->transform()->position();
+        EXPECT_TRUE(SolidsOver(p, 1.4f).empty()) << SolidsOver(p, 1.4f).front();
+        engine::NavMeshHit hit;
+        EXPECT_TRUE(engine::NavMesh::SamplePosition(p, hit, 0.6f, engine::NavMesh::AllAreas));
+        EXPECT_GE(AreaAt(p), 0);
+    }
+}
+
+TEST_F(FacilitiesContent, EachPadIsWiredToItsFacilityAndEachFarmKindStandsOnce) {
+    std::set<int> farmTypes;
+    int markets = 0;
+    for (const ZoneTrigger* z : All<ZoneTrigger>()) {
+        SCOPED_TRACE(z->gameObject()->ContentId());
+        switch (z->zoneType) {
+            case Kind::Farm:
+                ASSERT_TRUE(z->farmManager);
+                EXPECT_TRUE(farmTypes.insert(static_cast<int>(z->farmManager->farmType)).second);
+                EXPECT_TRUE(z->usingTime);
+                break;
+            case Kind::BlackMarket: markets += z->bmManager ? 1 : 100; break;
+            case Kind::MiniRobotsMarket: markets += z->mrManager ? 10 : 100; break;
+            default: break;
+        }
+    }
+    EXPECT_EQ(farmTypes, (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(markets, 11);
+    for (const FarmManager* farm : All<FarmManager>()) {
+        SCOPED_TRACE(farm->playerPrefsKey);
+        EXPECT_NE(farm->farmData, nullptr);
+        EXPECT_TRUE(farm->currentMeatText && farm->CircleFillProgress && farm->SquareFillProgress);
+    }
+    EXPECT_EQ(All<BMManager>().front()->progressText->text(), "0/50");
+}
+
+TEST_F(FacilitiesContent, StandingOnAFacilitysPadOpensItsFilledMenuAndClosingGivesPlayBack) {
+    const struct {
+        const char* pad;
+        engine::Handle<engine::GameObject> UIManager::*menu;
+        const char* titleId;
+        const char* title;
+    } cases[] = {
+        {"blackMarketPad", &UIManager::BMMenu, "bmTitle", "BLACK MARKET"},
+        {"miniRobotsMarketPad", &UIManager::MRMenu, "mrTitle", "MINI ROBOT MARKET"},
+        {"farmBuildingSmallMeatPad", &UIManager::FarmMenu, "farmMainTitle", "SMALL MEAT FARM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pad);
+        const engine::GameObject* pad = Find(c.pad);
+        ASSERT_NE(pad, nullptr);
+        StandOn(pad, 1.0f);
+        EXPECT_FALSE(Shown(hub->*c.menu)) << "the pad asks for standing time";
+        StandOn(pad, 0.7f);
+        ASSERT_TRUE(Shown(hub->*c.menu));
+        EXPECT_TRUE(NarrativeManager::Instance()->gameIsPaused);
+        EXPECT_EQ(Find(c.titleId)->GetComponent<engine::Text>()->text(), c.title);
+        engine::Button* close = nullptr;
+        for (engine::Button* b : (hub->*c.menu)->GetComponentsInChildren<engine::Button>())
+            if (b->gameObject()->name() == "CloseButton") close = b;
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(close->Press());
+        rt->RunSeconds(0.1f, 0.02f);
+        EXPECT_FALSE(Shown(hub->*c.menu));
+        EXPECT_FALSE(NarrativeManager::Instance()->gameIsPaused);
+        PlayerStates::Instance()->transform()->SetPosition(pad->transform()->position() + Vector3(0, 1, 8));
+        rt->RunSeconds(0.2f, 0.02f);
+    }
+}
+
+TEST_F(FacilitiesContent, TheUpgradePadShowsTheUpgradeRowsAndItsCloseButtonLeavesTheView) {
+    engine::GameObject* view = Find("upgradeView");
+    ASSERT_NE(view, nullptr);
+    const auto* rows = view->GetComponent<PlayerUpgradeManager>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->property.size(), 9u);
+    StandOn(Find("upgradePad"), 0.5f);
+    ASSERT_TRUE(view->activeInHierarchy());
+    EXPECT_FALSE(NarrativeManager::Instance()->gameIsPaused);
+    EXPECT_FALSE(MovementController::Instance()->canMove);
+    EXPECT_EQ(Find("view_upgradeRow_damageLevel")->GetComponent<engine::Text>()->text().rfind("LEVEL 1/", 0), 0u) << "filled as it shows";
+    engine::Button* close = nullptr;
+    for (engine::Button* b : view->GetComponentsInChildren<engine::Button>())
+        if (b->gameObject()->name() == "CloseButton") close = b;
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->Press());
+    rt->RunSeconds(1.0f, 0.02f);
+    EXPECT_FALSE(view->activeInHierarchy());
+    EXPECT_TRUE(MovementController::Instance()->canMove);
+}
+
+}  // namespace
