@@ -28,22 +28,24 @@ struct ReportScene {
         if (!bench::BootToMainScene(app, frames, error)) return false;
         Prefs().SetInt("Skillunlocked", 1);
         for (int chain = 0; chain < 2; ++chain) Prefs().SetInt(MissionObject::UnlockKey(chain), 1);
-        quests = QuestManager::Instance();
-        missions = MissionManager::Instance();
-        if (!quests || !missions) {
-            error = "the main scene has no quest or mission manager";
+        missions = MissionManager::Instance();  // absent while the scene places no mission givers
+        if (!QuestManager::Instance()) {
+            error = "the main scene has no quest manager";
             return false;
         }
-        for (int chain = 0; chain < 2; ++chain) missions->SetUpMission(chain);
+        if (missions)
+            for (int chain = 0; chain < 2; ++chain) missions->SetUpMission(chain);
         app->StepFrames(2);
-        while (static_cast<int>(quests->ActiveQuests.size()) < QuestManager::MAX_ACTIVE_QUESTS) {
-            const size_t before = quests->ActiveQuests.size();
-            quests->ActivateRandomQuest();
-            if (quests->ActiveQuests.size() == before) break;
+        QuestManager* manager = QuestManager::Instance();
+        while (static_cast<int>(manager->ActiveQuests.size()) < QuestManager::MAX_ACTIVE_QUESTS) {
+            const size_t before = manager->ActiveQuests.size();
+            manager->ActivateRandomQuest();
+            if (manager->ActiveQuests.size() == before) break;
         }
         // Out of reach: every report keeps counting instead of completing.
-        for (const auto& q : quests->ActiveQuests) q->TargetAmount = 2000000000;
+        for (const auto& q : manager->ActiveQuests) q->TargetAmount = 2000000000;
         app->StepFrames(1);
+        quests = manager;
         return true;
     }
 };
@@ -52,11 +54,12 @@ benchmark::Counter Allocations(long long before) {
     return benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before), benchmark::Counter::kAvgIterations);
 }
 
+// Never destroyed: the game's statics may go first at exit.
 ReportScene& Scene() {
-    static ReportScene scene;
-    static const bool built = scene.Build();
+    static auto* scene = new ReportScene;
+    static const bool built = scene->Build();
     (void)built;
-    return scene;
+    return *scene;
 }
 
 // A kind no active quest has: the report only visits every quest and chain.
@@ -69,7 +72,7 @@ void BM_ProgressReportNoMatch(benchmark::State& state) {
     const long long allocationsBefore = bench::HeapAllocations();
     for (auto _ : state) {
         s.quests->UpdateQuestProgress(static_cast<QT>(99), eRat::Base_Normal, 1);
-        s.missions->MissionStep("no-such-mission", 1);
+        if (s.missions) s.missions->MissionStep("no-such-mission", 1);
     }
     state.counters["activeQuests"] = static_cast<double>(s.quests->ActiveQuests.size());
     state.counters["allocs/report"] = Allocations(allocationsBefore);
@@ -87,7 +90,7 @@ void BM_ProgressReportOneMatch(benchmark::State& state) {
     const long long allocationsBefore = bench::HeapAllocations();
     for (auto _ : state) {
         s.quests->UpdateQuestProgress(kind, rat, 1);
-        s.missions->MissionStep("ratbase15", 1);
+        if (s.missions) s.missions->MissionStep("ratbase15", 1);
     }
     state.counters["allocs/report"] = Allocations(allocationsBefore);
 }
