@@ -15,7 +15,9 @@
 #include "game/state/FarmData.h"
 #include "game/state/GameData.h"
 #include "game/state/MarketData.h"
+#include "game/state/Prefs.h"
 #include "game/state/RessourcesData.h"
+#include "game/ui/SkillsQuestsPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/world/ProgressStats.h"
 
@@ -88,6 +90,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["equipped"] = {{"weapon", nullptr}, {"robot", nullptr}};
     r["farmLevels"] = nullptr;
     r["marketLevels"] = nullptr;
+    r["questsClaimed"] = nullptr;
+    r["skillPoints"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -138,6 +142,9 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     }
     const MiniRobotsManager* minis = MiniRobotsManager::Instance();
     r["miniRobots"] = minis ? minis->FollowingCount() : 0;
+    r["questsClaimed"] = SkillsQuestsPanel::ClaimedThisRun();
+    r["skillPoints"] = {{"level", Prefs().GetInt(QuestManager::skillsLevelKey, 0)},
+                        {"points", Prefs().GetInt(SkillsQuestsPanel::pointsKey, 0)}};
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

@@ -23,6 +23,7 @@
 #include "game/ui/MRUpgradeManager.h"
 #include "game/ui/ExchangerManager.h"
 #include "game/ui/RatingPrompt.h"
+#include "game/ui/SkillsQuestsPanel.h"
 #include "game/world/FarmManager.h"
 #include "game/world/NarrativeManager.h"
 #include "hoplark/HLIAP.h"
@@ -207,6 +208,8 @@ void UIManager::ActivateIAPMenuSpecific(bool activeSelf, int panelType) {
 void UIManager::ActivateSkillsQuestMenu(bool activeSelf) {
     SetActive(NotifSkillsAlert, false);
     MenuStep(SkillsQuestMenu, activeSelf);
+    if (!activeSelf) return;
+    if (SkillsQuestsPanel* menu = ComponentOf<SkillsQuestsPanel>(SkillsQuestMenu)) menu->SetUp();
 }
 
 void UIManager::ActivateControlPanelMenu(bool activeSelf) { MenuStep(ControlPanelMenu, activeSelf); }

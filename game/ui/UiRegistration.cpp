@@ -17,6 +17,7 @@
 #include "game/ui/RobotsShop.h"
 #include "game/ui/ShopRessourcesPanel.h"
 #include "game/ui/RatingPrompt.h"
+#include "game/ui/SkillsQuestsPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
 #include "game/ui/WeaponShop.h"
@@ -35,6 +36,9 @@ void RegisterMenuComponents() {
     r.Register<RatingPrompt>("RatingPrompt");
     r.Register<AdsManager>("AdsManager");
     r.Register<PopUpAds>("PopUpAds");
+    r.Register<SkillsQuestsPanel>("SkillsQuestsPanel");
+    r.Register<QuestPropertyCard>("QuestPropertyCard");
+    r.Register<SkillRewardPropertyPanel>("SkillRewardPropertyPanel");
     r.Register<BMManager>("BMManager");
     r.Register<MRManager>("MRManager");
     r.Register<BMUpgradeManager>("BMUpgradeManager");

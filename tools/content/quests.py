@@ -103,6 +103,8 @@ QUEST_SPRITES = [
     ("sprite:quest_arena", "diamond", (0.95, 0.45, 0.15), "A"),
     ("sprite:quest_mission", "square", (0.22, 0.62, 0.95), "Q"),
     ("sprite:skill_weapon_bg", "circle", (0.2, 0.16, 0.3), ""),
+    ("sprite:skill_lock", "square", (0.45, 0.48, 0.54), "L"),
+    ("sprite:skill_hud", "hexagon", (0.22, 0.62, 0.95), "S"),
 ]
 
 

@@ -33,6 +33,7 @@ SLOTS = [
     ("FarmMenu", "farmMenu", "FarmMenu", 30, "farmMenuPanel"),
     ("BMMenu", "bmMenu", "BMMenu", 30, "bmMenuPanel"),
     ("MRMenu", "mrMenu", "MRMenu", 30, "mrMenuPanel"),
+    ("SkillsQuestMenu", "skillsQuestMenu", "SkillsQuestMenu", 31, "skillsQuestsPanel"),
 ]
 
 # Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.
@@ -46,6 +47,8 @@ SHARED = {
 EXTERNAL = {
     **ui_popups.HUB_FIELDS,
     "AlertButton": "alertButton",
+    "SkillQuestButton": "skillQuestButton",
+    "NotifSkillsAlert": "notifSkillsAlert",
 }
 
 # Slots the code shows on the HUD by themselves, without the canvas switch: their canvas stays on

@@ -148,6 +148,10 @@ TEST_F(Targeting, TheVolumeTakesTheRadiusAndTheWeaponsRangeAndTheTargetCountTrun
     EXPECT_FLOAT_EQ(s.x, 43);
     EXPECT_FLOAT_EQ(s.z, 43);
     EXPECT_FLOAT_EQ(s.y, 1);
+    // The skill reward widens the radius by its percentage, not the weapon's range.
+    SkillCount(QuestManager::eSkillsReward::attackRadius, 5);
+    range->ChangeRange(3);
+    EXPECT_FLOAT_EQ(range->transform()->localScale().x, 40 * 1.05f + 3);
     // It follows the weapon.
     weapons->transform()->SetPosition({3, 1, 4});
     Step();

@@ -126,8 +126,11 @@ TEST_F(Explosives, OnlyTheRobotSetsOffAMineAndOnlyShotsABarrelOrGrenade) {
         {Kind::Barrel, "Bullet", true}, {Kind::Barrel, "Player", false}, {Kind::Barrel, "Rat", false},
         {Kind::Grenade, "Bullet", true}, {Kind::Grenade, "Player", false},
     };
+    const Quest& mines = Watch(Quest::QuestType::ExplodeMines);
+    const Quest& barrels = Watch(Quest::QuestType::ExplodeBarels);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
+        const int minesBefore = mines.CurrentProgress, barrelsBefore = barrels.CurrentProgress;
         Explosive* e = Place(c.kind, {0, 0, 0});
         const engine::Handle<Explosive> left(e);
         Step();
@@ -139,6 +142,9 @@ TEST_F(Explosives, OnlyTheRobotSetsOffAMineAndOnlyShotsABarrelOrGrenade) {
         EXPECT_TRUE(explosions.empty()) << "the fuse runs its delay";
         Seconds(0.2f);
         EXPECT_EQ(explosions.size(), c.fires ? 1u : 0u);
+        // Mines and barrels count for their quests; a grenade for none.
+        EXPECT_EQ(mines.CurrentProgress - minesBefore, c.fires && c.kind == Kind::Mine ? 1 : 0);
+        EXPECT_EQ(barrels.CurrentProgress - barrelsBefore, c.fires && c.kind == Kind::Barrel ? 1 : 0);
         if (left) rt->DestroyImmediate(left->gameObject());  // a grenade goes by itself
         Step(60);  // the volumes go
     }

@@ -10,6 +10,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/media/InputSystem.h"
 #include "game/state/GameManager.h"
+#include "game/state/Prefs.h"
+#include "game/world/QuestManager.h"
 
 namespace play_test {
 
@@ -48,6 +50,37 @@ protected:
         T* c = go->AddComponent<T>();
         if (out) *out = go;
         return c;
+    }
+
+    // The quest manager, made on first use.
+    QuestManager* Quests() {
+        if (QuestManager* quests = QuestManager::Instance()) return quests;
+        engine::GameObject* go = rt->CreateGameObjectForBuild("quests");
+        QuestManager* quests = go->AddComponent<QuestManager>();
+        go->EndBuild();
+        Step();  // started: it reads its saved quests before the test adds any
+        return quests;
+    }
+
+    // An active quest of `type` (and species, for kills) with a target out of reach, to watch its progress.
+    Quest& Watch(Quest::QuestType type, eRat species = eRat::Base_Normal) {
+        auto quest = std::make_shared<Quest>();
+        quest->Type = type;
+        quest->AssociatedRatType = species;
+        quest->TargetAmount = 1000000;
+        quest->IsActive = true;
+        Quests()->ActiveQuests.push_back(quest);
+        return *quest;
+    }
+
+    // A quest manager whose skill levels earned `count` rewards of `reward`, as combat reads them.
+    QuestManager* SkillCount(QuestManager::eSkillsReward reward, int count) {
+        QuestManager* quests = Quests();
+        std::erase(quests->rewardsPerLevels, reward);
+        quests->rewardsPerLevels.insert(quests->rewardsPerLevels.end(), static_cast<size_t>(count), reward);
+        Prefs().SetInt(QuestManager::skillsLevelKey, static_cast<int>(quests->rewardsPerLevels.size()));
+        quests->UpdateSkillRewardsUnlocked();
+        return quests;
     }
 
     void Step(int frames = 1, float dt = 0.02f) {

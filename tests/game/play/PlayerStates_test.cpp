@@ -70,18 +70,25 @@ protected:
 TEST_F(Vitals, MaximaComposeUpgradeItemAndBlackMarketRoundedHalfToEven) {
     struct Case {
         float upgrade, item, blackMarket;
+        int skill;  // healthBonus and shieldBonus counts, percent
         float expected;
     };
     const Case cases[] = {
-        {100, 20, 0, 120},     // no boost bought
-        {100, 20, 15, 135},    // boost added
-        {100, 20, -15, 120},   // a boost at or below 0 is left out
-        {100, 0.5f, 0, 100},   // 100.5 -> 100
-        {100, 1.5f, 0, 102},   // 101.5 -> 102
-        {100, 1, 0.5f, 102},   // 101.5 -> 102 with the boost in the sum
+        {100, 20, 0, 0, 120},     // no boost bought
+        {100, 20, 15, 0, 135},    // boost added
+        {100, 20, -15, 0, 120},   // a boost at or below 0 is left out
+        {100, 0.5f, 0, 0, 100},   // 100.5 -> 100
+        {100, 1.5f, 0, 0, 102},   // 101.5 -> 102
+        {100, 1, 0.5f, 0, 102},   // 101.5 -> 102 with the boost in the sum
+        {100, 20, 0, 10, 132},    // the skill percentage multiplies the sum
+        {100, 20, 15, 4, 140},    // 135 x 1.04 = 140.4, made whole after the percentage
+        {100, 20.6f, 0, 0, 121},  // without skill levels the sum alone is rounded
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.upgrade << " + " << c.item << " + " << c.blackMarket);
+        SCOPED_TRACE(testing::Message() << c.upgrade << " + " << c.item << " + " << c.blackMarket << " skill "
+                                        << c.skill);
+        SkillCount(QuestManager::eSkillsReward::healthBonus, c.skill);
+        SkillCount(QuestManager::eSkillsReward::shieldBonus, c.skill);
         player.playerData.maxHealth.initialValue = c.upgrade;
         player.playerData.shield.initialValue = c.upgrade / 2;
         robot.robotData.health.property.initialValue = c.item;
@@ -92,7 +99,27 @@ TEST_F(Vitals, MaximaComposeUpgradeItemAndBlackMarketRoundedHalfToEven) {
         bm.bmUpgradeData.shield.valueMultiplier = {1};
         PlayerStates states;
         EXPECT_EQ(states.LoadHealth(), c.expected);
-        EXPECT_EQ(states.LoadShield(), engine::Math::Round(c.upgrade / 2 + c.item + std::max(c.blackMarket, 0.0f)));
+        EXPECT_EQ(states.LoadShield(), static_cast<float>(engine::Math::RoundToInt(
+                                           (c.upgrade / 2 + c.item + std::max(c.blackMarket, 0.0f)) *
+                                           (1 + static_cast<float>(c.skill) / 100))));
+    }
+}
+
+TEST_F(Vitals, SpeedAddsUpgradeItemAndMarketThenTheSkillPercentage) {
+    Spawn(100, 0, false);
+    struct Case {
+        float upgrade, item, market;
+        int skill;
+        float expected;
+    };
+    const Case cases[] = {{5, 1, 0, 0, 6}, {5, 1, 2, 0, 8}, {5, 1, 2, 25, 10}, {4, 0, 0, 10, 4.4f}};
+    for (const Case& c : cases) {
+        player.playerData.speed.initialValue = c.upgrade;
+        robot.robotData.speed.initialValue = c.item;
+        bm.bmUpgradeData.speed.currentValue = c.market;
+        SkillCount(QuestManager::eSkillsReward::speedBoost, c.skill);
+        movement->LoadSpeedData();
+        EXPECT_FLOAT_EQ(movement->maxSpeed, c.expected) << c.skill;
     }
 }
 

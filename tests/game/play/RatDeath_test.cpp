@@ -73,21 +73,26 @@ TEST_F(RatDeath, ExperienceBonusesAreTakenOfOneBaseThenDoubled) {
         int base;
         float blackMarket;
         std::optional<int> powerUp;
+        int skill;  // xpBonus count, percent
         bool doubled;
         int expected;
     };
     const Case cases[] = {
-        {"no bonus", 10, 0, std::nullopt, false, 10},
-        {"all terms", 10, 10, 20, true, 26},  // (10 + 1 + 2) x 2
-        {"half a point rounds to even", 5, 10, std::nullopt, false, 5},
-        {"one and a half rounds up", 15, 10, std::nullopt, false, 17},
-        {"two and a half rounds down", 25, 10, std::nullopt, false, 27},
-        {"a market value at or below 0 is left out", 10, -10, std::nullopt, false, 10},
-        {"the power-up key alone", 10, 0, 20, false, 12},
-        {"the perk alone", 7, 0, std::nullopt, true, 14},
+        {"no bonus", 10, 0, std::nullopt, 0, false, 10},
+        {"all terms", 10, 10, 20, 0, true, 26},  // (10 + 1 + 2) x 2
+        {"half a point rounds to even", 5, 10, std::nullopt, 0, false, 5},
+        {"one and a half rounds up", 15, 10, std::nullopt, 0, false, 17},
+        {"two and a half rounds down", 25, 10, std::nullopt, 0, false, 27},
+        {"a market value at or below 0 is left out", 10, -10, std::nullopt, 0, false, 10},
+        {"the power-up key alone", 10, 0, 20, 0, false, 12},
+        {"the perk alone", 7, 0, std::nullopt, 0, true, 14},
+        {"the skill bonus alone", 10, 0, std::nullopt, 30, false, 13},
+        {"the skill adds of the same base", 10, 10, 20, 30, true, 32},  // (10 + 1 + 2 + 3) x 2
+        {"a skill half point rounds to even", 50, 0, std::nullopt, 1, false, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SkillCount(QuestManager::eSkillsReward::xpBonus, c.skill);
         bm.bmUpgradeData.xp.currentValue = c.blackMarket;
         prefs().DeleteKey("PowerUpValuexp");
         prefs().DeleteKey("DOUBLE_XP");
@@ -132,6 +137,8 @@ TEST_F(RatDeath, DirectRewardsGoToTheCarriedMeatOrTheWalletWithThePowerUp) {
 
 TEST_F(RatDeath, TwoKillingHitsInOneFrameRewardAndReportOnce) {
     prefs().SetInt("RatPassunlocked", 1);
+    const Quest& kills = Watch(Quest::QuestType::KillRats, eRat::Shooter_Rare);
+    const Quest& otherKills = Watch(Quest::QuestType::KillRats, eRat::Shooter_Normal);
     int deaths = 0;
     bool aliveInHandler = false;
     RatAi* rat = Victim([](RatAi& r) {
@@ -152,6 +159,8 @@ TEST_F(RatDeath, TwoKillingHitsInOneFrameRewardAndReportOnce) {
     EXPECT_FLOAT_EQ(resources.claws.currentAmount(), 4);
     EXPECT_EQ(Count("Coin"), 2);
     EXPECT_EQ(prefs().GetInt("ratKilledShooter_Rare"), 1);
+    EXPECT_EQ(kills.CurrentProgress, 1);
+    EXPECT_EQ(otherKills.CurrentProgress, 0);
     EXPECT_EQ(CombatStats::Current().kills(eRat::Shooter_Rare), 1);
     EXPECT_EQ(CombatStats::Current().totalKills(), 1);
     EXPECT_DOUBLE_EQ(CombatStats::Current().damageDealt(), 16) << "damage after the death is not dealt";

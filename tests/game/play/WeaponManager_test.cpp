@@ -29,20 +29,26 @@ TEST_F(Weapons, DamageComposesUpgradeWeaponMarketPowerUpAndBurstShare) {
         float market;       // black-market damage percent
         int powerUp;        // permanent power-up percent, -1 for none
         int burstCount;     // 0: not a burst weapon
+        int skill;          // damageBoost count, percent
         int expected;
     };
     // Base 10 + 5 = 15 everywhere; halves round to even.
     const Case cases[] = {
-        {0, -1, 0, 15},  {10, -1, 0, 16},  // 16.5
-        {30, -1, 0, 20},                   // 19.5
-        {10, 20, 0, 20},                   // 15 + 1.5 + 3 = 19.5, the two bonuses added
-        {-10, -1, 0, 15},                  // a negative boost counts for nothing
-        {0, -1, 2, 8},                     // 7.5
-        {10, 20, 2, 8},                    // 7.5 x 1.1 = 8.25: no power-up term in a burst
-        {30, -1, 3, 6},                    // 5 x 1.3 = 6.5
+        {0, -1, 0, 0, 15},  {10, -1, 0, 0, 16},  // 16.5
+        {30, -1, 0, 0, 20},                      // 19.5
+        {10, 20, 0, 0, 20},                      // 15 + 1.5 + 3 = 19.5, the two bonuses added
+        {-10, -1, 0, 0, 15},                     // a negative boost counts for nothing
+        {0, -1, 2, 0, 8},                        // 7.5
+        {10, 20, 2, 0, 8},                       // 7.5 x 1.1 = 8.25: no power-up term in a burst
+        {30, -1, 3, 0, 6},                       // 5 x 1.3 = 6.5
+        {0, -1, 0, 20, 18},                      // 15 + 3: the skill adds its share of the base
+        {10, 20, 0, 10, 21},                     // 15 + 1.5 + 3 + 1.5: every bonus of the same base
+        {0, -1, 2, 40, 10},                      // 7.5 x 1.4 = 10.5: a burst multiplies
+        {30, -1, 3, 20, 8},                      // 5 x 1.3 x 1.2 = 7.8
     };
     Arm();
     for (const Case& c : cases) {
+        SkillCount(QuestManager::eSkillsReward::damageBoost, c.skill);
         MarketDamage(c.market);
         prefs().DeleteKey("PowerUpValuedamage");
         if (c.powerUp >= 0) prefs().SetInt("PowerUpValuedamage", c.powerUp);
@@ -51,7 +57,7 @@ TEST_F(Weapons, DamageComposesUpgradeWeaponMarketPowerUpAndBurstShare) {
         const Projectile* t = Pool::Current().TemplateComponent<Projectile>("shot");
         ASSERT_NE(t, nullptr);
         EXPECT_FLOAT_EQ(t->damage, static_cast<float>(c.expected))
-            << "market " << c.market << " power-up " << c.powerUp << " burst " << c.burstCount;
+            << "market " << c.market << " power-up " << c.powerUp << " burst " << c.burstCount << " skill " << c.skill;
         EXPECT_EQ(weapons->burst, c.burstCount > 0);
     }
 }
@@ -181,12 +187,17 @@ TEST_F(Weapons, CriticalHitsFollowTheMarketRateAndMultiplyByItsCriticalDamage) {
     struct Case {
         float rate;          // black-market critical chance, percent
         float multiplier;    // black-market critical damage
+        int skillRate;       // criticDamRateBoost count: percentage points of chance
+        int skillDamage;     // criticDamBoost count: tenths added to the multiplier
         bool allCritical, noneCritical;
     };
-    const Case cases[] = {{0, 3, false, true}, {-5, 3, false, true}, {101, 2.5f, true, false}};
+    const Case cases[] = {{0, 3, 0, 0, false, true},  {-5, 3, 0, 0, false, true}, {101, 2.5f, 0, 0, true, false},
+                          {0, 3, 101, 0, true, false}, {100, 2, 1, 5, true, false}, {-5, 3, 0, 5, false, true}};
     for (const Case& c : cases) {
         TearDown();
         SetUp();
+        SkillCount(QuestManager::eSkillsReward::criticDamRateBoost, c.skillRate);
+        SkillCount(QuestManager::eSkillsReward::criticDamBoost, c.skillDamage);
         bm.bmUpgradeData.criticDamageRate.currentValue = c.rate;
         bm.bmUpgradeData.criticDamage.currentValue = c.multiplier;
         engine::LogCapture log;
@@ -200,7 +211,8 @@ TEST_F(Weapons, CriticalHitsFollowTheMarketRateAndMultiplyByItsCriticalDamage) {
                 if (p->hasCollided) continue;
                 ++shots;
                 critical += p->isCritical ? 1 : 0;
-                EXPECT_FLOAT_EQ(p->damage, p->isCritical ? 15 * c.multiplier : 15);
+                EXPECT_FLOAT_EQ(p->damage,
+                                p->isCritical ? 15 * (c.multiplier + static_cast<float>(c.skillDamage) / 10) : 15);
                 p->hasCollided = true;  // counted
             }
         }
@@ -213,7 +225,7 @@ TEST_F(Weapons, CriticalHitsFollowTheMarketRateAndMultiplyByItsCriticalDamage) {
         }
         bool logged = false;
         for (const auto& line : log.Lines()) logged |= line.text.find("Action executed with 101% chance.") == 0;
-        EXPECT_EQ(logged, c.allCritical);
+        EXPECT_EQ(logged, c.allCritical) << c.rate << " + " << c.skillRate;
     }
 }
 

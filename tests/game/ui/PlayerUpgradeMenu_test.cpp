@@ -8,6 +8,7 @@
 #include "game/state/Prefs.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/UIManager.h"
+#include "game/world/QuestManager.h"
 #include "tests/game/state/RemoteValues.h"
 #include "UpgradeMenuFixture.h"
 
@@ -290,6 +291,44 @@ TEST_F(UpgradeMenuTest, ThePressGivesFeedbackReportsThePaidLevelAndRefreshesEver
     EXPECT_FALSE(ButtonOf("MultipleTarget")->interactable);
     EXPECT_TRUE(ButtonOf("Speed")->interactable);
     EXPECT_TRUE(ButtonOf("Damage")->interactable);
+}
+
+TEST_F(UpgradeMenuTest, EachPaidUpgradeCountsForItsOwnQuestKindOnly) {
+    using QT = Quest::QuestType;
+    engine::GameObject* go = rt->CreateGameObjectForBuild("Quests");
+    QuestManager* quests = go->AddComponent<QuestManager>();
+    go->EndBuild();
+    Step();
+    const std::pair<const char*, QT> rows[] = {
+        {"Damage", QT::UpgradePlayerDamage},
+        {"Speed", QT::UpgradePlayerMaxSpeed},
+        {"MultipleTarget", QT::UpgradePlayerGroupAttack},
+        {"AttackRadius", QT::UpgradePlayerAttackRadius},
+        {"Capacity", QT::UpgradePlayerCapacity},
+        {"MaxHealth", QT::UpgradePlayerMaxHealth},
+        {"HealthRegeneration", QT::UpgradePlayerHealthRegeneration},
+        {"Shield", QT::UpgradePlayerMaxShield},
+        {"ShieldRegeneration", QT::UpgradePlayerShieldRegeneration},
+    };
+    for (const auto& [row, kind] : rows) {
+        auto q = std::make_shared<Quest>();
+        q->Type = kind;
+        q->TargetAmount = 100;
+        q->IsActive = true;
+        quests->ActiveQuests.push_back(q);
+    }
+    SetBalance(RT::meat, 100000);
+    Open();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].first);
+        ASSERT_TRUE(Press(rows[i].first));
+        for (size_t j = 0; j < std::size(rows); ++j)
+            EXPECT_EQ(quests->ActiveQuests[j]->CurrentProgress, j <= i ? 1 : 0) << rows[j].first;
+    }
+    // A press the stock does not cover counts for nothing.
+    SetBalance(RT::meat, 0);
+    Press("Damage");
+    EXPECT_EQ(quests->ActiveQuests[0]->CurrentProgress, 1);
 }
 
 TEST_F(UpgradeMenuTest, ACapacityUpgradeRaisesTheCarriedStackLimitAtOnce) {

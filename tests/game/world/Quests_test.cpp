@@ -13,6 +13,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
+#include "game/state/ResourcesManager.h"
+#include "game/state/RessourcesData.h"
 #include "game/world/QuestManager.h"
 
 namespace world_test {
@@ -169,6 +171,32 @@ TEST_F(Quests, RatKillsAndGemGainsReportThroughTheirShortcuts) {
     quests->OnGemsCollected(12.7f);
     EXPECT_EQ(rats.CurrentProgress, 1);
     EXPECT_EQ(gems.CurrentProgress, 12);
+}
+
+TEST_F(Quests, TheWalletReportsEachCollectedKindToItsQuest) {
+    RessourcesData resources;
+    for (int i = 0; i < ResourceTypeCount; ++i) resources.Slot(static_cast<ResourceType>(i))->type = static_cast<ResourceType>(i);
+    engine::GameObject* go = rt->CreateGameObjectForBuild("Wallet");
+    ResourcesManager* wallet = go->AddComponent<ResourcesManager>();
+    wallet->data = &resources;
+    go->EndBuild();
+    Spawn();
+    const std::pair<ResourceType, QT> kinds[] = {
+        {ResourceType::money, QT::CollectDollar}, {ResourceType::screws, QT::CollectScrew},
+        {ResourceType::gems, QT::CollectGems},    {ResourceType::meat, QT::CollectMeat},
+        {ResourceType::crystal, QT::CollectCrystals}, {ResourceType::claws, QT::CollectClaws},
+    };
+    for (const auto& [resource, kind] : kinds) Add(kind, 1000);
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        SCOPED_TRACE(ToString(kinds[i].first));
+        wallet->AddRessources(kinds[i].first, 2.7f);
+        for (size_t j = 0; j < std::size(kinds); ++j)
+            EXPECT_EQ(quests->ActiveQuests[j]->CurrentProgress, j <= i ? 2 : 0) << Quest::ToString(kinds[j].second);
+    }
+    // Kinds without a quest report nothing.
+    wallet->AddRessources(ResourceType::wheels, 50);
+    wallet->AddRessources(ResourceType::xp, 50);
+    for (const auto& q : quests->ActiveQuests) EXPECT_EQ(q->CurrentProgress, 2);
 }
 
 TEST_F(Quests, QuestsArriveFortySecondsAfterStartThenEveryHundredOnlyWithTheSkillItem) {
