@@ -12,6 +12,7 @@
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
 #include "game/ui/UIManager.h"
+#include "game/world/MissionManager.h"
 #include "game/world/ProgressStats.h"
 
 namespace scrapbot {
@@ -51,6 +52,7 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["upgradeLevels"] = nullptr;
     r["miniRobots"] = nullptr;
     r["equipped"] = {{"weapon", nullptr}, {"robot", nullptr}};
+    r["missionsClaimed"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -97,6 +99,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     }
     const MiniRobotsManager* minis = MiniRobotsManager::Instance();
     r["miniRobots"] = minis ? minis->FollowingCount() : 0;
+    const MissionManager* missions = MissionManager::Instance();
+    r["missionsClaimed"] = missions ? missions->missionsClaimed() : 0;
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

@@ -215,6 +215,7 @@ void MissionManager::ClaimReward() {
     // Only from the completed menu, once: a second press during the switch to the next mission pays nothing.
     if (!mission || !claimable) return;
     claimable = false;
+    ++claims;
     HapticManager::Haptic(HapticTypes::HeavyImpact);
     // The latch goes with the claim, in the same save as the reward and the next index.
     Prefs().DeleteKey(MissionObject::CompletedKey(chain));

@@ -30,6 +30,7 @@ SLOTS = [
     (None, "narrativeBox", "NarrativeBox", 50, "narrativeDialogBox"),
     (None, "dialogBox", "DialogBox", 52, None),
     (None, "itemShops", "ItemShops", 28, "itemShops"),
+    ("ExchangerMenu", "exchangerMenu", "ExchangerMenu", 30, "exchangerMenuPanel"),
 ]
 
 # Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.
@@ -43,6 +44,7 @@ SHARED = {
 EXTERNAL = {
     **ui_popups.HUB_FIELDS,
     "AlertButton": "alertButton",
+    "Mission": "missionHudButton",
 }
 
 # Slots the code shows on the HUD by themselves, without the canvas switch: their canvas stays on
