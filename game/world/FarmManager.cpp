@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "game/state/GameManager.h"
 #include "game/state/NumberFormat.h"
 #include "game/state/Prefs.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/CoinsRewardInternet.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
 
 std::string_view FarmManager::TypeName(FarmType type) {
     switch (type) {
@@ -118,6 +121,11 @@ float FarmManager::OutputMultiplier() {
 }
 
 void FarmManager::Claim() {
+    if (MissionManager* missions = MissionManager::Instance()) {
+        const int claimed = engine::Math::RoundToInt(currentMeat);
+        missions->MissionStep(MissionIds::farm500, claimed);
+        missions->MissionStep(MissionIds::farm5k, claimed);
+    }
     const float m = OutputMultiplier();
     if (ResourcesManager* wallet = ResourcesManager::Instance()) wallet->AddRessources(resourceToFarm, m * currentMeat);
     currentMeat = 0;

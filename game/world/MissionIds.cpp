@@ -17,6 +17,7 @@ constexpr std::array fixed{
     machinegun,
     minirobotattack1,   nextzone1,         nextzone2,      mines15,            barrils20,
     booster,
+    farm500,       farm5k,
 };
 }  // namespace
 

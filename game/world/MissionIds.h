@@ -34,6 +34,9 @@ inline constexpr std::string_view meat500 = "meat500";
 inline constexpr std::string_view meat10k = "meat10k";
 inline constexpr std::string_view claws5 = "claws5";
 inline constexpr std::string_view claws50 = "claws50";
+// A farm claim: the claimed stock.
+inline constexpr std::string_view farm500 = "farm500";
+inline constexpr std::string_view farm5k = "farm5k";
 
 // Player upgrades.
 inline constexpr std::string_view upgrade10 = "upgrade10";

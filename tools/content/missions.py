@@ -110,8 +110,8 @@ def number(n, i):
 RES = {"money": 0, "gems": 7, "meat": 8, "crystal": 9, "claws": 10, "skipit": 13}
 
 CHAIN0 = [
-    ("ratattack20", "kill", "BasicAttack_Normal", 3, "gems", 10, "sprite:rat_BasicAttack_Normal"),
-    ("upgradehealth5", "upgrade", "health", 2, "money", 60, "sprite:upgrade_maxhealth"),
+    ("upgradehealth5", "upgrade1", "health", 1, "gems", 10, "sprite:upgrade_maxhealth"),
+    ("ratattack20", "kill", "BasicAttack_Normal", 5, "money", 60, "sprite:rat_BasicAttack_Normal"),
     ("nextzone1", "zone", None, 1, "gems", 15, "sprite:mission_zone"),
     ("ratbase15", "kill", "Base_Normal", 15, "meat", 150, "sprite:rat_Base_Normal"),
     ("upgrade10", "upgrade", "damage", 3, "gems", 20, "sprite:upgrade_damage"),
@@ -184,7 +184,9 @@ def chains_asset():
 
 # ---- the world: givers and exchangers (positions on free ground of opened areas)
 
-GIVERS = [("missionGiver0", (-13, 5, 27)), ("missionGiver1", (-42, 5, 36))]
+# Chain 0's giver stands beside the start safe zone, off the tutorial's walks; chain 1's in area 2. The
+# figure stands on the side given, away from where the robot comes from.
+GIVERS = [("missionGiver0", (-6, 5, -5.5), (-1.9, 0)), ("missionGiver1", (-42, 5, 36), (0, 1.9))]
 
 # Offers: (give kind, amount, get kind, amount); the menu has EXCHANGE_ROWS rows.
 EXCHANGERS = [
@@ -195,18 +197,19 @@ EXCHANGERS = [
 EXCHANGE_ROWS = 3
 
 
-def giver_figure(oid):
-    """A small robot at the back of the pad, holding up a gold board with a "!" over its head."""
+def giver_figure(oid, side):
+    """A small robot beside the pad with a "!" sign over its head."""
     body = (0.3, 0.5, 0.86)
 
     def part(name, mesh, pos, scale, rgb, rot=None):
+        pos = (pos[0] + side[0], pos[1], pos[2] - 1.9 + side[1])
         n = {"name": name, "position": pads._vec(*pos), "scale": pads._vec(*scale),
              "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "color": pads._rgba(rgb)}}]}
         if rot:
             n["rotation"] = pads._vec(*rot)
         return n
 
-    sign = {"id": oid + "Sign", "name": "Sign", "position": pads._vec(0, 3.1, 1.9),
+    sign = {"id": oid + "Sign", "name": "Sign", "position": pads._vec(side[0], 3.1, side[1]),
             "components": [pads._rect((120, 120)), {"type": "Canvas", "fields": {
                 "renderMode": 2, "worldUnitsPerCanvasUnit": 0.012, "billboard": True}},
                 {"type": "Image", "fields": {"raycastTarget": False, "color": pads._rgba(WHITE),
@@ -215,7 +218,7 @@ def giver_figure(oid):
         part("Legs", "cylinder", (0, 0.45, 1.9), (0.5, 0.45, 0.5), (0.2, 0.22, 0.26)),
         part("Body", "box", (0, 1.25, 1.9), (0.9, 0.9, 0.6), body),
         part("Head", "sphere", (0, 2.0, 1.9), (0.62, 0.62, 0.62), (0.85, 0.87, 0.9)),
-        part("Eye", "box", (0, 2.05, 1.62), (0.36, 0.1, 0.05), ACCENT),
+        part("Eye", "box", (0, 2.05, 1.9), (0.36, 0.1, 0.66), ACCENT),
         part("ArmL", "capsule", (-0.6, 1.3, 1.9), (0.2, 0.4, 0.2), body, (0, 0, 20)),
         part("ArmR", "capsule", (0.6, 1.3, 1.9), (0.2, 0.4, 0.2), body, (0, 0, -20)),
         sign,
@@ -259,9 +262,9 @@ def offer(give, give_n, get, get_n):
 
 def world_prefab():
     children = []
-    for chain, (oid, pos) in enumerate(GIVERS):
+    for chain, (oid, pos, side) in enumerate(GIVERS):
         p = pads.pad(oid, pos, "Quest", label_key="MISSION_GIVER", using_time=False, missionSystemIndex=chain)
-        p["children"].append(giver_figure(oid))
+        p["children"].append(giver_figure(oid, side))
         children.append(p)
     for oid, pos, offers in EXCHANGERS:
         if len(offers) > EXCHANGE_ROWS:

@@ -220,6 +220,27 @@ TEST_F(Missions, ReportsCountOnlyForOpenChainsWaitingForThatId) {
                                                 "MissionFinishedByIndex - Index 0 - Mission0=0"}));
 }
 
+TEST_F(Missions, TheWalletReportsTheWholeAmountItAdds) {
+    struct Case {
+        RT kind;
+        float amount;
+        const char* id;
+        int counted;
+    };
+    const Case cases[] = {{RT::gems, 12.9f, "collect50gems", 12}, {RT::meat, 40, "meat500", 40},
+                          {RT::meat, 40, "meat10k", 40},        {RT::claws, 2.7f, "claws5", 2},
+                          {RT::claws, 2.7f, "claws50", 2},      {RT::money, 9, "collect50gems", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        chains.Missions = {{{Goal(c.id, 1000)}}};
+        prefs().DeleteAll();
+        Open(0);
+        Start();
+        wallet->AddRessources(c.kind, c.amount);
+        EXPECT_EQ(prefs().GetInt("MissionCurrGoal0", 0), c.counted);
+    }
+}
+
 TEST_F(Missions, AKillOfAMeleeImproveSpeciesCountsOnceForAChainWaitingForOneOfItsIds) {
     Open(1);
     Start();
