@@ -8,6 +8,7 @@
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
+#include "game/ui/AdsManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/ArrowManager.h"
 #include "game/world/NarrativeManager.h"
@@ -251,8 +252,12 @@ void MissionManager::CloseMissionMenu() {
 }
 
 void MissionManager::SkipMission() {
-    // The rewarded-ad offer is not in the game yet; without it no skip is earned.
-    engine::Log::Info("SkipMission: no ad offer to earn the skip");
+    UIManager* hub = UIManager::Instance();
+    if (!hub) return;
+    const engine::Handle<MissionManager> self(this);
+    hub->ShowPopUpAds(AdsManager::AdsType::skipMission, [self](bool success) {
+        if (MissionManager* missions = self.Get()) missions->OnSkipMission(success);
+    });
 }
 
 void MissionManager::OnSkipMission(bool success) {

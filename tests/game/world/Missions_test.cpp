@@ -280,6 +280,22 @@ TEST_F(Missions, ACompletionIsReportedOnceUntilItsClaimAlsoAcrossARestart) {
     EXPECT_EQ(Stored("CurrentMission", 0), 1) << "a mission not completed is not claimed twice by the button";
 }
 
+TEST_F(Missions, AnEarnedSkipPaysTheMissionAndAFailedOneChangesNothing) {
+    Open(0);
+    Start();
+    manager->EnterSafeZone(0);
+    manager->OnSkipMission(false);
+    EXPECT_FALSE(manager->MissionClaim->activeSelf());
+    manager->ClaimReward();
+    EXPECT_EQ(Stored("CurrentMission", 0), -1) << "nothing to claim";
+    manager->OnSkipMission(true);
+    EXPECT_TRUE(manager->MissionClaim->activeSelf()) << "the completed menu, without the goal";
+    const float gems = resources.AvailableAmount(RT::gems);
+    manager->ClaimReward();
+    EXPECT_EQ(resources.AvailableAmount(RT::gems), gems + 10);
+    EXPECT_EQ(Stored("CurrentMission", 0), 1);
+}
+
 TEST_F(Missions, ClaimingTheLastMissionStartsTheChainOver) {
     Open(1);
     prefs().SetInt("CurrentMission1", 1);
