@@ -42,5 +42,7 @@ void RegisterWorldComponents() {
     r.Register<MissionManager>("MissionManager");
     r.Register<MissionObject>("MissionObject");
     r.Register<QuestButton>("QuestButton");
-    engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData");
+    RegisterWorldAssets();
 }
+
+void RegisterWorldAssets() { engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData"); }

@@ -184,9 +184,9 @@ def chains_asset():
 
 # ---- the world: givers and exchangers (positions on free ground of opened areas)
 
-# Chain 0's giver stands beside the start safe zone, off the tutorial's walks; chain 1's in area 2. The
+# Chain 0's giver stands north of the start safe zone, off the first walks; chain 1's in area 2. The
 # figure stands on the side given, away from where the robot comes from.
-GIVERS = [("missionGiver0", (-6, 5, -5.5), (-1.9, 0)), ("missionGiver1", (-42, 5, 36), (0, 1.9))]
+GIVERS = [("missionGiver0", (-4, 5, 14), (0, 1.9)), ("missionGiver1", (-42, 5, 36), (0, 1.9))]
 
 # Offers: (give kind, amount, get kind, amount); the menu has EXCHANGE_ROWS rows.
 EXCHANGERS = [

@@ -44,7 +44,6 @@ SHARED = {
 EXTERNAL = {
     **ui_popups.HUB_FIELDS,
     "AlertButton": "alertButton",
-    "Mission": "missionHudButton",
 }
 
 # Slots the code shows on the HUD by themselves, without the canvas switch: their canvas stays on
