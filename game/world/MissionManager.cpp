@@ -50,6 +50,13 @@ void MissionManager::Start() {
         skip->onClick.RemoveAllListeners();
         skip->onClick.AddListener(this, &MissionManager::SkipMission);
     }
+    // The menu's claim and next buttons are bound here, so the menu's prefab stands without the world's.
+    for (auto [object, action] : {std::pair{MissionClaim.Get(), &MissionManager::ClaimReward},
+                                  std::pair{MissionNext.Get(), &MissionManager::CloseMissionMenu}})
+        if (engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr) {
+            button->onClick.RemoveAllListeners();
+            button->onClick.AddListener(this, action);
+        }
     for (int i = 0; i < ChainCount(); ++i) {
         if (!Prefs().HasKey(MissionObject::UnlockKey(i))) continue;
         Show(MissionButton, true);

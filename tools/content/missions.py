@@ -425,11 +425,9 @@ def menu():
     finish["components"].append(stamp_animation("Stamp"))
     buttons = [
         button("Next", key="MISSION_NEXT", id="missionNext", rgb=GREEN, text_rgb=WHITE,
-               rect_=rect((0.5, 0), pos=(-20, 18), size=(200, ui.MIN_TOUCH), pivot=(0.5, 0)),
-               on_click=[call("missionManager", "CloseMissionMenu")]),
+               rect_=rect((0.5, 0), pos=(-20, 18), size=(200, ui.MIN_TOUCH), pivot=(0.5, 0))),
         button("Claim", key="MISSION_CLAIM", id="missionClaim", rgb=ACCENT, text_rgb=INK, active=False,
-               rect_=rect((0.5, 0), pos=(0, 18), size=(220, ui.MIN_TOUCH), pivot=(0.5, 0)),
-               on_click=[call("missionManager", "ClaimReward")]),
+               rect_=rect((0.5, 0), pos=(0, 18), size=(220, ui.MIN_TOUCH), pivot=(0.5, 0))),
         button("Skip", key="MISSION_SKIP", id="missionSkip", rgb=(0.36, 0.4, 0.5), text_rgb=WHITE, size=20,
                rect_=rect((1, 0), pos=(-12, 18), size=(96, ui.MIN_TOUCH), pivot=(1, 0))),
     ]
@@ -438,7 +436,7 @@ def menu():
         portrait,
         label("Speech", "", 20, rect((0, 1), (1, 1), (0, -50), (-40, 92), (0.5, 1)), id="missionBoxText"),
         goal, reward, finish,
-    ] + buttons + [ui.close_button("missionManager", "CloseMissionMenu", "")], id="missionPanel")
+    ] + buttons, id="missionPanel")
     box = node("Box", [stretch()], [ui.dimmer(0.45), panel], id="missionBox", active=False)
     # Matched to the height, so the panel's heights hold on every screen shape; it is 440 wide, which the
     # narrowest phones (9:20) still show whole.
