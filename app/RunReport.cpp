@@ -19,6 +19,7 @@
 #include "game/state/RessourcesData.h"
 #include "game/ui/SkillsQuestsPanel.h"
 #include "game/ui/UIManager.h"
+#include "game/world/MissionManager.h"
 #include "game/world/ProgressStats.h"
 
 namespace scrapbot {
@@ -92,6 +93,7 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["marketLevels"] = nullptr;
     r["questsClaimed"] = nullptr;
     r["skillPoints"] = nullptr;
+    r["missionsClaimed"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -145,6 +147,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["questsClaimed"] = SkillsQuestsPanel::ClaimedThisRun();
     r["skillPoints"] = {{"level", Prefs().GetInt(QuestManager::skillsLevelKey, 0)},
                         {"points", Prefs().GetInt(SkillsQuestsPanel::pointsKey, 0)}};
+    const MissionManager* missions = MissionManager::Instance();
+    r["missionsClaimed"] = missions ? missions->missionsClaimed() : 0;
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

@@ -34,6 +34,9 @@ inline constexpr std::string_view meat500 = "meat500";
 inline constexpr std::string_view meat10k = "meat10k";
 inline constexpr std::string_view claws5 = "claws5";
 inline constexpr std::string_view claws50 = "claws50";
+// A farm claim: the claimed stock.
+inline constexpr std::string_view farm500 = "farm500";
+inline constexpr std::string_view farm5k = "farm5k";
 
 // Player upgrades.
 inline constexpr std::string_view upgrade10 = "upgrade10";
@@ -64,10 +67,6 @@ inline constexpr std::string_view booster = "booster";
 // Boxes and fences the robot broke.
 inline constexpr std::string_view box15 = "box15";
 inline constexpr std::string_view fences50 = "50fences";
-
-// Farm claims (amount = the claimed stock, made whole).
-inline constexpr std::string_view farm500 = "farm500";
-inline constexpr std::string_view farm5k = "farm5k";
 
 // "level" + the displayed level, sent at each level-up and at every start; levels run 1..maxLevel.
 inline constexpr std::string_view levelPrefix = "level";

@@ -8,6 +8,7 @@
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
+#include "game/ui/AdsManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/ArrowManager.h"
 #include "game/world/NarrativeManager.h"
@@ -49,6 +50,13 @@ void MissionManager::Start() {
         skip->onClick.RemoveAllListeners();
         skip->onClick.AddListener(this, &MissionManager::SkipMission);
     }
+    // The menu's claim and next buttons are bound here, so the menu's prefab stands without the world's.
+    for (auto [object, action] : {std::pair{MissionClaim.Get(), &MissionManager::ClaimReward},
+                                  std::pair{MissionNext.Get(), &MissionManager::CloseMissionMenu}})
+        if (engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr) {
+            button->onClick.RemoveAllListeners();
+            button->onClick.AddListener(this, action);
+        }
     for (int i = 0; i < ChainCount(); ++i) {
         if (!Prefs().HasKey(MissionObject::UnlockKey(i))) continue;
         Show(MissionButton, true);
@@ -215,6 +223,7 @@ void MissionManager::ClaimReward() {
     // Only from the completed menu, once: a second press during the switch to the next mission pays nothing.
     if (!mission || !claimable) return;
     claimable = false;
+    ++claims;
     HapticManager::Haptic(HapticTypes::HeavyImpact);
     // The latch goes with the claim, in the same save as the reward and the next index.
     Prefs().DeleteKey(MissionObject::CompletedKey(chain));
@@ -250,8 +259,12 @@ void MissionManager::CloseMissionMenu() {
 }
 
 void MissionManager::SkipMission() {
-    // The rewarded-ad offer is not in the game yet; without it no skip is earned.
-    engine::Log::Info("SkipMission: no ad offer to earn the skip");
+    UIManager* hub = UIManager::Instance();
+    if (!hub) return;
+    const engine::Handle<MissionManager> self(this);
+    hub->ShowPopUpAds(AdsManager::AdsType::skipMission, [self](bool success) {
+        if (MissionManager* missions = self.Get()) missions->OnSkipMission(success);
+    });
 }
 
 void MissionManager::OnSkipMission(bool success) {

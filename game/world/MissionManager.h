@@ -109,6 +109,7 @@ public:
     void ShowMissionCompleted();
     void RefreshHudArrow();
 
+    int missionsClaimed() const { return claims; }  // in this run, for the run report
     int ChainCount() const;
     const MissionIndex* Chain(int chain) const;
     ::MissionObject* ObjectOf(int chain) const;
@@ -121,4 +122,5 @@ private:
     void ShowMenuBox();
     engine::Routine ClaimSounds();
     bool claimable = false;  // the completed menu is open for onGoingMissionSystemIndex
+    int claims = 0;
 };

@@ -45,5 +45,7 @@ void RegisterWorldComponents() {
     r.Register<QuestButton>("QuestButton");
     r.Register<Chest>("Chest");
     r.Register<Box>("Box");
-    engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData");
+    RegisterWorldAssets();
 }
+
+void RegisterWorldAssets() { engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData"); }

@@ -34,6 +34,7 @@ SLOTS = [
     ("BMMenu", "bmMenu", "BMMenu", 30, "bmMenuPanel"),
     ("MRMenu", "mrMenu", "MRMenu", 30, "mrMenuPanel"),
     ("SkillsQuestMenu", "skillsQuestMenu", "SkillsQuestMenu", 31, "skillsQuestsPanel"),
+    ("ExchangerMenu", "exchangerMenu", "ExchangerMenu", 30, "exchangerMenuPanel"),
 ]
 
 # Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.

@@ -29,7 +29,7 @@ TARGETS = {
     "WeaponShop": None,
     "Area1Unlock": "subAreaPayPoint0",
     "Portal": None,
-    "Mission": None,
+    "Mission": "missionGiver0",
     "BossPos": None,
 }
 AREAS = 10  # one gate and one boss portal view per area index: the area itself until they exist

@@ -7,6 +7,7 @@
 #include "engine/scene/media/RegisterMedia.h"
 #include "engine/scene/render/RegisterRender.h"
 #include "game/state/StateRegistration.h"
+#include "game/world/WorldRegistration.h"
 
 // Every test gets a fresh in-memory preference store as the game's store.
 class PrefsTest : public ::testing::Test {
@@ -20,10 +21,11 @@ protected:
     engine::PreferenceStore& prefs() { return engine::PreferenceStore::Instance(); }
 };
 
-// The asset types the game's content holds: state assets, the media assets (animator controllers,
-// clips) and the render assets (materials).
+// The asset types the game's content holds: state assets, the world's (mission chains), the media
+// assets (animator controllers, clips) and the render assets (materials).
 inline void RegisterContentTypes() {
     RegisterStateAssets();
+    RegisterWorldAssets();
     engine::RegisterMediaComponents();
     engine::RegisterRenderComponents();
 }

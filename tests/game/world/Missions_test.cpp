@@ -220,6 +220,27 @@ TEST_F(Missions, ReportsCountOnlyForOpenChainsWaitingForThatId) {
                                                 "MissionFinishedByIndex - Index 0 - Mission0=0"}));
 }
 
+TEST_F(Missions, TheWalletReportsTheWholeAmountItAdds) {
+    struct Case {
+        RT kind;
+        float amount;
+        const char* id;
+        int counted;
+    };
+    const Case cases[] = {{RT::gems, 12.9f, "collect50gems", 12}, {RT::meat, 40, "meat500", 40},
+                          {RT::meat, 40, "meat10k", 40},        {RT::claws, 2.7f, "claws5", 2},
+                          {RT::claws, 2.7f, "claws50", 2},      {RT::money, 9, "collect50gems", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        chains.Missions = {{{Goal(c.id, 1000)}}};
+        prefs().DeleteAll();
+        Open(0);
+        Start();
+        wallet->AddRessources(c.kind, c.amount);
+        EXPECT_EQ(prefs().GetInt("MissionCurrGoal0", 0), c.counted);
+    }
+}
+
 TEST_F(Missions, AKillOfAMeleeImproveSpeciesCountsOnceForAChainWaitingForOneOfItsIds) {
     Open(1);
     Start();
@@ -257,6 +278,22 @@ TEST_F(Missions, ACompletionIsReportedOnceUntilItsClaimAlsoAcrossARestart) {
     EXPECT_FALSE(manager->MissionClaim->activeSelf());
     manager->ClaimReward();
     EXPECT_EQ(Stored("CurrentMission", 0), 1) << "a mission not completed is not claimed twice by the button";
+}
+
+TEST_F(Missions, AnEarnedSkipPaysTheMissionAndAFailedOneChangesNothing) {
+    Open(0);
+    Start();
+    manager->EnterSafeZone(0);
+    manager->OnSkipMission(false);
+    EXPECT_FALSE(manager->MissionClaim->activeSelf());
+    manager->ClaimReward();
+    EXPECT_EQ(Stored("CurrentMission", 0), -1) << "nothing to claim";
+    manager->OnSkipMission(true);
+    EXPECT_TRUE(manager->MissionClaim->activeSelf()) << "the completed menu, without the goal";
+    const float gems = resources.AvailableAmount(RT::gems);
+    manager->ClaimReward();
+    EXPECT_EQ(resources.AvailableAmount(RT::gems), gems + 10);
+    EXPECT_EQ(Stored("CurrentMission", 0), 1);
 }
 
 TEST_F(Missions, ClaimingTheLastMissionStartsTheChainOver) {

@@ -4,6 +4,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/scene/media/RegisterMedia.h"
 #include "engine/scene/render/RegisterRender.h"
+#include "game/world/WorldRegistration.h"
 #include "game/state/StateRegistration.h"
 #include "game/state/services/TMPFontReplacer.h"
 #include "game/state/services/TranslationManager.h"
@@ -74,7 +75,8 @@ TEST_F(LegacyTranslations, AMissingSheetLeavesTheTableEmptyWithALogLine) {
 
 TEST_F(LegacyTranslations, TheGameServicesBuildTheTableFromTheContentSheet) {
     RegisterStateAssets();
-    // The content holds engine assets too (materials, clips).
+    RegisterWorldAssets();
+    // The content holds engine assets too (materials, clips) and the world's (mission chains).
     engine::RegisterRenderComponents();
     engine::RegisterMediaComponents();
     engine::AssetDatabase assets;
