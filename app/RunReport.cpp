@@ -12,7 +12,9 @@
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
 #include "game/ui/UIManager.h"
+#include "game/world/BossManager.h"
 #include "game/world/ProgressStats.h"
+#include "game/world/WorldsManager.h"
 
 namespace scrapbot {
 namespace {
@@ -51,6 +53,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["upgradeLevels"] = nullptr;
     r["miniRobots"] = nullptr;
     r["equipped"] = {{"weapon", nullptr}, {"robot", nullptr}};
+    r["world"] = nullptr;
+    r["bossFightsWon"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -97,6 +101,9 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     }
     const MiniRobotsManager* minis = MiniRobotsManager::Instance();
     r["miniRobots"] = minis ? minis->FollowingCount() : 0;
+    if (const WorldsManager* worlds = WorldsManager::Instance()) r["world"] = WorldTypeName(worlds->currentWorld);
+    const BossManager* bosses = BossManager::Instance();
+    r["bossFightsWon"] = bosses ? bosses->fightsWon() : 0;
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;
