@@ -8,7 +8,11 @@
 #include "game/play/RatsManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
+#include "game/world/PortalActivator.h"
+#include "game/world/PortalManager.h"
 #include "game/world/WorldsManager.h"
+#include "game/world/ZoneTrigger.h"
+#include "tests/game/world/DirectorRig.h"
 #include "tests/game/state/HubFixture.h"
 
 namespace world_test {
@@ -187,6 +191,50 @@ TEST_F(Worlds, TheRatsChestListsTheCurrentWorldsSpecies) {
         EXPECT_EQ(chest[0].rat, c.expected) << c.world;
         rt->DestroyImmediate(worlds->gameObject());
     }
+}
+
+// A closed portal tells on the Earth where its power comes from, box by box: the pad, then terminals 0 to 4.
+TEST_F(Worlds, APortalPadTravelsToAnOpenWorldAndOnTheEarthOnlyTellsTheWayToOpenIt) {
+    narrative_test::DirectorRig box;
+    box.Build(*rt, robot->transform());
+    engine::GameObject* portalObject = nullptr;
+    PortalManager* portal = Build<PortalManager>("Portal", &portalObject);
+    for (int i = 0; i < 5; ++i) {
+        engine::GameObject* t = nullptr;
+        PortalActivator* terminal = Build<PortalActivator>("Terminal" + std::to_string(i), &t);
+        t->EndBuild();
+        portal->portalActivators.emplace_back(terminal);
+    }
+    portal->portalToActivated = 5;
+    portalObject->EndBuild();
+    engine::GameObject* padObject = nullptr;
+    ZoneTrigger* pad = Build<ZoneTrigger>("PortalPad", &padObject);
+    pad->zoneType = ZoneTrigger::ZoneType::Portal;
+    pad->_worldToGo = WorldType::Ocean;
+    padObject->EndBuild();
+    WorldsManager* worlds = MakeWorlds(Both());
+
+    pad->ActivateTrigger();
+    std::vector<std::string> seen;
+    for (int i = 0; i < 6 && box.BoxShown(); ++i) {
+        seen.push_back(box.text->text() + "@" + box.CameraOn());
+        box.next->Press();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"PORTAL__2@PortalPad", "PORTAL__3@Terminal0", "PORTAL__4@Terminal1",
+                                              "PORTAL__5@Terminal2", "PORTAL__6@Terminal3", "PORTAL__7@Terminal4"}));
+    EXPECT_FALSE(box.BoxShown());
+    EXPECT_EQ(worlds->currentWorld, WorldType::Earth);
+
+    prefs().SetInt("WorldUnlockedOcean", 1);
+    pad->ActivateTrigger();
+    RunFor(1.1f);
+    EXPECT_EQ(worlds->currentWorld, WorldType::Ocean);
+
+    pad->_worldToGo = WorldType::Alien;  // closed, and not on the Earth: nothing at all
+    pad->ActivateTrigger();
+    EXPECT_FALSE(box.BoxShown());
+    RunFor(1.1f);
+    EXPECT_EQ(worlds->currentWorld, WorldType::Ocean);
 }
 
 }  // namespace
