@@ -30,6 +30,7 @@ SLOTS = [
     (None, "narrativeBox", "NarrativeBox", 50, "narrativeDialogBox"),
     (None, "dialogBox", "DialogBox", 52, None),
     (None, "itemShops", "ItemShops", 28, "itemShops"),
+    ("ControlPanelMenu", "controlPanelMenu", "ControlPanelMenu", 30, "controlPanelPanel"),
 ]
 
 # Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.
@@ -43,6 +44,7 @@ SHARED = {
 EXTERNAL = {
     **ui_popups.HUB_FIELDS,
     "AlertButton": "alertButton",
+    "controlPanelManager": "controlPanelMenu",
 }
 
 # Slots the code shows on the HUD by themselves, without the canvas switch: their canvas stays on

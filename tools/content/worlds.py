@@ -9,8 +9,8 @@
 - content/prefabs/world/portals.json: the worlds manager and the boss manager, the Earth's boss portals in the
   areas that have a boss, and the world portal with its five terminals, their guardians and pads;
 - content/assets/world/portals.json: the terminals' repaired looks.
-It also hooks the portals into the areas (earth_areas.json), the hub (managers.json) and the director's camera
-targets (narrative_director.json), and places the prefabs in the main scene. Re-bake the walkable surface
+It also hooks the portals into the areas (earth_areas.json) and the hub (managers.json) and places the prefabs in
+the main scene; the director's camera targets name them in ui_narrative.py. Re-bake the walkable surface
 afterwards (cmake --build --preset ci --target bake-navmesh)."""
 import copy
 import json
@@ -26,7 +26,6 @@ WORLD = CONTENT / "prefabs" / "world"
 MAIN_SCENE = CONTENT / "scenes" / "main.json"
 MANAGERS = CONTENT / "prefabs" / "game" / "managers.json"
 EARTH_AREAS = WORLD / "earth_areas.json"
-DIRECTOR = WORLD / "narrative_director.json"
 MATERIALS = CONTENT / "assets" / "world" / "portals.json"
 
 GROUND = 5.0
@@ -407,6 +406,9 @@ def managers():
 
 
 def write(path, doc, indent=2):
+    if path.exists():  # a file of another generator keeps its own indentation
+        second = path.read_text().split("\n")[1]
+        indent = len(second) - len(second.lstrip(" ")) or indent
     path.write_text(json.dumps(doc, indent=indent, ensure_ascii=False) + "\n")
     print("wrote", path.relative_to(CONTENT.parent))
 
@@ -443,17 +445,7 @@ def hook_hub():
     for c in doc["prefabs"][0]["root"]["components"]:
         if c["type"] == "GameManager":
             c["fields"]["BossZone"] = "bossZone"
-    write(MANAGERS, doc, indent=1)
-
-
-def hook_director():
-    doc = json.loads(DIRECTOR.read_text())
-    for c in doc["prefabs"][0]["root"]["components"]:
-        if c["type"] == "NarrativeManager":
-            c["fields"]["BossPortals"] = [f"bossPortal{k}" if k in BOSSES else f"area{k}" for k in range(10)]
-            c["fields"]["BossPos"] = "bossSpawn1"  # the first boss the robot meets, on arrival in its zone
-            c["fields"]["Portal"] = "earthWorldPortal"
-    write(DIRECTOR, doc)
+    write(MANAGERS, doc)
 
 
 def materials():
@@ -480,7 +472,6 @@ def main():
     write(MATERIALS, materials())
     hook_areas()
     hook_hub()
-    hook_director()
     place_in_scene([("oceanGround", "oceanGround"), ("oceanWorld", "oceanWorld"), ("alienGround", "alienGround"),
                     ("alienWorld", "alienWorld"), ("bossZoneGrounds", "bossZoneGrounds"), ("bossZone", "bossZone"),
                     ("earthPortals", "earthPortals"), ("worldsManagers", "worldsManagers")])
