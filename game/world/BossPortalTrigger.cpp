@@ -209,7 +209,10 @@ void BossPortalTrigger::EndCooldown() {
 }
 
 void BossPortalTrigger::RemoveOfflineTime() {
-    if (IsPortalTo() && timeActive) timeLeft -= Prefs().GetFloat("TimeSincePaused");
+    // A clock that went back (or a stamp newer than the server's answer) reads as negative time away:
+    // it must not lengthen the cooldown.
+    const float away = Prefs().GetFloat("TimeSincePaused");
+    if (IsPortalTo() && timeActive && away > 0) timeLeft -= away;
 }
 
 void BossPortalTrigger::OnApplicationPause(bool paused) {

@@ -10,6 +10,8 @@
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/TolvaneAnalytics.h"
 #include "game/ui/UIManager.h"
+#include "game/world/MissionIds.h"
+#include "game/world/MissionManager.h"
 #include "game/world/NarrativeManager.h"
 #include "game/world/PortalManager.h"
 #include "library/core/TolvaneTools.h"
@@ -85,6 +87,10 @@ void PortalActivator::Repair() {
     HapticManager::Haptic(HapticTypes::HeavyImpact);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(audio->unlockZone);
     TolvaneTools::Bounce(transform(), transform()->localScale() * 1.1f, 0.1f, 0.1f);
+    if (MissionManager* missions = MissionManager::Instance())
+        for (std::string_view id : {MissionIds::terminal1, MissionIds::terminal2, MissionIds::terminal3,
+                                    MissionIds::terminal4})
+            missions->MissionStep(id, 1);
     TolvaneAnalytics::CustomEvent("Portal Fixed", static_cast<float>(activatorIndex));
     TolvaneAnalytics::CustomEvent("Portal Fixed :" + std::to_string(activatorIndex), 0);
 }

@@ -8,6 +8,8 @@
 #include "game/play/RatsManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
+#include "game/world/ArrowManager.h"
+#include "game/world/MissionManager.h"
 
 namespace {
 
@@ -54,9 +56,16 @@ void WorldsManager::ApplyWorldSettings(const WorldProperties& world) const {
 }
 
 void WorldsManager::ApplyWorldObjects(const WorldProperties& world) const {
+    // The shown world's own objects are left on rather than switched off and on again: that would stop
+    // their routines and restart their contacts.
+    const auto shown = [&world](const engine::GameObject* go) {
+        for (const auto& h : world.objectsToActivate)
+            if (h.Get() == go) return true;
+        return false;
+    };
     for (const WorldProperties& w : Worlds)
         for (const auto& handle : w.objectsToActivate)
-            if (engine::GameObject* go = handle.Get()) {
+            if (engine::GameObject* go = handle.Get(); go && !shown(go)) {
                 SetSpawnedEnemiesActive(*go, false);
                 go->SetActive(false);
             }
@@ -94,6 +103,11 @@ void WorldsManager::OnTeleported(WorldType worldType) {
     Prefs().Save();
     ApplyWorldSettings(*world);
     ApplyWorldObjects(*world);
+    // The mission arrow points at the giver of the world it was aimed in: aim it at this world's.
+    const ArrowManager* arrow = ArrowManager::Instance();
+    MissionManager* missions = MissionManager::Instance();
+    if (arrow && arrow->target && !arrow->isTuto && missions && missions->onGoingArrowIndex != -1)
+        missions->SetArrow(missions->onGoingArrowIndex);
 }
 
 void WorldsManager::OnGateOpen(WorldType worldType) {

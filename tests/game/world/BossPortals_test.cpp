@@ -316,6 +316,10 @@ TEST_F(BossFights, TheCooldownSurvivesARestartLosesTheTimeAwayAndThenReopens) {
     Step();
     EXPECT_TRUE(portal->timeActive);
     EXPECT_FALSE(Open(portal));
+    const float before = portal->timeLeft;
+    prefs().SetFloat("TimeSincePaused", -50);  // a clock that went back
+    clock->OnCalculationFinshed.Invoke();
+    EXPECT_FLOAT_EQ(portal->timeLeft, before) << "time away below zero never lengthens the cooldown";
     prefs().SetFloat("TimeSincePaused", 3890);
     clock->OnCalculationFinshed.Invoke();
     EXPECT_NEAR(portal->timeLeft, left - 3890 - 0.02f, 0.1f);

@@ -8,6 +8,7 @@
 #include "game/play/RatsManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
+#include "game/state/services/LocalizationService.h"
 #include "game/world/PortalActivator.h"
 #include "game/world/PortalManager.h"
 #include "game/world/WorldsManager.h"
@@ -220,8 +221,11 @@ TEST_F(Worlds, APortalPadTravelsToAnOpenWorldAndOnTheEarthOnlyTellsTheWayToOpenI
         seen.push_back(box.text->text() + "@" + box.CameraOn());
         box.next->Press();
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"PORTAL__2@PortalPad", "PORTAL__3@Terminal0", "PORTAL__4@Terminal1",
-                                              "PORTAL__5@Terminal2", "PORTAL__6@Terminal3", "PORTAL__7@Terminal4"}));
+    std::vector<std::string> expected;
+    const char* cameras[] = {"PortalPad", "Terminal0", "Terminal1", "Terminal2", "Terminal3", "Terminal4"};
+    for (int box = 2; box <= 7; ++box)
+        expected.push_back(Localization::GetText("PORTAL__" + std::to_string(box)) + "@" + cameras[box - 2]);
+    EXPECT_EQ(seen, expected);
     EXPECT_FALSE(box.BoxShown());
     EXPECT_EQ(worlds->currentWorld, WorldType::Earth);
 
