@@ -20,7 +20,9 @@
 #include "game/ui/SkillsQuestsPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/world/MissionManager.h"
+#include "game/world/BossManager.h"
 #include "game/world/ProgressStats.h"
+#include "game/world/WorldsManager.h"
 
 namespace scrapbot {
 namespace {
@@ -94,6 +96,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["questsClaimed"] = nullptr;
     r["skillPoints"] = nullptr;
     r["missionsClaimed"] = nullptr;
+    r["world"] = nullptr;
+    r["bossFightsWon"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -149,6 +153,9 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
                         {"points", Prefs().GetInt(SkillsQuestsPanel::pointsKey, 0)}};
     const MissionManager* missions = MissionManager::Instance();
     r["missionsClaimed"] = missions ? missions->missionsClaimed() : 0;
+    if (const WorldsManager* worlds = WorldsManager::Instance()) r["world"] = WorldTypeName(worlds->currentWorld);
+    const BossManager* bosses = BossManager::Instance();
+    r["bossFightsWon"] = bosses ? bosses->fightsWon() : 0;
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

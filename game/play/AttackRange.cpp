@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/scene/media/Animator.h"
+#include "engine/scene/physics/Physics.h"
 #include "game/play/OffScreenOptimizer.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
@@ -117,6 +118,21 @@ void AttackRange::OnPlayerDie() {
         if (IsTargeted(e.transform.Get())) RemoveIcon(e.ai.Get());
     enemyTargetedTransforms->clear();
     enemyTransforms.clear();
+    RescanVolume();
+}
+
+void AttackRange::RescanVolume() {
+    const auto* sphere = GetComponent<engine::SphereCollider>();
+    if (!sphere || !sphere->enabled()) return;
+    const engine::Vector3 s = glm::abs(transform()->lossyScale());
+    const float radius = sphere->radius * std::max({s.x, s.y, s.z});
+    int mask = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if (!engine::Physics::GetIgnoreLayerCollision(gameObject()->layer(), layer)) mask |= 1 << layer;
+    engine::Physics::OverlapSphere(transform()->TransformPoint(sphere->center), radius, scan, mask,
+                                   engine::QueryTriggerInteraction::Collide);
+    for (engine::Collider* other : scan)
+        if (other != sphere) OnTriggerEnter(*other);
 }
 
 bool AttackRange::IsTargeted(const engine::Transform* enemy) const {

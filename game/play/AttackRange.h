@@ -61,7 +61,8 @@ public:
     void ChangeMaxTarget();
     // The enemy leaves both lists and loses its aim icon; the targets are refreshed at once.
     void RemoveEnemy(engine::Transform* enemy);
-    // At respawn: every targeted enemy loses its icon, then both lists are emptied.
+    // At respawn: every targeted enemy loses its icon, both lists are emptied, and the enemies still
+    // inside the volume are taken in again (a respawn in place sends no fresh enter for them).
     void OnPlayerDie();
     // The refresh.
     void SetClosestEnemyAsTarget();
@@ -72,6 +73,7 @@ public:
 
 private:
     void Forget(const engine::Transform* enemy);
+    void RescanVolume();
     void AddIcon(RatAi* enemy);
     void RemoveIcon(RatAi* enemy);
     static bool Usable(const Enemy& enemy);
@@ -81,5 +83,6 @@ private:
     // Scratch of the refresh: squared distance and position in enemyTransforms, kept between refreshes.
     std::vector<std::pair<float, size_t>> order;
     std::vector<Enemy> sorted;
+    std::vector<engine::Collider*> scan;
     int aimParameter = 0;
 };

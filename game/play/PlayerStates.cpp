@@ -27,6 +27,7 @@
 #include "game/state/ResourcesManager.h"
 #include "game/state/SceneInstance.h"
 #include "game/state/services/HapticManager.h"
+#include "game/world/BossManager.h"
 #include "game/world/NarrativeManager.h"
 #include "game/world/QuestManager.h"
 #include "library/core/BehaviourExtensions.h"
@@ -56,6 +57,11 @@ float ComposeStat(float upgradeValue, float itemValue, float blackMarketValue, Q
 }
 
 bool Has(const std::string& key) { return Prefs().HasKey(key); }
+
+bool InBossZone() {
+    const BossManager* bosses = BossManager::Instance();
+    return bosses && bosses->isInBoss;
+}
 
 engine::Transform* ClosestSafeZone() {
     const GameManager* hub = GameManager::Instance();
@@ -166,7 +172,7 @@ void PlayerStates::TakeDamage(float damage) {
         if (engine::Animator* bar = healthBarAnim.Get()) bar->Play("Hit", -1, 0);
         if (engine::Animator* vignette = damageVignetteAnim.Get()) vignette->Play("Hit", -1, 0);
     }
-    if (!Has("TutoHP") && currentHealth < 0.5f * maxHealth) LowHealthDialogue();
+    if (!Has("TutoHP") && !InBossZone() && currentHealth < 0.5f * maxHealth) LowHealthDialogue();
     if (currentHealth <= 0) {
         dead = true;
         currentHealth = 0;
@@ -257,7 +263,9 @@ void PlayerStates::Death() {
     if (!deathEffect.empty()) engine::Instantiate(deathEffect, transform()->position(), engine::Math::Identity());
     if (RobotController* controller = RobotController::Instance()) controller->initHeight = 0;  // the body sinks
     if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 0;
-    if (Has("TutoDeath")) {
+    if (InBossZone()) {
+        BossManager::Instance()->Death();
+    } else if (Has("TutoDeath")) {
         Invoke("Respawn", respawnDelay);
     } else {
         // The first ordinary death: on the robot, then on the closest safe zone.
@@ -290,7 +298,8 @@ void PlayerStates::MoveToRespawnPoint(bool reactivate) {
 void PlayerStates::Respawn() {
     if (MovementController* movement = MovementController::Instance()) movement->canMove = true;
     dead = false;
-    MoveToRespawnPoint(true);
+    const bool inBoss = InBossZone();
+    if (!inBoss) MoveToRespawnPoint(true);
     if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 1;
     currentHealth = maxHealth;
     currentShield = maxShield;
@@ -302,7 +311,23 @@ void PlayerStates::Respawn() {
     for (const auto& object : objectToDisableonDeath)
         if (engine::GameObject* o = object.Get()) o->SetActive(true);
     if (RobotsManager* robots = RobotsManager::Instance()) robots->ActivateLeg(true);
-    BehaviourExtensions::Invoke(this, [this] { AfterDeathActions(); }, afterDeathDelay);
+    if (!inBoss || Has("firstBossDie")) {
+        BehaviourExtensions::Invoke(this, [this] { AfterDeathActions(); }, afterDeathDelay);
+        return;
+    }
+    BehaviourExtensions::Invoke(this, [this] { BossDeathDialogue(); }, afterDeathDelay);
+}
+
+void PlayerStates::BossDeathDialogue() {
+    // On the robot, then on the portal to try again from.
+    NarrativeManager::Dialogue(transform(), "DIALOGBOX_4", [this] {
+        NarrativeManager::Dialogue(nullptr, "DIALOGBOX_5", [this] {
+            if (BossManager* bosses = BossManager::Instance()) bosses->isInBoss = false;
+            Prefs().SetInt("firstBossDie", 1);
+            NarrativeManager::EndDialogue();
+            BehaviourExtensions::Invoke(this, [this] { AfterDeathActions(); }, afterDeathDelay);
+        });
+    });
 }
 
 void PlayerStates::AfterDeathActions() {

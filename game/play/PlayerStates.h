@@ -114,6 +114,7 @@ private:
     void FlashShield();
     void LowHealthDialogue();
     void AfterDeathActions();
+    void BossDeathDialogue();
     void MoveToRespawnPoint(bool reactivate);
     GameData* gameData() const;
 

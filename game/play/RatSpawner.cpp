@@ -9,6 +9,9 @@
 #include "engine/scene/navigation/NavMeshAgent.h"
 #include "game/play/RatAi.h"
 #include "game/play/TimeWaiter.h"
+#include "game/world/Area.h"
+#include "game/world/BossPortalTrigger.h"
+#include "game/world/PortalActivator.h"
 
 void RatSpawner::Start() {
     if (spawnOnStart) CalculateAndSpawn(true);
@@ -58,7 +61,9 @@ RatAi* RatSpawner::SpawnOne(int place) {
     rat->OnRatDeath.Subscribe(this, &RatSpawner::OnRatDied);
     ratsAlive.emplace_back(go);
     aliveGroups.push_back(place);
-    ApplyData(*rat, group, std::nullopt);
+    if (PortalActivator* terminal = GetComponent<PortalActivator>()) terminal->ObjectToFocus = go;
+    const Area* area = GetComponent<Area>();
+    ApplyData(*rat, group, area ? std::optional<int>(area->AreaNumber) : std::nullopt);
     if (NightModeManager* night = NightModeManager::Instance()) night->AddRatToList(rat->ratMesh.Get());
     return rat;
 }
@@ -90,6 +95,7 @@ void RatSpawner::OnRatDied(RatAi* rat) {
         aliveGroups.erase(aliveGroups.begin() + static_cast<std::ptrdiff_t>(i));
         engine::Log::Info("RatDie1");
         if (respawn) StartCoroutine(DelayedSpawn(place));
+        if (BossPortalTrigger* portal = bossPortal.Get()) portal->KillTheBoss();
         if (TimeWaiter* gate = GetComponent<TimeWaiter>()) gate->AddCondition();
         return;
     }

@@ -7,7 +7,9 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "game/play/RatType.h"
+#include "game/world/BossPortalTrigger.h"
 
+class BossPortalTrigger;
 class RatAi;
 
 // Brings enemies into the world: its groups' enemies at its spawn points in turn, each with the group's
@@ -19,6 +21,7 @@ public:
     bool respawn = true;
     std::vector<engine::Handle<engine::Transform>> spawnPositions;
     std::vector<engine::Handle<engine::GameObject>> ratsAlive;
+    engine::Handle<BossPortalTrigger> bossPortal;  // told when one of this spawner's enemies dies
     int currentIndex = 0;
     bool hasSpawned = false;
 
@@ -29,6 +32,7 @@ public:
         v("respawn", respawn);
         v("spawnPositions", spawnPositions);
         v("ratsAlive", ratsAlive);
+        v("bossPortal", bossPortal);
         v("currentIndex", currentIndex);
         v("hasSpawned", hasSpawned);
     }

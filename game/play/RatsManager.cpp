@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/world/WorldsManager.h"
+
 void RatsManager::Start() {
     Creatures_All.insert(Creatures_All.end(), Creatures_World1.begin(), Creatures_World1.end());
     Creatures_All.insert(Creatures_All.end(), Creatures_World2.begin(), Creatures_World2.end());
@@ -28,9 +30,10 @@ SpriteRef RatsManager::GetRatIcon(eRat rat) const {
 }
 
 std::vector<RatsManager::ratDefinition> RatsManager::GetRatDefinitionsInRatChest() const {
-    // The current world's catalogue; until the worlds exist the game plays in the first one.
+    const WorldsManager* worlds = WorldsManager::Instance();
+    const bool ocean = worlds && worlds->currentWorld == WorldType::Ocean;
     std::vector<ratDefinition> chest;
-    for (const ratDefinition& d : Creatures_World1)
+    for (const ratDefinition& d : ocean ? Creatures_World2 : Creatures_World1)
         if (d.isInRatChest) chest.push_back(d);
     return chest;
 }

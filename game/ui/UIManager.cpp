@@ -25,6 +25,7 @@
 #include "game/ui/RatingPrompt.h"
 #include "game/ui/SkillsQuestsPanel.h"
 #include "game/world/FarmManager.h"
+#include "game/ui/ControlPanelManager.h"
 #include "game/world/NarrativeManager.h"
 #include "hoplark/HLIAP.h"
 #include "hoplark/HLSingleton.h"
@@ -215,8 +216,12 @@ void UIManager::ActivateSkillsQuestMenu(bool activeSelf) {
 void UIManager::ActivateControlPanelMenu(bool activeSelf) { MenuStep(ControlPanelMenu, activeSelf); }
 
 void UIManager::ActivateControlPanelMenu(bool activeSelf, int missionSystemIndex) {
-    (void)missionSystemIndex;
     MenuStep(ControlPanelMenu, activeSelf);
+    // After the menu step, so the first opening's own close wins.
+    if (ControlPanelManager* panel = controlPanelManager.Get()) {
+        panel->panelIndex = missionSystemIndex;
+        panel->UpdateData();
+    }
 }
 
 void UIManager::ActivateArenaMenu(bool activeSelf) { MenuStep(ArenaMenu, activeSelf); }

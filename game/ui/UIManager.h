@@ -16,6 +16,7 @@
 #include "game/state/ResourceType.h"
 #include "game/state/services/InterfaceHelpers.h"
 #include "game/ui/AdsManager.h"
+#include "game/ui/ControlPanelManager.h"
 #include "game/ui/PopUpQueue.h"
 #include "library/core/MonoSingleton.h"
 
@@ -23,6 +24,7 @@ enum class eRat : int32_t;
 
 // Menus whose managers come with their own features; the hub only hands them over.
 class FarmManager;
+
 class BMManager;
 class MRManager;
 struct ExchangerResource;
@@ -46,6 +48,7 @@ public:
     Object MRMenu;
     Object IAPMenu;
     Object ControlPanelMenu;
+    engine::Handle<ControlPanelManager> controlPanelManager;
     Object PopUpAds;
     Object PopUpIAP;
     Object RatsChest;
@@ -109,6 +112,7 @@ public:
         v("MRMenu", MRMenu);
         v("IAPMenu", IAPMenu);
         v("ControlPanelMenu", ControlPanelMenu);
+        v("controlPanelManager", controlPanelManager);
         v("PopUpAds", PopUpAds);
         v("PopUpIAP", PopUpIAP);
         v("RatsChest", RatsChest);

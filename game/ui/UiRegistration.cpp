@@ -11,6 +11,7 @@
 #include "game/ui/ExchangeCard.h"
 #include "game/ui/ExchangerManager.h"
 #include "game/ui/MiniRobotsShop.h"
+#include "game/ui/ControlPanelManager.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/ResourceObjectUI.h"
 #include "game/ui/RessourcesButton.h"
@@ -62,4 +63,6 @@ void RegisterMenuComponents() {
     r.Register<MiniRobotPropertyUpgradePanel>("MiniRobotPropertyUpgradePanel");
     r.Register<MiniRobotScrollHandler>("MiniRobotScrollHandler");
     r.Register<MiniRobotSlot>("MiniRobotSlot");
+    r.Register<ControlPanelManager>("ControlPanelManager");
+    r.Register<ControlPanelPropertyPanel>("ControlPanelPropertyPanel");
 }

@@ -15,9 +15,11 @@
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/state/services/TolvaneAnalytics.h"
+#include "game/state/services/AudioManager.h"
 #include "game/world/AreaManager.h"
 #include "game/world/MissionIds.h"
 #include "game/world/MissionManager.h"
+#include "game/world/BossPortalTrigger.h"
 #include "game/world/NarrativeManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
@@ -49,13 +51,34 @@ void Area::Start() {
     if (IsLocked()) {
         LockedArrangement();
         if (unlockType == UnlockType::MainArea) WriteGateLabels();
-        return;
+    } else {
+        UnlockedArrangement();
+        if (unlockType == UnlockType::MainArea && !Prefs().HasKey(firstAreaEventKey)) {
+            StartProgression("MainAreaUnlock0");
+            Prefs().SetInt(firstAreaEventKey, 1);
+        }
     }
-    UnlockedArrangement();
-    if (unlockType == UnlockType::MainArea && !Prefs().HasKey(firstAreaEventKey)) {
-        StartProgression("MainAreaUnlock0");
-        Prefs().SetInt(firstAreaEventKey, 1);
-    }
+    ShowBossPortal();
+}
+
+void Area::ShowBossPortal() {
+    BossPortalTrigger* portal = BossPortal.Get();
+    if (!portal) return;
+    const GameData* data = gameData.Get();
+    const bool hasBoss = data && AreaNumber >= 0 && static_cast<size_t>(AreaNumber) < data->areas.size() &&
+                         data->areas[static_cast<size_t>(AreaNumber)].hasBoss;
+    if (hasBoss) portal->portalIndex = AreaNumber;
+    if (engine::GameObject* parent = portal->PortalParent.Get()) parent->SetActive(hasBoss);
+}
+
+void Area::UnlockPortal(int index) {
+    BossPortalTrigger* portal = BossPortal.Get();
+    if (!portal) return;
+    StartProgression("BossPortalUnlock" + std::to_string(index));
+    HapticManager::Haptic(HapticTypes::HeavyImpact);
+    if (engine::AudioSource* source = audioS.Get())
+        if (const AudioManager* audio = AudioManager::Instance()) source->PlayOneShot(audio->portal.Get());
+    portal->ActivePortal(true, true);
 }
 
 bool Area::IsLocked() const {
@@ -121,6 +144,7 @@ void Area::UnlockedArrangement() {
         SetGateBody(gate, false);
         gatesOff = true;
     });
+    if (BossPortalTrigger* portal = BossPortal.Get()) portal->ActivePortal(true, true);
     // The walkable surface may have been taken with these gates standing.
     if (gatesOff) RebakeWalkableSurface();
     SpawnEnemies();

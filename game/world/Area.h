@@ -6,6 +6,7 @@
 #include "engine/scene/media/AudioClip.h"
 #include "engine/scene/media/AudioSource.h"
 #include "game/state/GameData.h"
+#include "game/world/BossPortalTrigger.h"
 
 // One main area or sub-area: shows its gates, safe zones, paths and pay points locked or open as the
 // saved state says, and runs the opening sequence once when it opens during play.
@@ -22,6 +23,7 @@ public:
     engine::Handle<engine::AudioSource> audioS;
     engine::Handle<engine::AudioClip> unlockClip;
     engine::Handle<engine::GameObject> GateExplosion;
+    engine::Handle<BossPortalTrigger> BossPortal;
 
     template <class V>
     void Reflect(V& v) {
@@ -36,6 +38,7 @@ public:
         v("audioS", audioS);
         v("unlockClip", unlockClip);
         v("GateExplosion", GateExplosion);
+        v("BossPortal", BossPortal);
     }
 
     static constexpr float gateRise = 1.2f;
@@ -53,6 +56,8 @@ public:
 
     // The opening sequence; a second call for an area already open does nothing.
     void UnlockArea();
+    // Opens this area's boss portal (the portal cut-scene), when it has one.
+    void UnlockPortal(int index);
 
     // Locked as the saved state says (an index outside the saved arrays reads locked).
     bool IsLocked() const;
@@ -60,6 +65,7 @@ public:
     static std::string GateLabel(int lvlRequired);
 
 private:
+    void ShowBossPortal();
     void LockedArrangement();
     void UnlockedArrangement();
     void WriteGateLabels();

@@ -42,6 +42,19 @@ void AreaManager::UnlockArea(int index, UnlockType gateType) {
     area->UnlockArea();
 }
 
+void AreaManager::UnlockPortal(int index, UnlockType gateType) {
+    if (index <= 1 || gateType != UnlockType::MainArea) return;
+    Area* area = nullptr;
+    if (static_cast<size_t>(index) < mainAreas.size())
+        if (const engine::GameObject* go = mainAreas[static_cast<size_t>(index)].Get()) area = go->GetComponent<Area>();
+    if (!area) {
+        engine::Log::Error("AreaManager: no main area object with an Area at index " + std::to_string(index) +
+                           "; no portal opened");
+        return;
+    }
+    area->UnlockPortal(index);
+}
+
 void AreaManager::RebakeSoon() {
     if (rebakePending) return;
     rebakePending = true;

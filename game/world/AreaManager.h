@@ -34,6 +34,9 @@ public:
 
     // Opens main area or sub-area `index` (pay points and the level-up cut-scene call this).
     void UnlockArea(int index, UnlockType gateType);
+    // Opens the boss portal of main area `index` (the portal cut-scene); areas 0 and 1 and sub-areas
+    // have none to open this way.
+    void UnlockPortal(int index, UnlockType gateType);
     // Pushes the render fog back until its end distance reaches 300 (for scene events).
     void IncreaseFog();
     // Switches the render fog off and restores the remembered end distance (for scene events).

@@ -17,6 +17,7 @@ constexpr std::array fixed{
     machinegun,
     minirobotattack1,   nextzone1,         nextzone2,      mines15,            barrils20,
     booster,           box15,             fences50,          farm500,           farm5k,
+    terminal1,     terminal2,          terminal3,         terminal4,
 };
 }  // namespace
 

@@ -68,6 +68,12 @@ inline constexpr std::string_view booster = "booster";
 inline constexpr std::string_view box15 = "box15";
 inline constexpr std::string_view fences50 = "50fences";
 
+// The world portal: each repaired terminal reports all four.
+inline constexpr std::string_view terminal1 = "terminal1";
+inline constexpr std::string_view terminal2 = "terminal2";
+inline constexpr std::string_view terminal3 = "terminal3";
+inline constexpr std::string_view terminal4 = "terminal4";
+
 // "level" + the displayed level, sent at each level-up and at every start; levels run 1..maxLevel.
 inline constexpr std::string_view levelPrefix = "level";
 inline constexpr int maxLevel = 13;

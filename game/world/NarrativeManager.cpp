@@ -294,10 +294,14 @@ void NarrativeManager::CutSceneStage(int& stage, bool portal) {
             engine::Log::Info("Narrative Manager 2: Unlock area");
             SetCamera(target);
             ShowText(Text(portal ? "NARRATIVEMANAGER_17" : "NARRATIVEMANAGER_15"));
-            if (!portal) {
-                if (AreaManager* areas = AreaManager::Instance()) areas->UnlockArea(index, UnlockType::MainArea);
-                if (CameraController* rig = cam.Get()) rig->Shake(0.5f, 0.5f);
+            if (AreaManager* areas = AreaManager::Instance()) {
+                if (portal)
+                    areas->UnlockPortal(index, UnlockType::MainArea);
+                else
+                    areas->UnlockArea(index, UnlockType::MainArea);
             }
+            if (!portal)
+                if (CameraController* rig = cam.Get()) rig->Shake(0.5f, 0.5f);
             stage = 2;
             if (!box) {
                 ShowBox(false);

@@ -6,6 +6,8 @@
 #include "game/world/AreaManager.h"
 #include "game/world/ArrowManager.h"
 #include "game/world/AreaUnlock.h"
+#include "game/world/BossManager.h"
+#include "game/world/BossPortalTrigger.h"
 #include "game/world/ArrowSafeZone.h"
 #include "game/world/Collectables.h"
 #include "game/world/DroppableResource.h"
@@ -15,8 +17,11 @@
 #include "game/world/NarrativeManager.h"
 #include "game/world/QuestManager.h"
 #include "game/world/QuestButton.h"
+#include "game/world/PortalActivator.h"
+#include "game/world/PortalManager.h"
 #include "game/world/SafeZone.h"
 #include "game/world/SafeZoneUnlock.h"
+#include "game/world/WorldsManager.h"
 #include "game/world/ZoneWallDestroy.h"
 #include "game/world/FarmManager.h"
 #include "game/world/UpgradeShopTrigger.h"
@@ -46,6 +51,11 @@ void RegisterWorldComponents() {
     r.Register<Chest>("Chest");
     r.Register<Box>("Box");
     RegisterWorldAssets();
+    r.Register<WorldsManager>("WorldsManager");
+    r.Register<BossPortalTrigger>("BossPortalTrigger");
+    r.Register<BossManager>("BossManager");
+    r.Register<PortalActivator>("PortalActivator");
+    r.Register<PortalManager>("PortalManager");
 }
 
 void RegisterWorldAssets() { engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData"); }

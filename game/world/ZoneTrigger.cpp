@@ -13,6 +13,10 @@
 #include "game/world/FarmManager.h"
 #include "game/world/MissionManager.h"
 #include "game/world/MissionObject.h"
+#include "game/world/NarrativeManager.h"
+#include "game/world/PortalActivator.h"
+#include "game/world/PortalManager.h"
+#include "game/world/WorldsManager.h"
 
 std::string_view ZoneTrigger::TypeName(ZoneType type) {
     switch (type) {
@@ -100,6 +104,39 @@ void ZoneTrigger::ActivateTrigger() {
             if (hub) hub->ActivateArenaMenu(true);
             break;
         case ZoneType::Portal:
+            PortalHandling();
             break;
     }
+}
+
+namespace {
+
+// The dialogue chain of a closed portal: the pad, then terminals 0 to 4, one box each.
+void PortalDialogue(engine::Transform* pad, int box) {
+    constexpr int lastBox = 7;
+    if (box > lastBox) {
+        NarrativeManager::EndDialogue();
+        return;
+    }
+    engine::Transform* target = pad;
+    if (box > 2) {
+        const PortalManager* portal = PortalManager::Instance();
+        const PortalActivator* terminal = portal ? portal->Terminal(box - 3) : nullptr;
+        target = terminal ? terminal->transform() : nullptr;
+    }
+    const engine::Handle<engine::Transform> padHandle(pad);
+    NarrativeManager::Dialogue(target, "PORTAL__" + std::to_string(box),
+                               [padHandle, box] { PortalDialogue(padHandle.Get(), box + 1); });
+}
+
+}  // namespace
+
+void ZoneTrigger::PortalHandling() {
+    WorldsManager* worlds = WorldsManager::Instance();
+    if (Prefs().HasKey(WorldUnlockedKey(_worldToGo))) {
+        if (worlds) worlds->TeleportToWorld(_worldToGo);
+        return;
+    }
+    if (worlds && worlds->currentWorld != WorldType::Earth) return;
+    PortalDialogue(transform(), 2);
 }

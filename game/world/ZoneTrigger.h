@@ -10,6 +10,7 @@
 #include "game/ui/ExchangerResource.h"
 #include "game/ui/MRManager.h"
 #include "game/world/FarmManager.h"
+#include "game/world/WorldType.h"
 
 // A pad on the ground that opens a facility's menu when the robot steps on it: at once, or after the
 // robot has stood on it for timeToActivate seconds with a filling gauge (once per visit).
@@ -34,6 +35,7 @@ public:
     engine::Handle<BMManager> bmManager;
     engine::Handle<MRManager> mrManager;
     int missionSystemIndex = 0;  // the mission chain of a Quest pad, the terminal of a ControlPanel pad
+    WorldType _worldToGo = WorldType::Earth;  // a Portal pad's destination
     bool usingTime = false;
     engine::Handle<engine::Image> ProgressFill;
     engine::Handle<engine::GameObject> ProgressImage;
@@ -51,6 +53,7 @@ public:
         v("bmManager", bmManager);
         v("mrManager", mrManager);
         v("missionSystemIndex", missionSystemIndex);
+        v("_worldToGo", _worldToGo);
         v("usingTime", usingTime);
         v("ProgressFill", ProgressFill);
         v("ProgressImage", ProgressImage);
@@ -68,6 +71,8 @@ public:
 
     // Performs the pad's action.
     void ActivateTrigger();
+    // A Portal pad: the trip when its world is open, else (on the Earth only) the way to open it told.
+    void PortalHandling();
 
 private:
     void ShowGauge(bool shown) const;

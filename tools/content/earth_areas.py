@@ -56,6 +56,7 @@ KILLS_STEP = 6
 MAX_KILLS = 50  # no line asks more than this many kills of its area's mix
 SAFE_ZONE_KILLS = 20
 FENCED_SAFE_ZONES = (3, 5, 7, 9)
+BOSS_AREAS = range(1, 7)
 
 WALL_COLOUR = (0.42, 0.36, 0.3)
 GATE_COLOUR = (0.5, 0.16, 0.14)
@@ -391,6 +392,8 @@ def main_area(k, centre, spawners):
         "AreaNumber": k, "unlockType": 0, "AreaManager": "areaManager", "Gates": gates,
         "SafeZone": [f"safeZonePos{k}", f"safeZone{k}"], "Path": paths, "AreaUnlock": [],
         "unlockClip": "sound:area_unlock"}}
+    if k in BOSS_AREAS:  # the portal itself comes from tools/content/worlds.py
+        area["fields"]["BossPortal"] = f"bossPortal{k}"
     return {"id": f"mainArea{k}", "name": f"MainArea{k}", "position": vec(centre["x"], GROUND, centre["z"]),
             "components": [area] + spawners, "children": children}
 

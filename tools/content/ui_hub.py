@@ -35,6 +35,7 @@ SLOTS = [
     ("MRMenu", "mrMenu", "MRMenu", 30, "mrMenuPanel"),
     ("SkillsQuestMenu", "skillsQuestMenu", "SkillsQuestMenu", 31, "skillsQuestsPanel"),
     ("ExchangerMenu", "exchangerMenu", "ExchangerMenu", 30, "exchangerMenuPanel"),
+    ("ControlPanelMenu", "controlPanelMenu", "ControlPanelMenu", 30, "controlPanelPanel"),
 ]
 
 # Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.
@@ -50,6 +51,7 @@ EXTERNAL = {
     "AlertButton": "alertButton",
     "SkillQuestButton": "skillQuestButton",
     "NotifSkillsAlert": "notifSkillsAlert",
+    "controlPanelManager": "controlPanelMenu",
 }
 
 # Slots the code shows on the HUD by themselves, without the canvas switch: their canvas stays on

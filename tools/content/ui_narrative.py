@@ -28,11 +28,12 @@ TARGETS = {
     "Gate1": "area1",
     "WeaponShop": None,
     "Area1Unlock": "subAreaPayPoint0",
-    "Portal": None,
+    "Portal": "earthWorldPortal",
     "Mission": "missionGiver0",
-    "BossPos": None,
+    "BossPos": "bossSpawn1",  # story step 14 shows the first boss as the robot arrives in its zone
 }
-AREAS = 10  # one gate and one boss portal view per area index: the area itself until they exist
+AREAS = 10  # one gate and one boss portal view per area index: the area itself where it has no portal
+BOSS_PORTALS = {i: "bossPortal%d" % i for i in range(1, 7)}  # the areas with a boss (tools/content/worlds.py)
 
 # What a pause with its hide flag takes off the screen: the HUD the hub hides for its views.
 HUD = ui_hub.HUD
@@ -54,7 +55,7 @@ def director():
         "audioS": DIRECTOR,
         "menuClip": CLIP,
         "Gates": ["area%d" % i for i in range(AREAS)],
-        "BossPortals": ["area%d" % i for i in range(AREAS)],
+        "BossPortals": [BOSS_PORTALS.get(i, "area%d" % i) for i in range(AREAS)],
         "ToHide": list(HUD),
     }
     fields.update({k: v for k, v in TARGETS.items() if v})

@@ -128,15 +128,29 @@ TEST_F(Targeting, InASafeZoneTargetsGetNoNewIconAndKeepTheOldOnesUntilUntargeted
     EXPECT_FALSE(enemies[1]->target) << "no new icon in a safe zone";
 }
 
-TEST_F(Targeting, AtRespawnEveryIconGoesAndBothListsAreEmpty) {
+// A respawn in place (boss zone, arena) sends no fresh enter for enemies that never left the volume.
+TEST_F(Targeting, AtRespawnEveryIconGoesAndTheEnemiesStillInsideAreTakenInAgain) {
     Arm();
     range->maxTargets = 2;
     Five();
     range->SetClosestEnemyAsTarget();
+    enemies[2]->transform()->SetPosition({200, 0, 0});  // leaves while the robot is dead
+    enemies[0]->gameObject()->SetActive(false);
+    Step();
     range->OnPlayerDie();
-    EXPECT_TRUE(range->enemyTransforms.empty());
     EXPECT_TRUE(range->enemyTargetedTransforms->empty());
     for (const RatAi* e : enemies) EXPECT_FALSE(e->target);
+    std::vector<const engine::Transform*> inside;
+    for (const AttackRange::Enemy& e : range->enemyTransforms) inside.push_back(e.transform.Get());
+    std::sort(inside.begin(), inside.end());
+    std::vector<const engine::Transform*> expected = {enemies[1]->transform(), enemies[3]->transform(),
+                                                      enemies[4]->transform()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(inside, expected);
+    range->SetClosestEnemyAsTarget();
+    EXPECT_EQ(Targets(), (std::vector<int>{3, 1}));
+    Step(3);
+    EXPECT_EQ(range->enemyTransforms.size(), 3u) << "no enemy listed twice by the next contacts";
 }
 
 TEST_F(Targeting, TheVolumeTakesTheRadiusAndTheWeaponsRangeAndTheTargetCountTruncated) {

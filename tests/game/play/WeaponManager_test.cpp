@@ -265,7 +265,7 @@ TEST_F(Weapons, SwitchingShowsTheWeaponsModelTakesItsFlashAndSavesItAsEquipped) 
     EXPECT_EQ(weapons->weapondata.weaponName, "Second");
 }
 
-TEST_F(Weapons, ATeleportDisarmsUntilTheGateOpensAndARespawnRearmsWithEmptyTargets) {
+TEST_F(Weapons, ATeleportDisarmsUntilTheGateOpensAndARespawnRearmsWithNoTargetYet) {
     Arm();
     PlayerStates* vitals = controller->gameObject()->AddComponent<PlayerStates>();
     range->maxTargets = 2;
@@ -285,7 +285,7 @@ TEST_F(Weapons, ATeleportDisarmsUntilTheGateOpensAndARespawnRearmsWithEmptyTarge
     weapons->canAttack = false;
     vitals->Respawn();
     EXPECT_TRUE(weapons->canAttack);
-    EXPECT_TRUE(range->enemyTransforms.empty());
+    EXPECT_EQ(range->enemyTransforms.size(), 2u) << "the enemies still in range are taken in again";
     EXPECT_TRUE(range->enemyTargetedTransforms->empty());
     for (const RatAi* e : enemies) EXPECT_FALSE(e->target);
 }
