@@ -27,6 +27,7 @@
 #include "game/state/ResourcesManager.h"
 #include "game/state/SceneInstance.h"
 #include "game/state/services/HapticManager.h"
+#include "game/world/ArenaManager.h"
 #include "game/world/NarrativeManager.h"
 #include "game/world/QuestManager.h"
 #include "library/core/BehaviourExtensions.h"
@@ -257,7 +258,9 @@ void PlayerStates::Death() {
     if (!deathEffect.empty()) engine::Instantiate(deathEffect, transform()->position(), engine::Math::Identity());
     if (RobotController* controller = RobotController::Instance()) controller->initHeight = 0;  // the body sinks
     if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 0;
-    if (Has("TutoDeath")) {
+    if (ArenaManager* arena = ArenaManager::Instance(); arena && arena->isArena) {
+        arena->Death();
+    } else if (Has("TutoDeath")) {
         Invoke("Respawn", respawnDelay);
     } else {
         // The first ordinary death: on the robot, then on the closest safe zone.
@@ -290,7 +293,7 @@ void PlayerStates::MoveToRespawnPoint(bool reactivate) {
 void PlayerStates::Respawn() {
     if (MovementController* movement = MovementController::Instance()) movement->canMove = true;
     dead = false;
-    MoveToRespawnPoint(true);
+    if (!ArenaManager::InArena()) MoveToRespawnPoint(true);
     if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 1;
     currentHealth = maxHealth;
     currentShield = maxShield;

@@ -23,6 +23,7 @@
 #include "game/ui/MRUpgradeManager.h"
 #include "game/ui/ExchangerManager.h"
 #include "game/ui/RatingPrompt.h"
+#include "game/world/ArenaManager.h"
 #include "game/world/FarmManager.h"
 #include "game/world/NarrativeManager.h"
 #include "hoplark/HLIAP.h"
@@ -134,7 +135,7 @@ void UIManager::OpenCloseMenu(bool activeSelf, bool showHideElements) {
     if (activeSelf)
         narrative->PauseTheGame(false);
     else
-        narrative->UnPauseTheGame(showHideElements);
+        narrative->UnPauseTheGame(showHideElements && !ArenaManager::InArena());
 }
 
 void UIManager::Save() {

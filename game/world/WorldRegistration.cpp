@@ -2,6 +2,7 @@
 
 #include "engine/content/Registry.h"
 #include "game/world/Area.h"
+#include "game/world/ArenaManager.h"
 #include "game/world/AreaManager.h"
 #include "game/world/ArrowManager.h"
 #include "game/world/AreaUnlock.h"
@@ -43,4 +44,6 @@ void RegisterWorldComponents() {
     r.Register<MissionObject>("MissionObject");
     r.Register<QuestButton>("QuestButton");
     engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData");
+    r.Register<ArenaManager>("ArenaManager");
+    engine::AssetRegistry::Instance().Register<ArenaWaves>("ArenaWaves");
 }
