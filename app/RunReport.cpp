@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/PreferenceStore.h"
 #include "game/play/CombatStats.h"
 #include "game/play/MiniRobotsManager.h"
 #include "game/play/PlayerStates.h"
@@ -12,6 +13,8 @@
 #include "game/state/GameData.h"
 #include "game/state/RessourcesData.h"
 #include "game/ui/UIManager.h"
+#include "game/world/ArenaManager.h"
+#include "game/world/ArenaStats.h"
 #include "game/world/ProgressStats.h"
 
 namespace scrapbot {
@@ -51,6 +54,10 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["upgradeLevels"] = nullptr;
     r["miniRobots"] = nullptr;
     r["equipped"] = {{"weapon", nullptr}, {"robot", nullptr}};
+    r["arenaRuns"] = nullptr;
+    r["wavesWon"] = nullptr;
+    r["arenaTickets"] = nullptr;
+    r["ratsChestClaims"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -97,6 +104,11 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     }
     const MiniRobotsManager* minis = MiniRobotsManager::Instance();
     r["miniRobots"] = minis ? minis->FollowingCount() : 0;
+    const ArenaStats& arena = ArenaStats::Current();
+    r["arenaRuns"] = arena.arenaRuns();
+    r["wavesWon"] = arena.wavesWon();
+    r["arenaTickets"] = engine::PreferenceStore::Instance().GetInt("arenaTickets", ArenaManager::defaultTickets);
+    r["ratsChestClaims"] = arena.ratsChestClaims();
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

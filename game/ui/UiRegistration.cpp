@@ -3,6 +3,7 @@
 #include "engine/content/Registry.h"
 #include "game/ui/AdsManager.h"
 #include "game/ui/PopUpAds.h"
+#include "game/ui/ArenaPanels.h"
 #include "game/ui/BMManager.h"
 #include "game/ui/BMUpgradeManager.h"
 #include "game/ui/FarmUpgradeManager.h"
@@ -12,6 +13,7 @@
 #include "game/ui/ExchangerManager.h"
 #include "game/ui/MiniRobotsShop.h"
 #include "game/ui/PlayerUpgradeManager.h"
+#include "game/ui/RatsChestPanel.h"
 #include "game/ui/ResourceObjectUI.h"
 #include "game/ui/RessourcesButton.h"
 #include "game/ui/RobotsShop.h"
@@ -20,6 +22,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
 #include "game/ui/WeaponShop.h"
+#include "game/ui/WavePanels.h"
 
 void RegisterMenuComponents() {
     auto& r = engine::ComponentRegistry::Instance();
@@ -58,4 +61,13 @@ void RegisterMenuComponents() {
     r.Register<MiniRobotPropertyUpgradePanel>("MiniRobotPropertyUpgradePanel");
     r.Register<MiniRobotScrollHandler>("MiniRobotScrollHandler");
     r.Register<MiniRobotSlot>("MiniRobotSlot");
+    r.Register<ArenaPanelManager>("ArenaPanelManager");
+    r.Register<WaveRewardPropertyPanel>("WaveRewardPropertyPanel");
+    r.Register<WavePowerUpPanel>("WavePowerUpPanel");
+    r.Register<WaveInfoPanel>("WaveInfoPanel");
+    r.Register<WavePanel>("WavePanel");
+    r.Register<WaveExtraLifePanel>("WaveExtraLifePanel");
+    r.Register<RatsChestPanel>("RatsChestPanel");
+    r.Register<RatsChestPropertyPanel>("RatsChestPropertyPanel");
+    r.Register<RatsChestSubPropertyPanel>("RatsChestSubPropertyPanel");
 }

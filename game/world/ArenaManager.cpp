@@ -27,6 +27,7 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/state/services/TolvaneAnalytics.h"
 #include "game/ui/UIManager.h"
+#include "game/world/ArenaStats.h"
 #include "game/world/NarrativeManager.h"
 #include "game/world/SafeZone.h"
 #include "library/core/BehaviourExtensions.h"
@@ -174,6 +175,7 @@ void ArenaManager::LaunchArena() {
     paidOut = false;
     currentRewardIndex.clear();
     isArena = true;
+    ArenaStats::Current().AddRun();
     SetShown(Arena, true);
     if (engine::GameObject* robot = Player.Get(); robot && ArenaSpawnTranform) {
         robot->SetActive(false);
@@ -209,6 +211,7 @@ void ArenaManager::StopArena() {
         ArenaManager* arena = self.Get();
         if (!arena) return;
         SetShown(arena->Arena, false);
+        SetShown(arena->ArenaUI, false);  // the run's HUD goes with the run
         UIManager::ActivateObject(arena->RewardPanel.Get(), false);
         SetShown(arena->ArrowTuto, true);
         SetShown(arena->ArrowSafeZone, true);
@@ -345,6 +348,7 @@ void ArenaManager::WaveFinished() {
     ratsKilled = 0;
     ratsToKill = 0;
     const int won = currentWave;
+    ArenaStats::Current().AddWaveWon();
     currentRewardIndex[won - 1] = GetRdm();
     ++currentWave;
     Prefs().SetInt(waveKey, currentWave);
