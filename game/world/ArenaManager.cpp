@@ -29,6 +29,7 @@
 #include "game/ui/UIManager.h"
 #include "game/world/ArenaStats.h"
 #include "game/world/NarrativeManager.h"
+#include "game/world/QuestManager.h"
 #include "game/world/SafeZone.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
@@ -341,7 +342,8 @@ void ArenaManager::OnRatDied(RatAi* rat) {
 }
 
 void ArenaManager::WaveFinished() {
-    // Quest progress WinArenaWave + 1 waits for the quests.
+    if (QuestManager* quests = QuestManager::Instance())
+        quests->UpdateQuestProgress(Quest::QuestType::WinArenaWave, eRat::Base_Normal, 1);
     Event("ArenaWaveFinished:", currentWave);
     StopPowerUps();
     SetShown(WaveUI, false);
