@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/PreferenceStore.h"
 #include "game/play/CombatStats.h"
 #include "game/play/MiniRobotsManager.h"
 #include "game/play/PlayerStates.h"
@@ -21,6 +22,8 @@
 #include "game/ui/UIManager.h"
 #include "game/world/MissionManager.h"
 #include "game/world/BossManager.h"
+#include "game/world/ArenaManager.h"
+#include "game/world/ArenaStats.h"
 #include "game/world/ProgressStats.h"
 #include "game/world/WorldsManager.h"
 
@@ -98,6 +101,10 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["missionsClaimed"] = nullptr;
     r["world"] = nullptr;
     r["bossFightsWon"] = nullptr;
+    r["arenaRuns"] = nullptr;
+    r["wavesWon"] = nullptr;
+    r["arenaTickets"] = nullptr;
+    r["ratsChestClaims"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -156,6 +163,11 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     if (const WorldsManager* worlds = WorldsManager::Instance()) r["world"] = WorldTypeName(worlds->currentWorld);
     const BossManager* bosses = BossManager::Instance();
     r["bossFightsWon"] = bosses ? bosses->fightsWon() : 0;
+    const ArenaStats& arena = ArenaStats::Current();
+    r["arenaRuns"] = arena.arenaRuns();
+    r["wavesWon"] = arena.wavesWon();
+    r["arenaTickets"] = engine::PreferenceStore::Instance().GetInt("arenaTickets", ArenaManager::defaultTickets);
+    r["ratsChestClaims"] = arena.ratsChestClaims();
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

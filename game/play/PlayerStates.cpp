@@ -27,6 +27,7 @@
 #include "game/state/ResourcesManager.h"
 #include "game/state/SceneInstance.h"
 #include "game/state/services/HapticManager.h"
+#include "game/world/ArenaManager.h"
 #include "game/world/BossManager.h"
 #include "game/world/NarrativeManager.h"
 #include "game/world/QuestManager.h"
@@ -263,8 +264,11 @@ void PlayerStates::Death() {
     if (!deathEffect.empty()) engine::Instantiate(deathEffect, transform()->position(), engine::Math::Identity());
     if (RobotController* controller = RobotController::Instance()) controller->initHeight = 0;  // the body sinks
     if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 0;
+    // The boss zone wins when both hold.
     if (InBossZone()) {
         BossManager::Instance()->Death();
+    } else if (ArenaManager* arena = ArenaManager::Instance(); arena && arena->isArena) {
+        arena->Death();
     } else if (Has("TutoDeath")) {
         Invoke("Respawn", respawnDelay);
     } else {
@@ -299,7 +303,7 @@ void PlayerStates::Respawn() {
     if (MovementController* movement = MovementController::Instance()) movement->canMove = true;
     dead = false;
     const bool inBoss = InBossZone();
-    if (!inBoss) MoveToRespawnPoint(true);
+    if (!inBoss && !ArenaManager::InArena()) MoveToRespawnPoint(true);
     if (engine::ChainIKConstraint* tail = tailIk.Get()) tail->weight = 1;
     currentHealth = maxHealth;
     currentShield = maxShield;

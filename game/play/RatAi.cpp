@@ -30,6 +30,7 @@
 #include "game/state/RessourcesData.h"
 #include "game/state/services/HapticManager.h"
 #include "game/ui/UIManager.h"
+#include "game/world/ArenaManager.h"
 #include "game/world/MissionIds.h"
 #include "game/world/MissionManager.h"
 #include "game/world/NarrativeManager.h"
@@ -414,6 +415,7 @@ void RatAi::RunAway() {
 
 void RatAi::ActivateRatUI(bool active) {
     if (engine::Slider* bar = healthSlider.Get()) bar->gameObject()->SetActive(active);
+    if (ArenaManager::InArena()) return;  // arena enemies give nothing: no reward display
     if (engine::GameObject* display = ressourcesGivenObject.Get()) display->SetActive(active);
 }
 
@@ -478,7 +480,14 @@ void RatAi::Die() {
         effect->SetActive(true);
     }
     CombatStats::Current().AddKill(type);
+    // In the arena a kill gives nothing; it still counts through the removal.
+    if (!ArenaManager::InArena()) GiveDeathRewards();
+    RemoveRat();
+    if (MissionManager* missions = MissionManager::Instance())
+        for (std::string_view id : MissionIds(type)) missions->MissionStep(id, 1);
+}
 
+void RatAi::GiveDeathRewards() {
     const Vector3 at = transform()->position();
     // Flyers, the later bosses and satellites leave no power-up.
     const int species = static_cast<int>(type);
@@ -518,10 +527,6 @@ void RatAi::Die() {
         for (int i = 0; i < line.amount * dropFactor; ++i) SpawnDrop(line.prefab);
     for (const DropsItem& line : dropItems)
         if (!ItemsManager::isItemUnlocked(line.item)) SpawnDrop(line.prefab);
-
-    RemoveRat();
-    if (MissionManager* missions = MissionManager::Instance())
-        for (std::string_view id : MissionIds(type)) missions->MissionStep(id, 1);
 }
 
 int RatAi::ExperienceReward() const {
@@ -605,7 +610,7 @@ void RatAi::Unregister() {
 
 void RatAi::FillRewardDisplay() {
     const engine::GameObject* display = ressourcesGivenObject.Get();
-    if (!display) return;
+    if (!display || ArenaManager::InArena()) return;
     const DataManager* store = DataManager::Instance();
     const RessourcesData* data = store ? store->RessourcesDataCurrent.Get() : nullptr;
     const engine::Transform* lines = display->transform();

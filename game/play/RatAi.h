@@ -284,6 +284,8 @@ private:
     void ResetAttack();
     void ResumeAfterContact();
     void Die();
+    // Experience, direct rewards, pickups and item drops of a death outside the arena.
+    void GiveDeathRewards();
     void SpawnDrop(const PrefabRef& prefab) const;
     // Out of the targeting and the registry.
     void Unregister();

@@ -22,6 +22,7 @@
 #include "game/state/Prefs.h"
 #include "game/state/SceneInstance.h"
 #include "game/state/services/HapticManager.h"
+#include "game/world/ArenaManager.h"
 #include "game/world/QuestManager.h"
 
 namespace {
@@ -187,7 +188,11 @@ int WeaponManager::BurstCount() const {
     return burst ? std::max(weapondata.burstSettings.burstProjectileCount, 1) : 1;
 }
 
-float WeaponManager::FireRate() const { return weapondata.fireRate.CurrentValue(); }
+float WeaponManager::FireRate() const {
+    const float rate = weapondata.fireRate.CurrentValue();
+    const ArenaManager* arena = ArenaManager::Instance();
+    return arena && arena->isArena ? rate * arena->powerUpFireRate : rate;
+}
 
 void WeaponManager::Update() {
     if (!canAttack || !isShooting) return;
@@ -236,6 +241,7 @@ void WeaponManager::ShootProjectile(const engine::Vector3& offset, size_t target
     CombatStats::Current().AddShots(1);
     shot->damage *= AdsManager::powerUpDamage;
 
+    if (const ArenaManager* arena = ArenaManager::Instance(); arena && arena->isArena) shot->damage *= arena->powerUpDamage;
     if (weapondata.canUpgradePush) shot->pushForce = direction * weapondata.push.CurrentValue();
     const BMData* bm = BlackMarket();
     const float rate = bm ? bm->bmUpgradeData.criticDamageRate.CurrentValue() : 0.0f;

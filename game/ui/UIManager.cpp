@@ -16,6 +16,7 @@
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/InterfaceHelpers.h"
+#include "game/ui/ArenaPanels.h"
 #include "game/ui/BMManager.h"
 #include "game/ui/BMUpgradeManager.h"
 #include "game/ui/FarmUpgradeManager.h"
@@ -24,6 +25,9 @@
 #include "game/ui/ExchangerManager.h"
 #include "game/ui/RatingPrompt.h"
 #include "game/ui/SkillsQuestsPanel.h"
+#include "game/ui/RatsChestPanel.h"
+#include "game/ui/WavePanels.h"
+#include "game/world/ArenaManager.h"
 #include "game/world/FarmManager.h"
 #include "game/ui/ControlPanelManager.h"
 #include "game/world/NarrativeManager.h"
@@ -136,7 +140,7 @@ void UIManager::OpenCloseMenu(bool activeSelf, bool showHideElements) {
     if (activeSelf)
         narrative->PauseTheGame(false);
     else
-        narrative->UnPauseTheGame(showHideElements);
+        narrative->UnPauseTheGame(showHideElements && !ArenaManager::InArena());
 }
 
 void UIManager::Save() {
@@ -224,7 +228,11 @@ void UIManager::ActivateControlPanelMenu(bool activeSelf, int missionSystemIndex
     }
 }
 
-void UIManager::ActivateArenaMenu(bool activeSelf) { MenuStep(ArenaMenu, activeSelf); }
+void UIManager::ActivateArenaMenu(bool activeSelf) {
+    MenuStep(ArenaMenu, activeSelf);
+    if (activeSelf)
+        if (ArenaPanelManager* menu = ComponentOf<ArenaPanelManager>(ArenaMenu)) menu->SetUp();
+}
 
 void UIManager::ActivateRatsChestMenu(bool activeSelf) {
     SetActive(NotifRatAlert, false);
@@ -232,6 +240,7 @@ void UIManager::ActivateRatsChestMenu(bool activeSelf) {
     if (activeSelf) {
         OpenCloseMenu(true, true);
         SetActive(RatsChest, true);
+        if (RatsChestPanel* chest = ComponentOf<RatsChestPanel>(RatsChest)) chest->SetUp();
         return;
     }
     const NarrativeManager* narrative = NarrativeManager::Instance();
@@ -243,9 +252,6 @@ void UIManager::ActivateRatsChestMenu(bool activeSelf) {
 
 void UIManager::ActivateWinArena(bool activeSelf, ResourceType type, float amount,
                                  std::function<void(bool)> onCompleted) {
-    (void)type;
-    (void)amount;
-    (void)onCompleted;
     OpenCloseMenu(activeSelf, false);
     SetActive(WinWave, activeSelf);
     if (!activeSelf) {
@@ -253,6 +259,7 @@ void UIManager::ActivateWinArena(bool activeSelf, ResourceType type, float amoun
         return;
     }
     ActiveWaveBG(true);
+    if (::WavePanel* panel = ComponentOf<::WavePanel>(WinWave)) panel->SetUp(type, amount, std::move(onCompleted));
     if (engine::GameObject* panel = WinWave.Get()) {
         engine::Transform* t = panel->transform();
         TolvaneTools::BounceFrom0(t, t->localScale() * 1.1f, 0.5f, 0.3f);
@@ -286,9 +293,23 @@ void UIManager::WavePanel(const Object& panel, bool active, bool backgroundBothW
     }
 }
 
-void UIManager::ActiveWaveInfoPanel(bool active) { WavePanel(WaveInfo, active, false); }
-void UIManager::ActiveWavePowerUpPanel(bool active) { WavePanel(WavePowerUp, active, true); }
-void UIManager::ActiveWaveExtraLifePanel(bool active) { WavePanel(WaveExtraLife, active, true); }
+void UIManager::ActiveWaveInfoPanel(bool active) {
+    WavePanel(WaveInfo, active, false);
+    if (active)
+        if (WaveInfoPanel* panel = ComponentOf<WaveInfoPanel>(WaveInfo)) panel->SetUp();
+}
+
+void UIManager::ActiveWavePowerUpPanel(bool active) {
+    WavePanel(WavePowerUp, active, true);
+    if (active)
+        if (WavePowerUpPanel* panel = ComponentOf<WavePowerUpPanel>(WavePowerUp)) panel->SetUp();
+}
+
+void UIManager::ActiveWaveExtraLifePanel(bool active) {
+    WavePanel(WaveExtraLife, active, true);
+    if (active)
+        if (WaveExtraLifePanel* panel = ComponentOf<WaveExtraLifePanel>(WaveExtraLife)) panel->SetUp();
+}
 
 void UIManager::HideObjects(bool isActive) {
     for (const Object& o : ObjectToHide) SetActive(o, isActive);

@@ -15,6 +15,7 @@
 #include "game/ui/PopUpAds.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
+#include "game/world/ArenaManager.h"
 #include "game/world/Quest.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
@@ -149,7 +150,9 @@ bool UIManager::IsPopUpAdsOpen() const {
 
 void UIManager::ClosePopUp(const Object& popUp, bool unPause) {
     CheckCanvas(popUp.Get(), false);
-    if (unPause) OpenCloseMenu(false, true);
+    // In the arena play always resumes, with the HUD left hidden.
+    const bool arena = ArenaManager::InArena();
+    if (unPause || arena) OpenCloseMenu(false, !arena);
     SetActive(popUp, false);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/content/Registry.h"
 #include "game/ui/AdsManager.h"
 #include "game/ui/PopUpAds.h"
+#include "game/ui/ArenaPanels.h"
 #include "game/ui/BMManager.h"
 #include "game/ui/BMUpgradeManager.h"
 #include "game/ui/FarmUpgradeManager.h"
@@ -13,6 +14,7 @@
 #include "game/ui/MiniRobotsShop.h"
 #include "game/ui/ControlPanelManager.h"
 #include "game/ui/PlayerUpgradeManager.h"
+#include "game/ui/RatsChestPanel.h"
 #include "game/ui/ResourceObjectUI.h"
 #include "game/ui/RessourcesButton.h"
 #include "game/ui/RobotsShop.h"
@@ -22,6 +24,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
 #include "game/ui/WeaponShop.h"
+#include "game/ui/WavePanels.h"
 
 void RegisterMenuComponents() {
     auto& r = engine::ComponentRegistry::Instance();
@@ -65,4 +68,13 @@ void RegisterMenuComponents() {
     r.Register<MiniRobotSlot>("MiniRobotSlot");
     r.Register<ControlPanelManager>("ControlPanelManager");
     r.Register<ControlPanelPropertyPanel>("ControlPanelPropertyPanel");
+    r.Register<ArenaPanelManager>("ArenaPanelManager");
+    r.Register<WaveRewardPropertyPanel>("WaveRewardPropertyPanel");
+    r.Register<WavePowerUpPanel>("WavePowerUpPanel");
+    r.Register<WaveInfoPanel>("WaveInfoPanel");
+    r.Register<WavePanel>("WavePanel");
+    r.Register<WaveExtraLifePanel>("WaveExtraLifePanel");
+    r.Register<RatsChestPanel>("RatsChestPanel");
+    r.Register<RatsChestPropertyPanel>("RatsChestPropertyPanel");
+    r.Register<RatsChestSubPropertyPanel>("RatsChestSubPropertyPanel");
 }

@@ -3,6 +3,7 @@
 
 #include "engine/content/Registry.h"
 #include "game/world/Area.h"
+#include "game/world/ArenaManager.h"
 #include "game/world/AreaManager.h"
 #include "game/world/ArrowManager.h"
 #include "game/world/AreaUnlock.h"
@@ -56,6 +57,8 @@ void RegisterWorldComponents() {
     r.Register<BossManager>("BossManager");
     r.Register<PortalActivator>("PortalActivator");
     r.Register<PortalManager>("PortalManager");
+    r.Register<ArenaManager>("ArenaManager");
+    engine::AssetRegistry::Instance().Register<ArenaWaves>("ArenaWaves");
 }
 
 void RegisterWorldAssets() { engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData"); }

@@ -18,6 +18,7 @@
 #include "game/state/GameData.h"
 #include "game/state/MarketData.h"
 #include "game/state/RessourcesData.h"
+#include "game/world/ArenaStats.h"
 
 namespace {
 
@@ -135,6 +136,25 @@ TEST_F(RunReportTest, FarmAndMarketLevelsComeFromTheSaveStoresCurrentCopies) {
     EXPECT_EQ(r["marketLevels"]["blackMarket"]["level"], 2);
     EXPECT_EQ(r["marketLevels"]["blackMarket"]["boosts"]["BMSpeed"], 4);
     EXPECT_EQ(r["marketLevels"]["miniRobotMarket"]["level"], 1);
+// The arena's counts of this run, and the tickets as stored (2 on a fresh save).
+TEST_F(RunReportTest, ArenaFieldsCountThisRunAndReadTheStoredTickets) {
+    ArenaStats& arena = ArenaStats::Current();
+    arena.Reset();
+    EXPECT_EQ(scrapbot::BuildReport(&rt, 0)["arenaTickets"], 2);
+    arena.AddRun();
+    arena.AddWaveWon();
+    arena.AddWaveWon();
+    arena.AddChestClaim();
+    engine::PreferenceStore::Instance().SetInt("arenaTickets", 5);
+    const nlohmann::json r = scrapbot::BuildReport(&rt, 0);
+    EXPECT_EQ(r["arenaRuns"], 1);
+    EXPECT_EQ(r["wavesWon"], 2);
+    EXPECT_EQ(r["arenaTickets"], 5);
+    EXPECT_EQ(r["ratsChestClaims"], 1);
+    const nlohmann::json none = scrapbot::BuildReport(nullptr, 1);
+    for (const char* field : {"arenaRuns", "wavesWon", "arenaTickets", "ratsChestClaims"})
+        EXPECT_TRUE(none[field].is_null()) << field;
+    arena.Reset();
 }
 
 }  // namespace
