@@ -11,12 +11,14 @@
 #include "game/ui/ExchangeCard.h"
 #include "game/ui/ExchangerManager.h"
 #include "game/ui/MiniRobotsShop.h"
+#include "game/ui/IntroManager.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/ResourceObjectUI.h"
 #include "game/ui/RessourcesButton.h"
 #include "game/ui/RobotsShop.h"
 #include "game/ui/ShopRessourcesPanel.h"
 #include "game/ui/RatingPrompt.h"
+#include "game/ui/TutoHand.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
 #include "game/ui/WeaponShop.h"
@@ -24,6 +26,8 @@
 void RegisterMenuComponents() {
     auto& r = engine::ComponentRegistry::Instance();
     r.Register<UIManager>("UIManager");
+    r.Register<IntroManager>("IntroManager");
+    r.Register<TutoHand>("TutoHand");
     r.Register<ButtonPattern>("ButtonPattern");
     r.Register<BounceIn>("BounceIn");
     r.Register<ResourceObjectUI>("ResourceObjectUI");

@@ -17,6 +17,7 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/UIManager.h"
 #include "game/world/AreaManager.h"
+#include "game/world/TutorialManager.h"
 #include "library/core/BehaviourExtensions.h"
 
 using TolvaneLibrary::Core::BehaviourExtensions;
@@ -239,6 +240,10 @@ void NarrativeManager::SkipStep(float time, bool nextStep) {
     if (nextStep) BehaviourExtensions::Invoke(this, [this] { CheckStep(); }, time);
 }
 
+void NarrativeManager::BossPortalReturn() {
+    if (step == bossStoryStep) CheckStep();
+}
+
 void NarrativeManager::SaveStep() { Prefs().SetInt(stepKey, step); }
 
 // --- cut-scenes ---
@@ -298,6 +303,7 @@ void NarrativeManager::CutSceneStage(int& stage, bool portal) {
                 if (AreaManager* areas = AreaManager::Instance()) areas->UnlockArea(index, UnlockType::MainArea);
                 if (CameraController* rig = cam.Get()) rig->Shake(0.5f, 0.5f);
             }
+            if (index == 1) TutorialManager::CheckstepIfAny();
             stage = 2;
             if (!box) {
                 ShowBox(false);
@@ -310,6 +316,8 @@ void NarrativeManager::CutSceneStage(int& stage, bool portal) {
             UnPauseTheGame(portal || Prefs().HasKey("CanShowUIElements") || OnboardingShops());
             HideBoxAndCanvas();
             stage = 3;
+            if (!portal && index == 2)
+                if (TutorialManager* tuto = TutorialManager::Instance()) tuto->HandOver();
             if (portal || index >= 2) {
                 const bool forced = !portal;
                 BehaviourExtensions::Invoke(

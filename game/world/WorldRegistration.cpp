@@ -17,6 +17,8 @@
 #include "game/world/QuestButton.h"
 #include "game/world/SafeZone.h"
 #include "game/world/SafeZoneUnlock.h"
+#include "game/world/TutoCollectable.h"
+#include "game/world/TutorialManager.h"
 #include "game/world/ZoneWallDestroy.h"
 #include "game/world/FarmManager.h"
 #include "game/world/UpgradeShopTrigger.h"
@@ -46,4 +48,6 @@ void RegisterWorldComponents() {
     r.Register<Chest>("Chest");
     r.Register<Box>("Box");
     engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData");
+    r.Register<TutorialManager>("TutorialManager");
+    r.Register<TutoCollectable>("TutoCollectable");
 }
