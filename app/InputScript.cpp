@@ -184,10 +184,14 @@ void ScriptedInput::OnInput() {
 void ScriptedInput::Apply(const ScriptEvent& e) {
     switch (e.kind) {
         case ScriptEvent::Kind::WalkToObject:
-        case ScriptEvent::Kind::WalkToPoint: walk = &e; break;
+        case ScriptEvent::Kind::WalkToPoint:
+            if (walk) route.push_back(&e);
+            else walk = &e;
+            break;
         case ScriptEvent::Kind::Joystick:
         {
             walk = nullptr;
+            route.clear();
             engine::Joystick& stick = engine::InputSystem::Of(rt).server().joystick();
             if (e.axes == engine::Vector2{0}) stick.LetGo();
             else stick.Hold(e.axes);
@@ -249,6 +253,12 @@ void ScriptedInput::TapWidget(const ScriptEvent& e) {
 
 void ScriptedInput::Walk() {
     if (!walk) return;
+    const auto nextLeg = [this] {
+        walk = nullptr;
+        if (route.empty()) return;
+        walk = route.front();
+        route.pop_front();
+    };
     engine::Joystick& stick = engine::InputSystem::Of(rt).server().joystick();
     const engine::GameObject* robot = rt.FindWithTag("Player");
     const engine::Camera* view = engine::Camera::main();
@@ -257,9 +267,9 @@ void ScriptedInput::Walk() {
         const engine::GameObject* target = rt.Find(walk->name);
         if (!target) {
             engine::Log::Warning("input script line " + std::to_string(walk->line) + ": walkTo \"" + walk->name +
-                                 "\": no such object; the walk ends");
+                                 "\": no such object; skipped");
             stick.LetGo();
-            walk = nullptr;
+            nextLeg();
             return;
         }
         goal = target->transform()->position();
@@ -269,7 +279,7 @@ void ScriptedInput::Walk() {
     to.y = 0;
     if (glm::length(to) <= kScriptWalkReach) {
         stick.LetGo();
-        walk = nullptr;
+        nextLeg();
         return;
     }
     // The stick's up is the camera's forward along the ground.

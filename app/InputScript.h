@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <deque>
 #include <filesystem>
 #include <istream>
 #include <optional>
@@ -50,8 +51,10 @@ private:
     void Key(const ScriptEvent& e, bool down);
     void Walk();
 
-    // The walk under way (WalkTo events), until it arrives or another stick event replaces it.
+    // The walk under way and the ones due after it: a route, each leg starting once the one before
+    // has arrived. A joystick event ends the route.
     const ScriptEvent* walk = nullptr;
+    std::deque<const ScriptEvent*> route;
 
     engine::Runtime& rt;
     std::vector<ScriptEvent> events;

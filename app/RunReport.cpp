@@ -10,9 +10,12 @@
 #include "game/play/RatAi.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameData.h"
+#include "game/state/Prefs.h"
 #include "game/state/RessourcesData.h"
 #include "game/ui/UIManager.h"
+#include "game/world/NarrativeManager.h"
 #include "game/world/ProgressStats.h"
+#include "game/world/TutorialManager.h"
 
 namespace scrapbot {
 namespace {
@@ -51,6 +54,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["upgradeLevels"] = nullptr;
     r["miniRobots"] = nullptr;
     r["equipped"] = {{"weapon", nullptr}, {"robot", nullptr}};
+    r["tutoStep"] = nullptr;
+    r["narrativeStep"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -97,6 +102,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     }
     const MiniRobotsManager* minis = MiniRobotsManager::Instance();
     r["miniRobots"] = minis ? minis->FollowingCount() : 0;
+    r["tutoStep"] = Prefs().GetInt(TutorialManager::stepKey, 0);
+    r["narrativeStep"] = Prefs().GetInt(NarrativeManager::stepKey, 0);
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

@@ -56,7 +56,18 @@ void TutorialManager::Init() {
 }
 
 void TutorialManager::Start() {
+    // The goals live on the HUD, apart from the world: they learn here whom to tell and which pad to read.
+    AreaUnlock* pay = unlockArea ? unlockArea->GetComponent<AreaUnlock>() : nullptr;
+    for (TutoCollectable* goal : {tutoCollectable.Get(), tutoCollectable2.Get()})
+        if (goal) {
+            if (!goal->tuto) goal->tuto = this;
+            if (!goal->area1Unlock && pay) goal->area1Unlock = pay;
+        }
     currTutoStep = SavedStep();
+    // The first sub-area's pay point waits for its steps: shown at step 10, payable from step 11.
+    if (currTutoStep <= zoneGoalsStep) SetActive(unlockArea, false);
+    if (currTutoStep <= twoGoalsStep && unlockArea)
+        for (engine::Collider* c : unlockArea->GetComponents<engine::Collider>()) c->SetEnabled(false);
     if (currTutoStep == 0) {
         Checkstep();
         BehaviourExtensions::Invoke(this, [this] { DesactivateElemenets(); }, hideDelay);
@@ -274,6 +285,9 @@ void TutorialManager::Resume() {
     }
     if (currTutoStep > collectStep)
         if (Weapon* gun = BasicGun()) gun->weaponData.damage.initialCost = static_cast<float>(RemoteConfigManager::Values().gemsTuto);
+    // What lies at the goal's spot (its gems) is for the first launch's goal only, not for every restart.
+    if (currTutoStep > 5 && Area0Transform)
+        for (engine::Transform* child : Area0Transform->Children()) child->gameObject()->SetActive(false);
     if (currTutoStep > collectStep && currTutoStep <= shopStep) {
         ShowCollectGoal(tutoCollectable.Get(), static_cast<int>(ResourceType::gems),
                         static_cast<float>(RemoteConfigManager::Values().gemsTuto));

@@ -205,8 +205,10 @@ public:
 
 TEST_F(ScriptedInputTest, AWalkSteersFromTheCamerasViewUntilItArrivesAndAMissingGoalEndsIt) {
     Play(R"({"t": 0.02, "walkTo": "Goal"}
-{"t": 3.0, "walkTo": [0, -6]}
-{"t": 6.0, "walkTo": "Nowhere"})");
+{"t": 0.5, "walkTo": "Nowhere"}
+{"t": 1.0, "walkTo": [0, -6]}
+{"t": 9.0, "walkTo": [5, 0]}
+{"t": 9.5, "joystick": [0, 0]})");
     GameObject* cam = rt.CreateGameObject("Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetRotation(Math::Euler(30, 90, 0));
@@ -216,14 +218,25 @@ TEST_F(ScriptedInputTest, AWalkSteersFromTheCamerasViewUntilItArrivesAndAMissing
     robot->AddComponent<Walker>();
     rt.CreateGameObject("Goal")->transform()->SetPosition({6, 2, 8});
     LogCapture log;
-    Frames(140);
-    const Vector3 at = robot->transform()->position();
-    EXPECT_LE(glm::length(Vector2{at.x - 6, at.z - 8}), 1.0f) << at.x << ", " << at.z;
-    EXPECT_EQ(recorder->frames.back().stick, Vector2{0}) << "let go at the goal";
+    const auto distance = [robot](float x, float z) {
+        const Vector3 at = robot->transform()->position();
+        return glm::length(Vector2{at.x - x, at.z - z});
+    };
+    // Frame by frame: when the robot first came within reach of the first two goals.
+    float reachedGoal = -1, reachedPoint = -1;
+    for (int i = 0; i < 400; ++i) {
+        Frames(1);
+        if (reachedGoal < 0 && distance(6, 8) <= 1.0f) reachedGoal = Time::time();
+        if (reachedPoint < 0 && distance(0, -6) <= 1.0f) reachedPoint = Time::time();
+    }
+    EXPECT_GT(reachedGoal, 1.0f) << "a walk of 10 m";
+    EXPECT_TRUE(log.Contains("input script line 2: walkTo \"Nowhere\": no such object; skipped"));
+    EXPECT_GT(reachedPoint, reachedGoal + 2) << "the third leg begins on the first's arrival";
+    EXPECT_LE(distance(0, -6), 1.0f) << "and stops there";
+    EXPECT_EQ(recorder->frames.back().stick, Vector2{0}) << "let go at the end of the route";
     Frames(150);
-    EXPECT_LE(glm::length(Vector2{robot->transform()->position().x, robot->transform()->position().z + 6}), 1.0f);
-    Frames(12);
-    EXPECT_TRUE(log.Contains("input script line 3: walkTo \"Nowhere\": no such object; the walk ends"));
+    EXPECT_GT(distance(5, 0), 2.0f) << "the stick event ended the last leg on its way";
+    EXPECT_EQ(recorder->frames.back().stick, Vector2{0});
 }
 
 }  // namespace

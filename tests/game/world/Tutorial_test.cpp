@@ -99,6 +99,7 @@ protected:
         handClose = rt->CreateGameObject("HandClose");
         handUpgrade->SetActive(false);
         handClose->SetActive(false);
+        rt->CreateGameObject("Gem", T("Area0"));
         hidden[0] = rt->CreateGameObject("Hidden0");
         hidden[1] = rt->CreateGameObject("Hidden1");
     }
@@ -142,6 +143,7 @@ public:
         return *tuto;
     }
 
+    bool GemShown() const { return T("Area0")->GetChild(0)->gameObject()->activeSelf(); }
     int Saved() { return prefs().GetInt(TutorialManager::stepKey, 0); }
     std::string ArrowOn() const { return arrow->target ? arrow->target->gameObject()->name() : "none"; }
     void Set(RT type, float amount) { resources.Slot(type)->SetCurrentAmount(amount); }
@@ -281,11 +283,13 @@ TEST_F(Tutorial, ARestartPutsBackWhatTheStepsLeftAndRunsAStepWhoseTriggerAlready
         {2, {}, 2, "none", {}},
         {2, [](Tutorial& t) { t.OpenAreaOne(); }, 3, "SafeZone0Entry", {}},
         // The gem goal shows again; gems gathered before the restart meet it on its first frame.
-        {5, {}, 5, "none", [](Tutorial& t) { EXPECT_TRUE(t.goal1->gameObject()->activeSelf()); }},
+        {5, {}, 5, "none",
+         [](Tutorial& t) { EXPECT_TRUE(t.goal1->gameObject()->activeSelf() && t.GemShown()); }},
         {5, [](Tutorial& t) { t.Set(RT::gems, 15); }, 6, "SafeZone",
          [](Tutorial& t) { EXPECT_EQ(t.gun.weaponData.damage.initialCost, 15); }},
-        // Inside the safe zone already.
-        {6, [](Tutorial& t) { t.vitals->isInSafeZone = true; }, 7, "WeaponsShop", {}},
+        // Inside the safe zone already; the goal's gems are not laid out again.
+        {6, [](Tutorial& t) { t.vitals->isInSafeZone = true; }, 7, "WeaponsShop",
+         [](Tutorial& t) { EXPECT_FALSE(t.GemShown()); }},
         // In the weapon shop before the upgrade: locked again; after it, the upgrade and the close run.
         {8, {}, 8, "none", [](Tutorial& t) { EXPECT_TRUE(t.ShopLocked()); }},
         {8, [](Tutorial& t) { t.gun.weaponData.damage.SetCurrentLevel(2); }, 10, "Area0",
