@@ -240,10 +240,6 @@ void NarrativeManager::SkipStep(float time, bool nextStep) {
     if (nextStep) BehaviourExtensions::Invoke(this, [this] { CheckStep(); }, time);
 }
 
-void NarrativeManager::BossPortalReturn() {
-    if (step == bossStoryStep) CheckStep();
-}
-
 void NarrativeManager::SaveStep() { Prefs().SetInt(stepKey, step); }
 
 // --- cut-scenes ---

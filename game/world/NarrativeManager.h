@@ -82,7 +82,6 @@ public:
     static constexpr const char* stepKey = "NarrativeStep";
     static constexpr int lastTrackedStep = 20;  // later steps send no analytics and run no action
     static constexpr int giftGems = 100;
-    static constexpr int bossStoryStep = 14;
 
     void Start() override;
 
@@ -97,8 +96,6 @@ public:
     void SkipStep(float time, bool nextStep);
     void UnlockArea(int index);
     void UnlockPortal(int index);
-    // Back from a boss portal: the first return tells the boss's story (steps 14 and 15).
-    void BossPortalReturn();
 
     // Shows `dialog` as given (callers pass localized text); Next runs `action`.
     void OpenDialogBox(engine::Transform* target, const std::string& dialog, Action action);

@@ -46,6 +46,7 @@ FIELDS = {
     "unlockArea": "subAreaPayPoint0",
     "Gate1": "areaGate2",            # the way into area 2, once its boss has fallen
     "WeaponsShop": "upgradePad",     # the workshop pad that opens the weapon shop
+    "BossPortalZone2": "bossPortal2",
     # the first sub-area's pay point first: the step that re-hides the others keeps it
     "elementsToHide": ["subAreaPayPoint0", "subAreaPayPoint1"],
 }
