@@ -393,6 +393,16 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
     return nlohmann::json::parse(in, nullptr, false);
 }
 
+// A save of a player past the first launch (intro and tutorial done), so a window test sees the world
+// as it is played on rather than the intro.
+void SeedReturningPlayer(const std::filesystem::path& data) {
+    engine::PreferenceStore save;
+    ASSERT_TRUE(save.Open(data / "save.sqlite")) << save.OpenError();
+    save.SetInt("Intro", 1);
+    save.SetInt("TutoStep", 17);
+    save.Save();
+}
+
 // Consent waits for the player headless unless the configuration answers it: a tap on its panel is the
 // script's first real work, and the scene the report names shows whether it landed.
 TEST(AppTest, ScriptedTapsDriveARunAndTheReportRecordsIt) {
@@ -680,6 +690,7 @@ TEST(AppTest, ScriptedWindowRunShowsTheRobotLevelPanelAndMinimap) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
     const auto dir = TempDir("window");
     std::filesystem::create_directories(dir / "config");
+    SeedReturningPlayer(dir / "data");
     std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
 {"t": 1.0, "joystick": [0, 1]}
 {"t": 1.6, "joystick": [0, 0]})" << "\n";
@@ -753,6 +764,7 @@ TEST(AppTest, WindowShowsAFightInTheStartArea) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
     const auto dir = TempDir("window-fight");
     std::filesystem::create_directories(dir / "config");
+    SeedReturningPlayer(dir / "data");
     // North, then east to the pack, round the fenced sub-area east of the start pad.
     std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
 {"t": 1.0, "joystick": [0, 1]}
@@ -789,6 +801,7 @@ TEST(AppTest, WindowShowsAPayPointWithItsCostsBesideItsLockedGate) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
     const auto dir = TempDir("window-paypoint");
     std::filesystem::create_directories(dir / "config");
+    SeedReturningPlayer(dir / "data");
     std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
 {"t": 1.0, "joystick": [1, 0]}
 {"t": 2.0, "joystick": [0, 0]})" << "\n";
@@ -842,6 +855,7 @@ TEST(AppTest, WindowShowsTheHudAndTheOpenUpgradeMenu) {
     for (const Case& c : {Case{"540x960", 540, 960, 9}, Case{"1280x720", 1280, 720, 4}}) {
         SCOPED_TRACE(c.size);
         const auto shot = dir / (std::string(c.size) + ".png");
+        SeedReturningPlayer(dir / c.size);
         const RunResult r = RunGame(std::string("--windowed ") + c.size + " --frames 300 --quiet --data-dir " +
                                         (dir / c.size).string() + " --input-script " + (dir / "script.jsonl").string() +
                                         " --screenshot " + shot.string(),
