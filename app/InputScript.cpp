@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/media/InputSystem.h"
+#include "engine/scene/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
@@ -21,7 +22,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr const char* kActions[] = {"joystick", "tap", "key"};
+constexpr const char* kActions[] = {"joystick", "tap", "key", "walkTo"};
 // Above the mouse (0) and below every touch (1 and up), so a scripted tap never takes over a real pointer.
 constexpr int kScriptPointer = -1;
 
@@ -58,7 +59,7 @@ std::string ParseLine(const std::string& text, ScriptEvent& e) {
     if (!j.contains("t")) return "no \"t\"";
     if (!j["t"].is_number()) return "\"t\" must be a number (seconds of game time)";
     e.t = j["t"].get<double>();
-    if (!action) return "no action: expected \"joystick\", \"tap\" or \"key\"";
+    if (!action) return "no action: expected \"joystick\", \"tap\", \"key\" or \"walkTo\"";
     const Json& v = j[*action];
     if (*action == "joystick") {
         const auto axes = Pair(v);
@@ -76,6 +77,16 @@ std::string ParseLine(const std::string& text, ScriptEvent& e) {
             e.axes = *p;
         } else {
             return "\"tap\" must be a widget name or path, or [x, y] on the 540x960 screen";
+        }
+    } else if (*action == "walkTo") {
+        if (v.is_string() && !v.get<std::string>().empty()) {
+            e.kind = ScriptEvent::Kind::WalkToObject;
+            e.name = v.get<std::string>();
+        } else if (const auto p = Pair(v)) {
+            e.kind = ScriptEvent::Kind::WalkToPoint;
+            e.axes = *p;
+        } else {
+            return "\"walkTo\" must be an object's name or [x, z] in the world";
         }
     } else {
         if (!v.is_string()) return "\"key\" must be an SDL key name";
@@ -167,12 +178,20 @@ void ScriptedInput::OnInput() {
         Apply(e);
         ++next;
     }
+    Walk();
 }
 
 void ScriptedInput::Apply(const ScriptEvent& e) {
     switch (e.kind) {
+        case ScriptEvent::Kind::WalkToObject:
+        case ScriptEvent::Kind::WalkToPoint:
+            if (walk) route.push_back(&e);
+            else walk = &e;
+            break;
         case ScriptEvent::Kind::Joystick:
         {
+            walk = nullptr;
+            route.clear();
             engine::Joystick& stick = engine::InputSystem::Of(rt).server().joystick();
             if (e.axes == engine::Vector2{0}) stick.LetGo();
             else stick.Hold(e.axes);
@@ -230,6 +249,47 @@ void ScriptedInput::TapWidget(const ScriptEvent& e) {
         return;
     }
     Tap({up.x, ui->screenSize().y - up.y});
+}
+
+void ScriptedInput::Walk() {
+    if (!walk) return;
+    const auto nextLeg = [this] {
+        walk = nullptr;
+        if (route.empty()) return;
+        walk = route.front();
+        route.pop_front();
+    };
+    engine::Joystick& stick = engine::InputSystem::Of(rt).server().joystick();
+    const engine::GameObject* robot = rt.FindWithTag("Player");
+    const engine::Camera* view = engine::Camera::main();
+    engine::Vector3 goal{walk->axes.x, 0, walk->axes.y};
+    if (walk->kind == ScriptEvent::Kind::WalkToObject) {
+        const engine::GameObject* target = rt.Find(walk->name);
+        if (!target) {
+            engine::Log::Warning("input script line " + std::to_string(walk->line) + ": walkTo \"" + walk->name +
+                                 "\": no such object; skipped");
+            stick.LetGo();
+            nextLeg();
+            return;
+        }
+        goal = target->transform()->position();
+    }
+    if (!robot || !view) return;
+    engine::Vector3 to = goal - robot->transform()->position();
+    to.y = 0;
+    if (glm::length(to) <= kScriptWalkReach) {
+        stick.LetGo();
+        nextLeg();
+        return;
+    }
+    // The stick's up is the camera's forward along the ground.
+    engine::Vector3 forward = view->transform()->forward();
+    forward.y = 0;
+    if (glm::length(forward) < 1e-4f) forward = {0, 0, 1};
+    forward = glm::normalize(forward);
+    const engine::Vector3 right{forward.z, 0, -forward.x};
+    const engine::Vector3 dir = glm::normalize(to);
+    stick.Hold(glm::normalize(engine::Vector2{glm::dot(dir, right), glm::dot(dir, forward)}));
 }
 
 void ScriptedInput::Key(const ScriptEvent& e, bool down) {

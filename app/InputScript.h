@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <deque>
 #include <filesystem>
 #include <istream>
 #include <optional>
@@ -13,18 +14,21 @@ namespace scrapbot {
 
 // One timed line of an input script.
 struct ScriptEvent {
-    enum class Kind { Joystick, TapWidget, TapPoint, Key };
+    enum class Kind { Joystick, TapWidget, TapPoint, Key, WalkToObject, WalkToPoint };
     double t = 0;
     int line = 0;
     Kind kind = Kind::Joystick;
-    engine::Vector2 axes{0};   // Joystick: clamped and shortened; TapPoint: reference-screen point
-    std::string name;          // TapWidget: name or canvas path; Key: the key's name
+    engine::Vector2 axes{0};   // Joystick: clamped and shortened; TapPoint: reference-screen point;
+                               // WalkToPoint: world x and z
+    std::string name;          // TapWidget: name or canvas path; Key: the key's name; WalkToObject: its name
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
     SDL_Keycode keycode = SDLK_UNKNOWN;
 };
 
 // The reference screen of tap points: portrait, origin top left, y down.
 inline constexpr engine::Vector2 kScriptReferenceScreen{540, 960};
+// A walk ends this close to its goal, on the ground plane.
+inline constexpr float kScriptWalkReach = 1.0f;
 
 // JSON Lines; `source` names the file in errors ("FILE:LINE: ..."). nullopt with the first error.
 std::optional<std::vector<ScriptEvent>> ParseInputScript(std::istream& in, const std::string& source,
@@ -45,6 +49,12 @@ private:
     void Tap(engine::Vector2 windowPixel);
     void TapWidget(const ScriptEvent& e);
     void Key(const ScriptEvent& e, bool down);
+    void Walk();
+
+    // The walk under way and the ones due after it: a route, each leg starting once the one before
+    // has arrived. A joystick event ends the route.
+    const ScriptEvent* walk = nullptr;
+    std::deque<const ScriptEvent*> route;
 
     engine::Runtime& rt;
     std::vector<ScriptEvent> events;

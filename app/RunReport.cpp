@@ -26,6 +26,9 @@
 #include "game/world/ArenaStats.h"
 #include "game/world/ProgressStats.h"
 #include "game/world/WorldsManager.h"
+#include "game/world/NarrativeManager.h"
+#include "game/world/ProgressStats.h"
+#include "game/world/TutorialManager.h"
 
 namespace scrapbot {
 namespace {
@@ -105,6 +108,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["wavesWon"] = nullptr;
     r["arenaTickets"] = nullptr;
     r["ratsChestClaims"] = nullptr;
+    r["tutoStep"] = nullptr;
+    r["narrativeStep"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -168,6 +173,8 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["wavesWon"] = arena.wavesWon();
     r["arenaTickets"] = engine::PreferenceStore::Instance().GetInt("arenaTickets", ArenaManager::defaultTickets);
     r["ratsChestClaims"] = arena.ratsChestClaims();
+    r["tutoStep"] = Prefs().GetInt(TutorialManager::stepKey, 0);
+    r["narrativeStep"] = Prefs().GetInt(NarrativeManager::stepKey, 0);
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

@@ -24,6 +24,7 @@
 #include "game/world/QuestManager.h"
 #include "game/world/MissionIds.h"
 #include "game/world/MissionManager.h"
+#include "game/world/TutorialManager.h"
 
 using UpgradeType = PlayerUpgradePropertyPanel::UpgradeType;
 
@@ -35,6 +36,12 @@ constexpr const char* greenClose = "</color>";
 const engine::Color white{1, 1, 1, 1};
 
 std::string T(const std::string& key) { return Localization::GetText(key, Localization::defaultTable); }
+
+// The tutorial's hand on the damage row, until the first damage upgrade.
+void TutorialHand(bool shown) {
+    if (const TutorialManager* tuto = TutorialManager::Instance())
+        if (engine::GameObject* hand = tuto->TutoUpgradeButtonMenu.Get()) hand->SetActive(shown);
+}
 
 RessourcesData* Wallet() {
     ResourcesManager* wallet = ResourcesManager::Instance();
@@ -128,6 +135,9 @@ void PlayerUpgradePropertyPanel::SetData(PlayerData* playerData) {
     const UpgradeProperty& p = PropertyOf(playerData->playerData, type);
     UpdateData(p);
     CheckCost(p);
+    if (type == UpgradeType::damage && !Prefs().HasKey(tutoUpgradeKey) &&
+        Available(p.resourceTypeNeeded, WholeCost(p.upgradeCost())))
+        TutorialHand(true);
 }
 
 void PlayerUpgradePropertyPanel::UpdateData(const UpgradeProperty& p) {
@@ -266,7 +276,10 @@ bool PlayerUpgradePropertyPanel::PerformUpgrade(UpgradeProperty& p, hoplark::HLF
     else p.SetCurrentLevel(level + 1);
     ReportMissionSteps();
     ApplyEffect();
-    if (type == UpgradeType::damage && !Prefs().HasKey(tutoUpgradeKey)) Prefs().SetInt(tutoUpgradeKey, 1);
+    if (type == UpgradeType::damage && !Prefs().HasKey(tutoUpgradeKey)) {
+        TutorialHand(false);
+        Prefs().SetInt(tutoUpgradeKey, 1);
+    }
     if (QuestManager* quests = QuestManager::Instance(); quests && QuestKind(type))
         quests->UpdateQuestProgress(*QuestKind(type), eRat::Base_Normal, 1);
     return true;

@@ -13,6 +13,7 @@
 #include "game/ui/ExchangerManager.h"
 #include "game/ui/MiniRobotsShop.h"
 #include "game/ui/ControlPanelManager.h"
+#include "game/ui/IntroManager.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/RatsChestPanel.h"
 #include "game/ui/ResourceObjectUI.h"
@@ -21,6 +22,7 @@
 #include "game/ui/ShopRessourcesPanel.h"
 #include "game/ui/RatingPrompt.h"
 #include "game/ui/SkillsQuestsPanel.h"
+#include "game/ui/TutoHand.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiWidgets.h"
 #include "game/ui/WeaponShop.h"
@@ -29,6 +31,8 @@
 void RegisterMenuComponents() {
     auto& r = engine::ComponentRegistry::Instance();
     r.Register<UIManager>("UIManager");
+    r.Register<IntroManager>("IntroManager");
+    r.Register<TutoHand>("TutoHand");
     r.Register<ButtonPattern>("ButtonPattern");
     r.Register<BounceIn>("BounceIn");
     r.Register<ResourceObjectUI>("ResourceObjectUI");

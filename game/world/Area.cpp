@@ -21,6 +21,7 @@
 #include "game/world/MissionManager.h"
 #include "game/world/BossPortalTrigger.h"
 #include "game/world/NarrativeManager.h"
+#include "game/world/TutorialManager.h"
 #include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
 
@@ -175,6 +176,7 @@ void Area::UnlockArea() {
         TolvaneAnalytics::CustomEvent("Unlock_Main_Area_" + n, 0);
         TolvaneAnalytics::CustomEvent("Unlock Main Area:" + n, 0);
         StartProgression("MainAreaUnlock" + n);
+        TutorialManager::CheckOnMainOpening();
     } else {
         TolvaneAnalytics::CustomEvent("Unlock_Sub_Area_" + n, 0);
         TolvaneAnalytics::CustomEvent("Unlock Sub Area:" + n, 0);

@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "game/world/ArrowSafeZone.h"
 #include "game/world/GuideArrow.h"
+#include "game/world/TutorialManager.h"
 
 void ArrowManager::Update() {
     const engine::Transform* goal = target.Get();
@@ -16,7 +17,11 @@ void ArrowManager::Update() {
     GuideArrow::TurnTowards(*transform(), goal->position(), rotationSpeed);
     if (engine::Math::Distance(transform()->position(), goal->position()) < deactivateDistance && childToDeactivate) {
         // A tutorial target stays: the tutorial moves on by itself once it hears of the arrival.
-        if (!isTuto) target = nullptr;
+        if (isTuto) {
+            if (TutorialManager* tuto = TutorialManager::Instance()) tuto->OnArrwoReachTarget();
+        } else {
+            target = nullptr;
+        }
         Show(false);
         return;
     }

@@ -17,6 +17,7 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/UIManager.h"
 #include "game/world/AreaManager.h"
+#include "game/world/TutorialManager.h"
 #include "library/core/BehaviourExtensions.h"
 
 using TolvaneLibrary::Core::BehaviourExtensions;
@@ -302,6 +303,7 @@ void NarrativeManager::CutSceneStage(int& stage, bool portal) {
             }
             if (!portal)
                 if (CameraController* rig = cam.Get()) rig->Shake(0.5f, 0.5f);
+            if (index == 1) TutorialManager::CheckstepIfAny();
             stage = 2;
             if (!box) {
                 ShowBox(false);
@@ -314,6 +316,8 @@ void NarrativeManager::CutSceneStage(int& stage, bool portal) {
             UnPauseTheGame(portal || Prefs().HasKey("CanShowUIElements") || OnboardingShops());
             HideBoxAndCanvas();
             stage = 3;
+            if (!portal && index == 2)
+                if (TutorialManager* tuto = TutorialManager::Instance()) tuto->HandOver();
             if (portal || index >= 2) {
                 const bool forced = !portal;
                 BehaviourExtensions::Invoke(

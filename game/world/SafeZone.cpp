@@ -12,6 +12,7 @@
 #include "game/state/Prefs.h"
 #include "game/state/ResourcesManager.h"
 #include "game/world/ArrowSafeZone.h"
+#include "game/world/TutorialManager.h"
 #include "library/core/BehaviourExtensions.h"
 
 using TolvaneLibrary::Core::BehaviourExtensions;
@@ -51,6 +52,8 @@ void SafeZone::OnTriggerEnter(engine::Collider& other) {
     if (ResourcesManager* wallet = ResourcesManager::Instance()) wallet->DropMeatToCollect();
     if (respawnPos)
         if (GameManager* hub = GameManager::Instance()) hub->SetRespawnPos(respawnPos.Get());
+    if (TutorialManager* tuto = TutorialManager::Instance(); tuto && tuto->currTutoStep == TutorialManager::safeZoneStep)
+        tuto->Checkstep();
     if (safeZoneIndex > 0)
         if (ArrowSafeZone* arrow = ArrowSafeZone::Instance()) {
             arrow->isActive = true;

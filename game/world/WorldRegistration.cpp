@@ -23,6 +23,8 @@
 #include "game/world/SafeZone.h"
 #include "game/world/SafeZoneUnlock.h"
 #include "game/world/WorldsManager.h"
+#include "game/world/TutoCollectable.h"
+#include "game/world/TutorialManager.h"
 #include "game/world/ZoneWallDestroy.h"
 #include "game/world/FarmManager.h"
 #include "game/world/UpgradeShopTrigger.h"
@@ -59,6 +61,8 @@ void RegisterWorldComponents() {
     r.Register<PortalManager>("PortalManager");
     r.Register<ArenaManager>("ArenaManager");
     engine::AssetRegistry::Instance().Register<ArenaWaves>("ArenaWaves");
+    r.Register<TutorialManager>("TutorialManager");
+    r.Register<TutoCollectable>("TutoCollectable");
 }
 
 void RegisterWorldAssets() { engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData"); }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "app/ContentCheck.h"
 #include "app/Environment.h"
 #include "app/Options.h"
+#include "engine/platform/PreferenceStore.h"
 
 namespace {
 
@@ -391,6 +393,16 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
     return nlohmann::json::parse(in, nullptr, false);
 }
 
+// A save of a player past the first launch (intro and tutorial done), so a window test sees the world
+// as it is played on rather than the intro.
+void SeedReturningPlayer(const std::filesystem::path& data) {
+    engine::PreferenceStore save;
+    ASSERT_TRUE(save.Open(data / "save.sqlite")) << save.OpenError();
+    save.SetInt("Intro", 1);
+    save.SetInt("TutoStep", 17);
+    save.Save();
+}
+
 // Consent waits for the player headless unless the configuration answers it: a tap on its panel is the
 // script's first real work, and the scene the report names shows whether it landed.
 TEST(AppTest, ScriptedTapsDriveARunAndTheReportRecordsIt) {
@@ -405,8 +417,10 @@ TEST(AppTest, ScriptedTapsDriveARunAndTheReportRecordsIt) {
     };
     for (const Case& c : {Case{"", "boot"}, Case{R"({"t": 0.5, "tap": "HLConsentScreen/Panel/Yes"})", "main"},
                           Case{"# by name\n{\"t\": 0.5, \"tap\": \"Yes\"}", "main"},
-                          Case{"{\"t\": 0.5, \"tap\": \"Yes\"}\n{\"t\": 3, \"tap\": \"UpgradeButton\"}", "main",
-                               "UpgradeShop"}}) {
+                          // Through the first launch's intro and its story run, which gives the HUD back.
+                          Case{"{\"t\": 0.5, \"tap\": \"Yes\"}\n{\"t\": 1, \"tap\": \"IntroNameNext\"}\n"
+                               "{\"t\": 1.2, \"tap\": \"IntroStart\"}\n{\"t\": 5, \"tap\": \"UpgradeButton\"}",
+                               "main", "UpgradeShop"}}) {
         std::filesystem::remove_all(dir / "data");
         std::ofstream(dir / "script.jsonl") << c.script << "\n";
         const RunResult r = RunGame("--headless --frames 300 --quiet --data-dir " + (dir / "data").string() +
@@ -557,48 +571,70 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ";
     const auto run = [&](const std::string& length, const std::string& data) {
-        const RunResult r = RunGame("--headless " + length + " --quiet --data-dir " + (dir / data).string() +
+        const RunResult r = RunGame("--headless " + length + " --seed 7 --quiet --data-dir " + (dir / data).string() +
                                         " --input-script " + script.string() + " --report " +
                                         (dir / (data + ".json")).string(),
                                     env);
         EXPECT_EQ(r.code, 0) << r.out;
         return ReadJson(dir / (data + ".json"));
     };
-    const nlohmann::json r = run("--seconds 155", "played");
+    const nlohmann::json r = run("--seconds 220", "played");
     ASSERT_EQ(r["scene"], "main") << r.dump();
+    // The game times of the design events of the first launch, by id.
+    std::map<std::string, double> sent;
+    for (const auto& e : EventLines(dir / "played" / "events.jsonl"))
+        if (e["kind"] == "design" && !sent.contains(e["id"])) sent[e["id"]] = e["time"].get<double>();
+    const auto at = [&](const std::string& id) { return sent.contains(id) ? sent[id] : -1.0; };
 
-    // The fight.
+    // The intro: its three steps, the name typed and the colour picked, kept in the save.
+    for (const char* id : {"IntroTutorial:0", "IntroTutorial:1", "IntroTutorial:2"})
+        EXPECT_GE(at(id), 0) << id;
+    {
+        engine::PreferenceStore save;
+        ASSERT_TRUE(save.Open(dir / "played" / "save.sqlite")) << save.OpenError();
+        EXPECT_EQ(save.GetInt("Intro", 0), 1);
+        EXPECT_EQ(save.GetString("PlayerName", ""), "RUST");
+        const nlohmann::json gameData = nlohmann::json::parse(save.GetString("gameData", "{}"));
+        EXPECT_EQ(gameData.value("selectedColorIndex", -1), 3) << "the fourth swatch";
+    }
+
+    // The tutorial, each step after the one before and all before 220 s: the first fight, the bank, the
+    // gem goal, the safe zone; the story's runs between them.
+    double previous = 0;
+    for (int step = 0; step <= 6; ++step) {
+        const double t = at("Tutorial:" + std::to_string(step));
+        EXPECT_GE(t, previous) << "step " << step;
+        EXPECT_LT(t, 220) << "step " << step;
+        previous = t;
+    }
+    EXPECT_EQ(r["tutoStep"], 7) << "waiting for the arrow at the workshop pad\n" << r.dump();
+    EXPECT_EQ(r["narrativeStep"], 9) << "the first three story runs";
+    EXPECT_FLOAT_EQ(r["balances"]["gems"].get<float>(), 15) << "the gem goal's tokens";
+
+    // The fight: the start area's species, enough of them for the first level-up (100 experience),
+    // whose boss portal cut-scene the director plays.
     int kills = 0;
     for (const auto& [species, n] : r["kills"].items()) {
         EXPECT_EQ(species.rfind("Base_", 0), 0u) << species << ": the start area's species";
         kills += n.get<int>();
     }
-    EXPECT_GE(kills, 3) << r.dump();
+    EXPECT_GE(kills, 30) << r.dump();
     EXPECT_GE(r["shotsFired"].get<int>(), kills);
     EXPECT_GT(r["damageDealt"].get<double>(), 0);
-    EXPECT_TRUE(r["level"].get<int>() > 0 || r["xp"].get<int>() > 0) << "experience gained\n" << r.dump();
+    EXPECT_EQ(r["areasUnlocked"], nlohmann::json::array({0, 1})) << "area 1 at the first kills";
+    EXPECT_GE(r["level"].get<int>(), 1) << r.dump();
+    EXPECT_LT(at("Player Level 2"), 220);
     EXPECT_GT(r["robot"]["health"].get<double>(), 0) << "alive, or respawned";
-
-    // Banked at the start pad, then paid: 50 money and 8 screws, of which a fresh install's 20 money came
-    // from the wallet and the rest as coins picked up.
     EXPECT_GT(r["moneyBanked"].get<int>(), 0) << r.dump();
-    EXPECT_GE(r["pickupsCollected"].get<int>(), 50 - 20) << r.dump();
-    EXPECT_EQ(r["payPointsCompleted"], 1) << r.dump();
-    EXPECT_EQ(r["subAreasUnlocked"], nlohmann::json::array({0})) << r.dump();
 
-    // Through the gate, inside the first sub-area's fence (its pocket spans x -19.5..-7.5, z -7..7).
+    // The upgrade menu from the HUD: a damage level with the first meat, a health level at the end, back
+    // in the start safe zone (a circle of 5 m about the origin).
+    EXPECT_EQ(r["upgradeLevels"]["Damage"], 2) << r.dump();
+    EXPECT_EQ(r["upgradeLevels"]["MaxHealth"], 2);
+    EXPECT_EQ(r["menuOpen"], nullptr);
     const nlohmann::json& p = r["robot"]["position"];
     ASSERT_TRUE(p.is_array() && p.size() == 3 && p[0].is_number() && p[2].is_number()) << r.dump();
-    EXPECT_GT(p[0].get<double>(), -19.5);
-    EXPECT_LT(p[0].get<double>(), -7.5);
-    EXPECT_GT(p[2].get<double>(), -7.0) << "north of the gate";
-    EXPECT_LT(p[2].get<double>(), 7.0);
-
-    // From 150 s: the upgrade menu opens from the HUD, the meat earned buys a health level, the menu closes
-    // and the robot stands with the larger health it was refilled to.
-    EXPECT_EQ(r["upgradeLevels"]["MaxHealth"], 2) << r.dump();
-    EXPECT_EQ(r["upgradeLevels"]["Damage"], 1);
-    EXPECT_GT(r["robot"]["health"].get<double>(), 22) << "above the first level's health\n" << r.dump();
+    EXPECT_LT(std::hypot(p[0].get<double>(), p[2].get<double>()), 5.0) << r.dump();
 }
 
 // A screenshot, as 0..1 colours, and the rules the window test reads it with.
@@ -654,6 +690,7 @@ TEST(AppTest, ScriptedWindowRunShowsTheRobotLevelPanelAndMinimap) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
     const auto dir = TempDir("window");
     std::filesystem::create_directories(dir / "config");
+    SeedReturningPlayer(dir / "data");
     std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
 {"t": 1.0, "joystick": [0, 1]}
 {"t": 1.6, "joystick": [0, 0]})" << "\n";
@@ -727,6 +764,7 @@ TEST(AppTest, WindowShowsAFightInTheStartArea) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
     const auto dir = TempDir("window-fight");
     std::filesystem::create_directories(dir / "config");
+    SeedReturningPlayer(dir / "data");
     // North, then east to the pack, round the fenced sub-area east of the start pad.
     std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
 {"t": 1.0, "joystick": [0, 1]}
@@ -763,6 +801,7 @@ TEST(AppTest, WindowShowsAPayPointWithItsCostsBesideItsLockedGate) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
     const auto dir = TempDir("window-paypoint");
     std::filesystem::create_directories(dir / "config");
+    SeedReturningPlayer(dir / "data");
     std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
 {"t": 1.0, "joystick": [1, 0]}
 {"t": 2.0, "joystick": [0, 0]})" << "\n";
@@ -816,6 +855,7 @@ TEST(AppTest, WindowShowsTheHudAndTheOpenUpgradeMenu) {
     for (const Case& c : {Case{"540x960", 540, 960, 9}, Case{"1280x720", 1280, 720, 4}}) {
         SCOPED_TRACE(c.size);
         const auto shot = dir / (std::string(c.size) + ".png");
+        SeedReturningPlayer(dir / c.size);
         const RunResult r = RunGame(std::string("--windowed ") + c.size + " --frames 300 --quiet --data-dir " +
                                         (dir / c.size).string() + " --input-script " + (dir / "script.jsonl").string() +
                                         " --screenshot " + shot.string(),

@@ -5,6 +5,9 @@
 
 #include "app/InputScript.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/render/Camera.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/media/InputSystem.h"
 #include "engine/servers/input/Joystick.h"
@@ -47,6 +50,8 @@ TEST(InputScriptTest, FormatErrorsNameTheLine) {
         {R"({"t": 1, "tap": ""})", "walk.jsonl:1: \"tap\" names no widget"},
         {R"({"t": 1, "key": "Squiggle"})", "walk.jsonl:1: unknown key name \"Squiggle\""},
         {R"({"t": 1, "key": 27})", "walk.jsonl:1: \"key\" must be an SDL key name"},
+        {R"({"t": 1, "walkTo": ""})", "walk.jsonl:1: \"walkTo\" must be an object's name or [x, z]"},
+        {R"({"t": 1, "walkTo": [1, 2, 3]})", "walk.jsonl:1: \"walkTo\" must be"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -186,6 +191,52 @@ TEST_F(ScriptedInputTest, TapsPressWidgetsByNameOrPathTopCanvasFirstAndNeverTheJ
     EXPECT_TRUE(log.Contains("input script line 6: tap \"Top/Panel/Nowhere\": no such widget; skipped"));
     for (const auto& f : recorder->frames) EXPECT_EQ(f.stick, Vector2{0});
     EXPECT_FALSE(input->joystick().IsDragging());
+}
+
+// A robot that walks where the joystick points, seen from a camera that looks along +x.
+class Walker : public MonoBehaviour {
+public:
+    void Update() override {
+        const Vector2 d = Joystick::Instance()->Direction();
+        // Stick up is the camera's forward (+x), stick right is -z.
+        transform()->SetPosition(transform()->position() + Vector3{d.y, 0, -d.x} * (5.0f * Time::deltaTime()));
+    }
+};
+
+TEST_F(ScriptedInputTest, AWalkSteersFromTheCamerasViewUntilItArrivesAndAMissingGoalEndsIt) {
+    Play(R"({"t": 0.02, "walkTo": "Goal"}
+{"t": 0.5, "walkTo": "Nowhere"}
+{"t": 1.0, "walkTo": [0, -6]}
+{"t": 9.0, "walkTo": [5, 0]}
+{"t": 9.5, "joystick": [0, 0]})");
+    GameObject* cam = rt.CreateGameObject("Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetRotation(Math::Euler(30, 90, 0));
+    cam->AddComponent<Camera>();
+    GameObject* robot = rt.CreateGameObject("Robot");
+    robot->SetTag("Player");
+    robot->AddComponent<Walker>();
+    rt.CreateGameObject("Goal")->transform()->SetPosition({6, 2, 8});
+    LogCapture log;
+    const auto distance = [robot](float x, float z) {
+        const Vector3 at = robot->transform()->position();
+        return glm::length(Vector2{at.x - x, at.z - z});
+    };
+    // Frame by frame: when the robot first came within reach of the first two goals.
+    float reachedGoal = -1, reachedPoint = -1;
+    for (int i = 0; i < 400; ++i) {
+        Frames(1);
+        if (reachedGoal < 0 && distance(6, 8) <= 1.0f) reachedGoal = Time::time();
+        if (reachedPoint < 0 && distance(0, -6) <= 1.0f) reachedPoint = Time::time();
+    }
+    EXPECT_GT(reachedGoal, 1.0f) << "a walk of 10 m";
+    EXPECT_TRUE(log.Contains("input script line 2: walkTo \"Nowhere\": no such object; skipped"));
+    EXPECT_GT(reachedPoint, reachedGoal + 2) << "the third leg begins on the first's arrival";
+    EXPECT_LE(distance(0, -6), 1.0f) << "and stops there";
+    EXPECT_EQ(recorder->frames.back().stick, Vector2{0}) << "let go at the end of the route";
+    Frames(150);
+    EXPECT_GT(distance(5, 0), 2.0f) << "the stick event ended the last leg on its way";
+    EXPECT_EQ(recorder->frames.back().stick, Vector2{0});
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ def director():
         "Gates": ["area%d" % i for i in range(AREAS)],
         "BossPortals": [BOSS_PORTALS.get(i, "area%d" % i) for i in range(AREAS)],
         "ToHide": list(HUD),
+        "TutoHand": "tutoHand",
     }
     fields.update({k: v for k, v in TARGETS.items() if v})
     return node("Narrative", [component("NarrativeManager", **fields), component("AudioSource")])

@@ -43,6 +43,14 @@ def extra_cost(name, i):
     ], id=holder, active=False)
 
 
+def tutorial_hand(name):
+    """The tutorial's hand beside the damage row's button, shown until the first damage upgrade."""
+    if name != "damage":
+        return []
+    return [node("TutoHand", [rect((1, 0.5), pos=(-12 - BUTTON[0], 0), size=(52, 52), pivot=(1, 0.5)),
+                              image(sprite="sprite:tuto_hand_down")], id="tutoUpgradeMenuHand", active=False)]
+
+
 def upgrade_row(name, value, icon):
     fields = {
         "type": value, "playerUpgradeManager": MENU, "buttonUpgrade": rid(name, "Button"),
@@ -80,7 +88,7 @@ def upgrade_row(name, value, icon):
         label("Desc", "", 15, rect((0, 1), pos=(86, -50), size=(text_width, 36), pivot=(0, 1)), id=rid(name, "Desc"),
               align=ui.TOP_LEFT, rich=True),
         button,
-    ] + [extra_cost(name, i) for i in range(EXTRA_COSTS)], height=ROW_HEIGHT, id=rid(name, ""))
+    ] + [extra_cost(name, i) for i in range(EXTRA_COSTS)] + tutorial_hand(name), height=ROW_HEIGHT, id=rid(name, ""))
     row["components"].append(component("PlayerUpgradePropertyPanel", **fields))
     return row
 

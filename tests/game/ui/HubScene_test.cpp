@@ -32,6 +32,7 @@
 #include "game/ui/RatingPrompt.h"
 #include "game/ui/UIManager.h"
 #include "game/world/NarrativeManager.h"
+#include "tests/game/MainScene.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Box {
     float h() const { return y1 - y0; }
 };
 
-// The content's main scene on a fresh install, driven through its interface by pointer presses.
+// The content's main scene past the first launch, driven through its interface by pointer presses.
 class HubSceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -76,12 +77,7 @@ protected:
     void Build(Vector2 screen = {540, 960}) {
         engine::Runtime& rt = *runtime;
         ui->SetScreenSize(screen);
-        std::ifstream in(std::string(SCRAPBOT_CONTENT) + "/scenes/main.json");
-        const engine::Json scene = engine::Json::parse(in);
-        engine::SceneBuilder builder(rt, &db, &prefabs);
-        builder.SetLogErrors(false);
-        for (engine::GameObject* root : builder.Build(scene["objects"], nullptr, "main")) root->EndBuild();
-        for (const auto& e : builder.Errors()) ADD_FAILURE() << e;
+        for (const auto& e : testscene::BuildMainScene(rt, db, prefabs)) ADD_FAILURE() << e;
         if (!NarrativeManager::Instance()) rt.CreateGameObject("Director")->AddComponent<NarrativeManager>();
         rt.Step(0.02f);
         hub = UIManager::Instance();

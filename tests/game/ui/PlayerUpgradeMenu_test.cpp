@@ -9,6 +9,7 @@
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/QuestManager.h"
+#include "game/world/TutorialManager.h"
 #include "tests/game/state/RemoteValues.h"
 #include "UpgradeMenuFixture.h"
 
@@ -355,6 +356,38 @@ TEST_F(UpgradeMenuTest, OnlyTheFirstDamageUpgradeWritesTheTutorialMark) {
     prefs().SetInt("TutoUpgrade", 7);
     ASSERT_TRUE(Press("Damage"));
     EXPECT_EQ(prefs().GetInt("TutoUpgrade", 0), 7);
+}
+
+// Before the first damage upgrade the tutorial's hands point at the HUD button and at the damage row.
+TEST_F(UpgradeMenuTest, TheTutorialHandsLeadToTheFirstDamageUpgradeAndThenStayAway) {
+    engine::GameObject* go = rt->CreateGameObjectForBuild("Tutorial");
+    TutorialManager* tuto = go->AddComponent<TutorialManager>();
+    engine::GameObject* onButton = rt->CreateGameObject("HandOnButton");
+    engine::GameObject* inMenu = rt->CreateGameObject("HandInMenu");
+    onButton->SetActive(false);
+    inMenu->SetActive(false);
+    tuto->TutoUpgradeButton = onButton;
+    tuto->TutoUpgradeButtonMenu = inMenu;
+    prefs().SetInt(TutorialManager::stepKey, 99);
+    go->EndBuild();
+    UIManager* hub = UIManager::Instance();
+
+    SetBalance(RT::meat, 5);
+    hub->CheckIfUpgradesAvailable();
+    EXPECT_FALSE(onButton->activeSelf()) << "nothing affordable";
+    SetBalance(RT::meat, 12.5f);
+    hub->CheckIfUpgradesAvailable();
+    EXPECT_TRUE(onButton->activeSelf());
+    Open();
+    EXPECT_FALSE(onButton->activeSelf()) << "opening the menu hides the hand on its button";
+    EXPECT_TRUE(inMenu->activeSelf()) << "the damage row's 12.5 is covered";
+    RunFor(1);
+    ASSERT_TRUE(Press("Damage"));
+    EXPECT_FALSE(inMenu->activeSelf());
+    SetBalance(RT::meat, 1000);
+    Open();
+    hub->CheckIfUpgradesAvailable();
+    EXPECT_FALSE(inMenu->activeSelf() || onButton->activeSelf()) << "after the first damage upgrade";
 }
 
 TEST_F(UpgradeMenuTest, TheHudButtonOpensTheMenuFilledAndItsCloseButtonClosesIt) {

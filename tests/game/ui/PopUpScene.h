@@ -30,6 +30,7 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/UIManager.h"
 #include "game/world/NarrativeManager.h"
+#include "tests/game/MainScene.h"
 
 namespace popups_test {
 
@@ -111,6 +112,7 @@ protected:
         engine::Json nodes = engine::Json::array();
         for (const engine::Json& o : scene["objects"])
             if (o.contains("prefab") && uiPrefabs.contains(o["prefab"].get<std::string>())) nodes.push_back(o);
+        testscene::AsAReturningPlayer();
         engine::SceneBuilder b(*rt, &db, &prefabs);
         for (engine::GameObject* r : b.Build(nodes, nullptr, "test")) r->EndBuild();
         ASSERT_TRUE(b.Ok()) << b.Errors().front();
