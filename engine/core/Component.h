@@ -83,9 +83,10 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    // Called for every touching pair: the empty ones mark themselves, so physics skips them.
+    virtual void OnTriggerEnter(Collider& /*other*/) { emptyCallbacks |= kEmptyTriggerEnter; }
+    virtual void OnTriggerStay(Collider& /*other*/) { emptyCallbacks |= kEmptyTriggerStay; }
+    virtual void OnTriggerExit(Collider& /*other*/) { emptyCallbacks |= kEmptyTriggerExit; }
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
@@ -112,6 +113,7 @@ public:
     bool HasMethod(std::string_view name) const;
 
     static constexpr uint8_t kEmptyFixedUpdate = 1, kEmptyUpdate = 2, kEmptyLateUpdate = 4;
+    static constexpr uint8_t kEmptyTriggerEnter = 8, kEmptyTriggerStay = 16, kEmptyTriggerExit = 32;
     uint8_t emptyCallbacks = 0;
     bool started = false;       // engine book-keeping
     bool startQueued = false;

@@ -4,6 +4,7 @@
 #include "game/play/PlayRegistration.h"
 
 #include "engine/content/Registry.h"
+#include "engine/core/GameObject.h"
 #include "game/play/AttackRange.h"
 #include "game/play/CamChangeTrigger.h"
 #include "game/play/CameraController.h"
@@ -40,7 +41,13 @@
 #include "game/play/Trigger.h"
 #include "game/play/WeaponManager.h"
 
+namespace {
+constexpr int kShotsLayer = 8;
+}  // namespace
+
 void RegisterPlayComponents() {
+    // Every shot's layer; content/settings/physics.json keeps shots from meeting shots by its number.
+    engine::LayerMask::SetLayerName(kShotsLayer, "Shots");
     auto& r = engine::ComponentRegistry::Instance();
     r.Register<PlayerStates>("PlayerStates");
     r.Register<CameraController>("CameraController");

@@ -42,6 +42,7 @@ RES = {name: i for i, name in enumerate(
     "blueFragment greenFragment purpleFragment redFragment brokenClaws shell1 shell2 shell3 shell4 pearl1 "
     "pearl2 key2".split())}
 PLAYER_LAYER_MASK = 1 << 2  # the robot's body sits on "Ignore Raycast"
+SHOTS_LAYER = "Shots"  # shots never meet shots (content/settings/physics.json)
 
 # ---- strength steps: health and reward multiplier, size, tint towards a step colour
 
@@ -78,12 +79,14 @@ def v2(x, y):
 # ---- object nodes
 
 def node(name, position=(0, 0, 0), rotation=None, scale=None, components=None, children=None, oid=None,
-         active=None, tag=None):
+         active=None, tag=None, layer=None):
     n = {"name": name}
     if oid:
         n["id"] = oid
     if tag:
         n["tag"] = tag
+    if layer:
+        n["layer"] = layer
     if active is not None:
         n["active"] = active
     n["position"] = vec(*position)
@@ -712,7 +715,7 @@ def shot(sid, parts):
         comp("Projectile", dict({"IsPlayerprojectile": False, "push": True}, **shot_effects())),
         comp("PoolLifetime", {"lifetime": SHOT_LIFETIME[sid]}),
     ]
-    return {"id": sid, "root": node(sid, components=components, children=parts, tag="Bullet")}
+    return {"id": sid, "root": node(sid, components=components, children=parts, tag="Bullet", layer=SHOTS_LAYER)}
 
 
 def shots():

@@ -204,7 +204,7 @@ def shot(name, s):
         "root": {
             "name": "miniShot_" + name.lower(),
             "tag": "Bullet",
-            "layer": "Ignore Raycast",
+            "layer": "Shots",  # shots never meet shots
             "components": [
                 comp("Rigidbody", {"mass": 1, "drag": 0, "useGravity": False}),
                 comp("SphereCollider", {"radius": 0.25, "isTrigger": True}),

@@ -170,7 +170,7 @@ def burst_particles(color, count, speed, size, lifetime, gravity=0.0):
 
 def projectile(pid, mesh, scale, color, radius, lifetime):
     return {"id": pid, "root": {
-        "name": pid, "tag": "Bullet", "layer": "Ignore Raycast",
+        "name": pid, "tag": "Bullet", "layer": "Shots",  # shots never meet shots
         "components": [
             {"type": "Rigidbody", "fields": {"mass": 1, "drag": 0, "useGravity": False}},
             {"type": "SphereCollider", "fields": {"radius": radius, "isTrigger": True}},

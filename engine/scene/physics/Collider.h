@@ -56,6 +56,9 @@ public:
         uint64_t receiversVersion = 0, receiversBodyVersion = 0;
         const Rigidbody* receiversBody = nullptr;
         bool receiversValid = false;
+        // Trigger callbacks (MonoBehaviour's empty-callback bits) that none of the receivers has, as
+        // learnt from their first calls.
+        uint8_t silent = 0;
     } sync;
     // In the physics system's lists; free: enabled and not riding on an enabled body.
     ListSlot activeSlot, registeredSlot, freeSlot;

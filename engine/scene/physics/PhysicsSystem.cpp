@@ -440,28 +440,47 @@ void PhysicsSystem::LoadReceivers(Collider& c) {
     const GameObject* own = c.gameObject();
     const Rigidbody* body = s.body && s.body->gameObject() != own ? s.body : nullptr;
     const uint64_t bodyVersion = body ? body->gameObject()->ComponentsVersion() : 0;
-    if (!s.receiversValid || s.receiversVersion != own->ComponentsVersion() || s.receiversBody != body ||
-        s.receiversBodyVersion != bodyVersion) {
-        s.receivers.clear();
-        AddBehaviours(*own, s.receivers);
-        if (body) AddBehaviours(*body->gameObject(), s.receivers);
-        s.receiversValid = true;
-        s.receiversVersion = own->ComponentsVersion();
-        s.receiversBody = body;
-        s.receiversBodyVersion = bodyVersion;
-    }
-    receivers.assign(s.receivers.begin(), s.receivers.end());
+    if (s.receiversValid && s.receiversVersion == own->ComponentsVersion() && s.receiversBody == body &&
+        s.receiversBodyVersion == bodyVersion)
+        return;
+    s.receivers.clear();
+    AddBehaviours(*own, s.receivers);
+    if (body) AddBehaviours(*body->gameObject(), s.receivers);
+    s.receiversValid = true;
+    s.receiversVersion = own->ComponentsVersion();
+    s.receiversBody = body;
+    s.receiversBodyVersion = bodyVersion;
+    s.silent = 0;
 }
 
+namespace {
+// The trigger callbacks that no receiver has.
+uint8_t Silent(const std::vector<Handle<MonoBehaviour>>& receivers) {
+    uint8_t none = MonoBehaviour::kEmptyTriggerEnter | MonoBehaviour::kEmptyTriggerStay | MonoBehaviour::kEmptyTriggerExit;
+    for (const auto& h : receivers)
+        if (const MonoBehaviour* m = h.Get()) none &= m->emptyCallbacks;
+    return none;
+}
+}  // namespace
+
+// Walks the collider's own list by index: handlers never reload it, and one that takes the collider
+// away ends the walk before the list is touched again.
 void PhysicsSystem::DeliverTrigger(ColliderId self, ColliderId other, int kind) {
     Collider* s = FindCollider(self);
     if (s == nullptr || FindCollider(other) == nullptr) return;
     LoadReceivers(*s);
-    for (const auto& h : receivers) {
-        MonoBehaviour* m = h.Get();
+    const uint8_t bit = kind == kEnter ? MonoBehaviour::kEmptyTriggerEnter
+                        : kind == kStay ? MonoBehaviour::kEmptyTriggerStay
+                                        : MonoBehaviour::kEmptyTriggerExit;
+    if (s->sync.silent & bit) return;
+    s->sync.silent = Silent(s->sync.receivers);
+    if (s->sync.silent & bit) return;
+    for (size_t i = 0;; ++i) {
+        Collider* me = FindCollider(self);
         Collider* o = FindCollider(other);
-        if (m == nullptr) continue;
-        if (o == nullptr || FindCollider(self) == nullptr) return;  // a handler took one of them away
+        if (me == nullptr || o == nullptr || i >= me->sync.receivers.size()) return;  // a handler took one away
+        MonoBehaviour* m = me->sync.receivers[i].Get();
+        if (m == nullptr || (m->emptyCallbacks & bit)) continue;
         switch (kind) {
             case kEnter: Guard("OnTriggerEnter", *m, [&] { m->OnTriggerEnter(*o); }); break;
             case kStay: Guard("OnTriggerStay", *m, [&] { m->OnTriggerStay(*o); }); break;
@@ -487,10 +506,11 @@ void PhysicsSystem::DeliverCollision(const CollisionBegin& begin, bool selfIsA, 
     collision.impulse = sign * begin.impulse;
     collision.contacts.clear();
     for (const ContactData& p : begin.contacts) collision.contacts.push_back({p.point, sign * p.normal, p.separation, s, o});
-    for (const auto& h : receivers) {
-        MonoBehaviour* m = h.Get();
-        if (m == nullptr) continue;
+    for (size_t i = 0;; ++i) {
         if (FindCollider(other) != o || FindCollider(self) != s) return;  // a handler took one of them away
+        if (i >= s->sync.receivers.size()) return;
+        MonoBehaviour* m = s->sync.receivers[i].Get();
+        if (m == nullptr) continue;
         if (enter)
             Guard("OnCollisionEnter", *m, [&] { m->OnCollisionEnter(collision); });
         else

@@ -79,7 +79,7 @@ private:
     void Deliver(const StepEvents& events);
     void DeliverTrigger(ColliderId self, ColliderId other, int kind);
     void DeliverCollision(const CollisionBegin& begin, bool selfIsA, bool enter);
-    // The collider's receivers, copied into `receivers` (a handler may take the collider away).
+    // Brings the collider's list of receivers up to date.
     void LoadReceivers(Collider& collider);
 
     PhysicsWorld physics;
@@ -93,7 +93,6 @@ private:
     // Registered bodies by object; spawned bodies come and go, so nodes are recycled, not allocated.
     std::pmr::unsynchronized_pool_resource bodyNodes;
     std::pmr::unordered_map<const GameObject*, Rigidbody*> bodyOf{&bodyNodes};
-    std::vector<Handle<MonoBehaviour>> receivers;
     Collision collision;  // reused, so delivering a contact allocates nothing once warm
 };
 

@@ -77,6 +77,10 @@ void ParticleSystem::Spawn() {
 
 bool ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return false;
+    if (particles.empty() && !emitting && !finishing) {  // idle: most effects wait in pools like this
+        playing = false;
+        return false;
+    }
     const Vector3 gravity = Vector3(0, -9.81f, 0) * gravityModifier;
     for (Particle& p : particles) {
         p.age += dt;

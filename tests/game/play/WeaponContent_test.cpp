@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Paths.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/media/Animator.h"
 #include "engine/scene/media/AnimatorController.h"
 #include "engine/scene/physics/Collider.h"
+#include "engine/scene/physics/Physics.h"
+#include "engine/scene/physics/PhysicsSystem.h"
 #include "engine/scene/physics/Rigidbody.h"
 #include "engine/scene/render/MeshRenderer.h"
 #include "engine/scene/render/ParticleSystem.h"
@@ -107,6 +110,26 @@ TEST_F(WeaponContent, TenWeaponsWithDistinctModelsTheirFlashesAndTemplatesThatFl
         }
     }
     EXPECT_EQ(silhouettes.size(), 10u) << "each weapon its own shape";
+}
+
+// A volley leaves one muzzle together: shots never meet shots, but every shot still meets the robot and the
+// enemies (and the robot's volume, pickups and zones on its layer).
+TEST_F(WeaponContent, ShotsIgnoreEachOtherButMeetTheRobotAndTheEnemies) {
+    engine::Paths::Current().content = SCRAPBOT_CONTENT;
+    ASSERT_TRUE(engine::PhysicsSystem::Of(scene.rt).LoadSettings());
+    const int robot = scene.rt.FindWithTag("Player")->layer();
+    const int enemies = engine::LayerMask::NameToLayer("Default");
+    std::vector<std::string> shots = {"enemyShot", "enemyShotHeavy", "enemyLaser", "miniShot_buzzer", "miniShot_stinger"};
+    for (const Weapon* weapon : Weapons()) shots.push_back(weapon->weaponData.projectile);
+    for (const std::string& id : shots) {
+        SCOPED_TRACE(id);
+        const engine::GameObject* t = Pool::Current().Template(id);
+        ASSERT_NE(t, nullptr);
+        for (const std::string& other : shots)
+            EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(t->layer(), Pool::Current().Template(other)->layer()));
+        EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(t->layer(), robot));
+        EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(t->layer(), enemies));
+    }
 }
 
 TEST_F(WeaponContent, TheVolumeReachesASensibleDistanceWithEveryWeapon) {

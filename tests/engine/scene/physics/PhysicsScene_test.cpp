@@ -185,6 +185,35 @@ TEST_F(PhysicsSceneTest, ContactsReachBehavioursAddedOrRemovedSinceTheLastOne) {
     EXPECT_EQ(Take(), (Lines{"zone stay robot"}));
 }
 
+// Hears enters only: stays and exits skip it once it has shown it has none of its own.
+class EnterOnly : public MonoBehaviour {
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+TEST_F(PhysicsSceneTest, TriggerCallbacksSkipObjectsWithoutThemUntilOneArrives) {
+    GameObject* zone = Object("zone");
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->size = {2, 2, 2};
+    box->isTrigger = true;
+    auto* quiet = zone->AddComponent<EnterOnly>();
+    GameObject* robot = Robot({0, 0, 0});
+    Frames(3);
+    EXPECT_EQ(quiet->enters, 1);
+    EXPECT_EQ(Take(), (Lines{"robot enter zone", "robot stay zone", "robot stay zone", "robot stay zone"}));
+    Record(zone);  // a listener joins the silent object: it hears the stays from the next step
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"zone stay robot", "robot stay zone"}));
+    robot->transform()->SetPosition({10, 0, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"zone exit robot", "robot exit zone"}));
+    robot->transform()->SetPosition({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(quiet->enters, 2);
+    EXPECT_EQ(Take(), (Lines{"zone enter robot", "robot enter zone", "zone stay robot", "robot stay zone"}));
+}
+
 TEST_F(PhysicsSceneTest, DisabledBehavioursStillHearContactsAndTheBodysObjectHearsItsChildren) {
     Zone("zone", {0, 0, 0});
     GameObject* root = Object("root", {10, 0, 0});
