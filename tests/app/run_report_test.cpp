@@ -136,6 +136,8 @@ TEST_F(RunReportTest, FarmAndMarketLevelsComeFromTheSaveStoresCurrentCopies) {
     EXPECT_EQ(r["marketLevels"]["blackMarket"]["level"], 2);
     EXPECT_EQ(r["marketLevels"]["blackMarket"]["boosts"]["BMSpeed"], 4);
     EXPECT_EQ(r["marketLevels"]["miniRobotMarket"]["level"], 1);
+}
+
 // The arena's counts of this run, and the tickets as stored (2 on a fresh save).
 TEST_F(RunReportTest, ArenaFieldsCountThisRunAndReadTheStoredTickets) {
     ArenaStats& arena = ArenaStats::Current();
