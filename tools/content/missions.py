@@ -186,7 +186,7 @@ def chains_asset():
 
 # Chain 0's giver stands north of the start safe zone, off the first walks; chain 1's in area 2. The
 # figure stands on the side given, away from where the robot comes from.
-GIVERS = [("missionGiver0", (-4, 5, 14), (0, 1.9)), ("missionGiver1", (-42, 5, 36), (0, 1.9))]
+GIVERS = [("missionGiver0", (-3, 5, 18), (0, 1.9)), ("missionGiver1", (-42, 5, 36), (0, 1.9))]
 
 # Offers: (give kind, amount, get kind, amount); the menu has EXCHANGE_ROWS rows.
 EXCHANGERS = [

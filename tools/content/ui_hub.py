@@ -35,7 +35,7 @@ SLOTS = [
     ("MRMenu", "mrMenu", "MRMenu", 30, "mrMenuPanel"),
     ("SkillsQuestMenu", "skillsQuestMenu", "SkillsQuestMenu", 31, "skillsQuestsPanel"),
     ("ExchangerMenu", "exchangerMenu", "ExchangerMenu", 30, "exchangerMenuPanel"),
-    ("ControlPanelMenu", "controlPanelMenu", "ControlPanelMenu", 30, "controlPanelPanel"),
+    ("ControlPanelMenu", "controlPanelMenu", "ControlPanelMenu", 30, None),
 ]
 
 # Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.
@@ -51,7 +51,6 @@ EXTERNAL = {
     "AlertButton": "alertButton",
     "SkillQuestButton": "skillQuestButton",
     "NotifSkillsAlert": "notifSkillsAlert",
-    "controlPanelManager": "controlPanelMenu",
 }
 
 # Slots the code shows on the HUD by themselves, without the canvas switch: their canvas stays on
