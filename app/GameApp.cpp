@@ -292,7 +292,7 @@ int GameApp::RunWindow() {
         const auto now = std::chrono::steady_clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        rt->Step(dt);
+        rt->Step(options.dtGiven ? static_cast<float>(options.dt) : dt);
         ++frame;
         if (RenderSystem* rs = RenderSystem::Current())
             renderer->Render(*rs, ui.DrawLists());

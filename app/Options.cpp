@@ -87,7 +87,9 @@ Usage: scrapbot [options]
   --seconds-if-headless S the length of a fallback headless run (default: until --frames/--seconds,
                           else 60 s)
   --dt D                  frame time of headless runs in seconds (default 0.02; above 0 and at
-                          most 0.333, the engine's frame-time cap)
+                          most 0.333, the engine's frame-time cap); given, window runs step
+                          at it too instead of the clock, so a scripted window run replays
+                          the same on a slow or loaded machine
   --seed N                seed of the game's random source
   --data-dir DIR          where saves and logs live (default $XDG_DATA_HOME/scrapbot); the game
                           refuses to start when it cannot write there
@@ -179,6 +181,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             (a == "--seconds" ? o.seconds : o.secondsIfHeadless) = s;
         } else if (a == "--dt") {
             if (!number(a, o.dt)) return std::nullopt;
+            o.dtGiven = true;
             // A longer frame would be cut to the cap by the engine, so game time would not be frames x dt.
             if (!(o.dt > 0 && o.dt <= engine::Time::maximumDeltaTime + 1e-7))
                 return error = "--dt must be above 0 and at most 0.333 (the engine's frame-time cap)", std::nullopt;

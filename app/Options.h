@@ -15,6 +15,7 @@ struct Options {
     std::optional<double> seconds;
     std::optional<double> secondsIfHeadless;  // the duration of the fallback run
     double dt = 0.02;
+    bool dtGiven = false;  // a window run steps at --dt too, so a recorded run replays the same
     std::optional<unsigned long long> seed;
     std::string dataDir;
     std::string contentDir;

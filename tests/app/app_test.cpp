@@ -696,8 +696,8 @@ TEST(AppTest, ScriptedWindowRunShowsTheRobotLevelPanelAndMinimap) {
 {"t": 1.6, "joystick": [0, 0]})" << "\n";
     // SDL's D-Bus connection keeps an allocation to exit, which is not ours (see the no-display runs).
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
-                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1280x1024x24' ";
-    const RunResult r = RunGame("--windowed 540x960 --frames 150 --quiet --data-dir " + (dir / "data").string() +
+                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x1024x24' ";
+    const RunResult r = RunGame("--windowed 540x960 --dt 0.0166667 --frames 150 --quiet --data-dir " + (dir / "data").string() +
                                     " --input-script " + (dir / "script.jsonl").string() + " --report " +
                                     (dir / "report.json").string() + " --screenshot " + (dir / "shot.png").string(),
                                 env);
@@ -772,8 +772,8 @@ TEST(AppTest, WindowShowsAFightInTheStartArea) {
 {"t": 3.94, "joystick": [1, 0]}
 {"t": 6.26, "joystick": [0, 0]})" << "\n";
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
-                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1280x1024x24' ";
-    const RunResult r = RunGame("--windowed 540x960 --frames 500 --quiet --data-dir " + (dir / "data").string() +
+                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x1024x24' ";
+    const RunResult r = RunGame("--windowed 540x960 --dt 0.0166667 --frames 500 --quiet --data-dir " + (dir / "data").string() +
                                     " --input-script " + (dir / "script.jsonl").string() + " --report " +
                                     (dir / "report.json").string() + " --screenshot " + (dir / "shot.png").string(),
                                 env);
@@ -806,8 +806,8 @@ TEST(AppTest, WindowShowsAPayPointWithItsCostsBesideItsLockedGate) {
 {"t": 1.0, "joystick": [1, 0]}
 {"t": 2.0, "joystick": [0, 0]})" << "\n";
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
-                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1280x1024x24' ";
-    const RunResult r = RunGame("--windowed 540x960 --frames 240 --quiet --data-dir " + (dir / "data").string() +
+                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x1024x24' ";
+    const RunResult r = RunGame("--windowed 540x960 --dt 0.0166667 --frames 240 --quiet --data-dir " + (dir / "data").string() +
                                     " --input-script " + (dir / "script.jsonl").string() + " --screenshot " +
                                     (dir / "shot.png").string(),
                                 env);
@@ -846,7 +846,7 @@ TEST(AppTest, WindowShowsTheHudAndTheOpenUpgradeMenu) {
     std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
 {"t": 3.0, "tap": "UpgradeButton"})" << "\n";
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
-                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1600x1024x24' ";
+                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1600x1024x24' ";
     struct Case {
         const char* size;
         int width, height;
@@ -856,7 +856,7 @@ TEST(AppTest, WindowShowsTheHudAndTheOpenUpgradeMenu) {
         SCOPED_TRACE(c.size);
         const auto shot = dir / (std::string(c.size) + ".png");
         SeedReturningPlayer(dir / c.size);
-        const RunResult r = RunGame(std::string("--windowed ") + c.size + " --frames 300 --quiet --data-dir " +
+        const RunResult r = RunGame(std::string("--windowed ") + c.size + " --dt 0.0166667 --frames 300 --quiet --data-dir " +
                                         (dir / c.size).string() + " --input-script " + (dir / "script.jsonl").string() +
                                         " --screenshot " + shot.string(),
                                     env);
@@ -892,6 +892,12 @@ TEST(AppTest, OptionsParseValues) {
     EXPECT_EQ(o->windowWidth, 800);
     EXPECT_EQ(o->windowHeight, 600);
     EXPECT_EQ(o->verbosity, scrapbot::Verbosity::Normal);
+    EXPECT_FALSE(o->dtGiven) << "a window run follows the clock unless told otherwise";
+    const char* fixed[] = {"scrapbot", "--dt", "0.05"};
+    o = scrapbot::ParseOptions(3, const_cast<char**>(fixed), error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->dtGiven);
+    EXPECT_DOUBLE_EQ(o->dt, 0.05);
 }
 
 }  // namespace
