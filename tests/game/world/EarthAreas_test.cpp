@@ -41,26 +41,11 @@ namespace {
 using engine::Vector3;
 
 // The whole main scene of the content on a fresh install, run for a frame.
-class EarthAreas : public ::testing::Test {
+class EarthAreas : public testscene::MainSceneTest {
 protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetQuiet(true);
-        RegisterGameTypes();
-    }
-
     void SetUp() override {
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-        ASSERT_TRUE(assets.Load(SCRAPBOT_CONTENT)) << assets.Errors().front();
-        ASSERT_TRUE(prefabs.Load(SCRAPBOT_CONTENT)) << prefabs.Errors().front();
-        engine::AssetDatabase::SetMain(&assets);
-        engine::PrefabLibrary::SetMain(&prefabs);
-        engine::Paths::Current().content = SCRAPBOT_CONTENT;
         log.emplace();
-        rt = std::make_unique<engine::Runtime>();
-        testscene::AddGameSystems(*rt);
-        const std::vector<std::string> errors = testscene::BuildMainScene(*rt, assets, prefabs);
-        ASSERT_TRUE(errors.empty()) << errors.front();
-        rt->Step(0.02f);
+        ASSERT_NO_FATAL_FAILURE(MainSceneTest::SetUp());
         manager = AreaManager::Instance();
         ASSERT_NE(manager, nullptr);
         ASSERT_NE(GameManager::Instance(), nullptr);
@@ -69,18 +54,10 @@ protected:
     }
 
     void TearDown() override {
-        rt.reset();
+        MainSceneTest::TearDown();
         log.reset();
-        engine::AssetDatabase::SetMain(nullptr);
-        engine::PrefabLibrary::SetMain(nullptr);
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
     }
 
-    engine::GameObject* Find(const std::string& id) const {
-        for (const auto& o : rt->Objects())
-            if (o->ContentId() == id) return o.get();
-        return nullptr;
-    }
     Vector3 At(const std::string& id) const {
         const engine::GameObject* go = Find(id);
         EXPECT_NE(go, nullptr) << id;
@@ -117,9 +94,6 @@ protected:
         return n;
     }
 
-    engine::AssetDatabase assets;
-    engine::PrefabLibrary prefabs;
-    std::unique_ptr<engine::Runtime> rt;
     std::optional<engine::LogCapture> log;
     AreaManager* manager = nullptr;
     GameData* data = nullptr;

@@ -34,41 +34,14 @@ using engine::Vector3;
 using Kind = ZoneTrigger::ZoneType;
 
 // The whole main scene of the content on a fresh install.
-class FacilitiesContent : public ::testing::Test {
+class FacilitiesContent : public testscene::MainSceneTest {
 protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetQuiet(true);
-        RegisterGameTypes();
-    }
-
     void SetUp() override {
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-        ASSERT_TRUE(assets.Load(SCRAPBOT_CONTENT)) << assets.Errors().front();
-        ASSERT_TRUE(prefabs.Load(SCRAPBOT_CONTENT)) << prefabs.Errors().front();
-        engine::AssetDatabase::SetMain(&assets);
-        engine::PrefabLibrary::SetMain(&prefabs);
-        engine::Paths::Current().content = SCRAPBOT_CONTENT;
-        rt = std::make_unique<engine::Runtime>();
-        testscene::AddGameSystems(*rt);
-        const std::vector<std::string> errors = testscene::BuildMainScene(*rt, assets, prefabs);
-        ASSERT_TRUE(errors.empty()) << errors.front();
-        rt->Step(0.02f);
+        ASSERT_NO_FATAL_FAILURE(MainSceneTest::SetUp());
         hub = UIManager::Instance();
         ASSERT_NE(hub, nullptr);
     }
 
-    void TearDown() override {
-        rt.reset();
-        engine::AssetDatabase::SetMain(nullptr);
-        engine::PrefabLibrary::SetMain(nullptr);
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-    }
-
-    engine::GameObject* Find(const std::string& id) const {
-        for (const auto& o : rt->Objects())
-            if (o->ContentId() == id) return o.get();
-        return nullptr;
-    }
     template <class T>
     std::vector<T*> All() const {
         std::vector<T*> found;
@@ -102,9 +75,6 @@ protected:
     }
     static bool Shown(const engine::Handle<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 
-    engine::AssetDatabase assets;
-    engine::PrefabLibrary prefabs;
-    std::unique_ptr<engine::Runtime> rt;
     UIManager* hub = nullptr;
 };
 

@@ -31,46 +31,16 @@ const std::string panel = "MissionMenuCanvas/Box/Panel";
 const std::string exchanger = "UIHub/ExchangerMenuCanvas/ExchangerMenu/Panel";
 
 // The content's main scene on a fresh install, its texts in English.
-class MissionContent : public ::testing::Test {
+class MissionContent : public testscene::MainSceneTest {
 protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetQuiet(true);
-        RegisterGameTypes();
-    }
+    MissionContent() { localized = true; }
 
     void SetUp() override {
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-        LocalizationService::Instance().Reset();
-        LocalizationService::Instance().SetFolder(std::filesystem::path(SCRAPBOT_CONTENT) / "localization");
-        ASSERT_TRUE(assets.Load(SCRAPBOT_CONTENT)) << assets.Errors().front();
-        ASSERT_TRUE(prefabs.Load(SCRAPBOT_CONTENT)) << prefabs.Errors().front();
-        engine::AssetDatabase::SetMain(&assets);
-        engine::PrefabLibrary::SetMain(&prefabs);
-        engine::Paths::Current().content = SCRAPBOT_CONTENT;
-        rt = std::make_unique<engine::Runtime>();
-        ui = &testscene::AddGameSystems(*rt);
-        const std::vector<std::string> errors = testscene::BuildMainScene(*rt, assets, prefabs);
-        ASSERT_TRUE(errors.empty()) << errors.front();
-        driver = std::make_unique<engine::UiTestDriver>(*rt, *ui);
-        Step();
+        ASSERT_NO_FATAL_FAILURE(MainSceneTest::SetUp());
         missions = MissionManager::Instance();
         ASSERT_NE(missions, nullptr);
     }
 
-    void TearDown() override {
-        driver.reset();
-        rt.reset();
-        engine::AssetDatabase::SetMain(nullptr);
-        engine::PrefabLibrary::SetMain(nullptr);
-        LocalizationService::Instance().Reset();
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-    }
-
-    engine::GameObject* Find(const std::string& id) const {
-        for (const auto& o : rt->Objects())
-            if (o->ContentId() == id) return o.get();
-        return nullptr;
-    }
     ZoneTrigger* Pad(const std::string& id) const {
         engine::GameObject* go = Find(id);
         return go ? go->GetComponent<ZoneTrigger>() : nullptr;
@@ -92,18 +62,10 @@ protected:
             EXPECT_GE(std::abs(corners[2].y - corners[0].y), minSide) << path;
         }
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) rt->Step(0.02f);
-    }
     float Balance(ResourceType type) const {
         return ResourcesManager::Instance()->data->AvailableAmount(type);
     }
 
-    engine::AssetDatabase assets;
-    engine::PrefabLibrary prefabs;
-    std::unique_ptr<engine::Runtime> rt;
-    engine::UiSystem* ui = nullptr;
-    std::unique_ptr<engine::UiTestDriver> driver;
     MissionManager* missions = nullptr;
 };
 

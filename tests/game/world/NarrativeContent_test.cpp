@@ -36,45 +36,14 @@ const std::string gift = "UIHub/NarrativeBoxCanvas/NarrativeGiftBox";
 const std::string claim = gift + "/Panel/ClaimButton";
 
 // The whole main scene of the content on a fresh install, its texts in English.
-class NarrativeContent : public ::testing::Test {
+class NarrativeContent : public testscene::MainSceneTest {
 protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetQuiet(true);
-        RegisterGameTypes();
-    }
+    NarrativeContent() { localized = true; }
 
     void SetUp() override {
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-        LocalizationService::Instance().Reset();
-        LocalizationService::Instance().SetFolder(std::filesystem::path(SCRAPBOT_CONTENT) / "localization");
-        ASSERT_TRUE(assets.Load(SCRAPBOT_CONTENT)) << assets.Errors().front();
-        ASSERT_TRUE(prefabs.Load(SCRAPBOT_CONTENT)) << prefabs.Errors().front();
-        engine::AssetDatabase::SetMain(&assets);
-        engine::PrefabLibrary::SetMain(&prefabs);
-        engine::Paths::Current().content = SCRAPBOT_CONTENT;
-        rt = std::make_unique<engine::Runtime>();
-        ui = &testscene::AddGameSystems(*rt);
-        const std::vector<std::string> errors = testscene::BuildMainScene(*rt, assets, prefabs);
-        ASSERT_TRUE(errors.empty()) << errors.front();
-        driver = std::make_unique<engine::UiTestDriver>(*rt, *ui);
-        rt->Step(0.02f);
+        ASSERT_NO_FATAL_FAILURE(MainSceneTest::SetUp());
         director = NarrativeManager::Instance();
         ASSERT_NE(director, nullptr);
-    }
-
-    void TearDown() override {
-        driver.reset();
-        rt.reset();
-        engine::AssetDatabase::SetMain(nullptr);
-        engine::PrefabLibrary::SetMain(nullptr);
-        LocalizationService::Instance().Reset();
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-    }
-
-    engine::GameObject* Find(const std::string& id) const {
-        for (const auto& o : rt->Objects())
-            if (o->ContentId() == id) return o.get();
-        return nullptr;
     }
 
     // True when the widget lies on the screen.
@@ -87,15 +56,7 @@ protected:
         return true;
     }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) rt->Step(0.02f);
-    }
 
-    engine::AssetDatabase assets;
-    engine::PrefabLibrary prefabs;
-    std::unique_ptr<engine::Runtime> rt;
-    engine::UiSystem* ui = nullptr;
-    std::unique_ptr<engine::UiTestDriver> driver;
     NarrativeManager* director = nullptr;
 };
 
