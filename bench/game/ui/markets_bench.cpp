@@ -3,13 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/content/AssetDatabase.h"
-#include "engine/content/SceneBuilder.h"
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#include "engine/platform/PreferenceStore.h"
-#include "engine/ui/UiSystem.h"
-#include "game/RegisterGame.h"
+#include "../../HubScene.h"
 #include "game/state/GameManager.h"
 #include "game/state/ResourcesManager.h"
 #include "game/ui/BMManager.h"
@@ -21,51 +15,26 @@ namespace {
 
 // The content's HUD and hub with its menus on a 540x960 screen, the content's markets and farms, a market object
 // and a producing farm, over a wallet that covers every price (every button lit, the longest texts).
-struct Markets {
-    engine::AssetDatabase assets;
-    engine::PrefabLibrary prefabs;
-    std::unique_ptr<engine::Runtime> rt;
-    RessourcesData resources;
+struct Markets : benchhub::HubScene {
     UIManager* hub = nullptr;
     BMManager* bm = nullptr;
     MRManager* mr = nullptr;
     FarmManager* farm = nullptr;
 
     bool Build() {
-        engine::Log::SetQuiet(true);
-        RegisterGameTypes();
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-        if (!assets.Load(SCRAPBOT_CONTENT) || !prefabs.Load(SCRAPBOT_CONTENT)) return false;
-        engine::AssetDatabase::SetMain(&assets);
-        engine::PrefabLibrary::SetMain(&prefabs);
-        for (int i = 0; i < ResourceTypeCount; ++i) {
-            const auto kind = static_cast<ResourceType>(i);
-            resources.Slot(kind)->type = kind;
-            resources.Slot(kind)->SetCurrentAmount(1e6f);
-        }
-        rt = std::make_unique<engine::Runtime>();
-        engine::UiSystem::Ensure(*rt).SetScreenSize({540, 960});
-        engine::GameObject* go = rt->CreateGameObjectForBuild("Managers");
-        auto* wallet = go->AddComponent<ResourcesManager>();
-        wallet->data = &resources;
-        auto* gm = go->AddComponent<GameManager>();
+        if (!Begin(1e6f)) return false;
+        auto* gm = managers->AddComponent<GameManager>();
         gm->bmData = assets.Get<BMData>("bmData");
         gm->mrData = assets.Get<MRData>("mrData");
         gm->farmData = assets.Get<FarmData>("farmMeat");
-        go->EndBuild();
+        EndManagers();
         if (!gm->bmData || !gm->mrData || !gm->farmData) return false;
-        go = rt->CreateGameObjectForBuild("Facilities");
+        engine::GameObject* go = rt->CreateGameObjectForBuild("Facilities");
         bm = go->AddComponent<BMManager>();
         mr = go->AddComponent<MRManager>();
         farm = go->AddComponent<FarmManager>();
         go->EndBuild();
-        engine::SceneBuilder b(*rt, &assets, &prefabs);
-        for (engine::GameObject* r : b.Build(engine::Json::parse(R"([{"prefab": "hud", "id": "hud"},
-            {"prefab": "hudResources", "id": "hudResources"}, {"prefab": "vitalsHud", "id": "vitalsHud"},
-            {"prefab": "uiHub", "id": "uiHub"}])"), nullptr,
-                                             "bench"))
-            r->EndBuild();
-        if (!b.Ok()) return false;
+        if (!BuildHud()) return false;
         hub = UIManager::Instance();
         gm->farmData->farmUpgradeData.income.currentlvl = 3;
         for (int i = 0; i < 10; ++i) rt->Step(0.02f);
@@ -82,17 +51,7 @@ struct Markets {
     }
 };
 
-Markets* Shared() {
-    static Markets* world = [] {
-        auto* w = new Markets();
-        if (!w->Build()) {
-            delete w;
-            return static_cast<Markets*>(nullptr);
-        }
-        return w;
-    }();
-    return world;
-}
+Markets* Shared() { return benchhub::Shared<Markets>(); }
 
 // Opening a menu through the hub: the canvas, the pause, and every row filled with its texts, prices,
 // stars and buttons; with the frame that lays it out when withFrame is 1.

@@ -4,13 +4,7 @@
 #include <string>
 
 #include "../../AllocationCount.h"
-#include "engine/content/AssetDatabase.h"
-#include "engine/content/SceneBuilder.h"
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#include "engine/platform/PreferenceStore.h"
-#include "engine/ui/UiSystem.h"
-#include "game/RegisterGame.h"
+#include "../../HubScene.h"
 #include "game/state/ResourcesManager.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/ResourceObjectUI.h"
@@ -20,41 +14,17 @@ namespace {
 
 // The content's HUD prefabs and the hub with its menus on a 540x960 screen, over a wallet holding some
 // of every resource (every counter shown) and the content's player upgrades, with meat for the badge.
-struct Interface {
-    engine::AssetDatabase assets;
-    engine::PrefabLibrary prefabs;
-    std::unique_ptr<engine::Runtime> rt;
-    RessourcesData resources;
-    ResourcesManager* wallet = nullptr;
-    engine::UiSystem* ui = nullptr;
+struct Interface : benchhub::HubScene {
     UIManager* hub = nullptr;
 
     bool Build() {
-        engine::Log::SetQuiet(true);
-        RegisterGameTypes();
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-        if (!assets.Load(SCRAPBOT_CONTENT) || !prefabs.Load(SCRAPBOT_CONTENT)) return false;
-        engine::AssetDatabase::SetMain(&assets);
-        engine::PrefabLibrary::SetMain(&prefabs);
+        if (!Begin(0)) return false;
         for (int i = 0; i < ResourceTypeCount; ++i) {
             const auto kind = static_cast<ResourceType>(i);
-            resources.Slot(kind)->type = kind;
             resources.Slot(kind)->SetCurrentAmount(1234.0f + static_cast<float>(i));
             engine::PreferenceStore::Instance().SetInt("resourceUnlocked" + std::string(ToString(kind)), 1);
         }
-        rt = std::make_unique<engine::Runtime>();
-        ui = &engine::UiSystem::Ensure(*rt);
-        ui->SetScreenSize({540, 960});
-        engine::GameObject* go = rt->CreateGameObjectForBuild("Wallet");
-        wallet = go->AddComponent<ResourcesManager>();
-        wallet->data = &resources;
-        go->EndBuild();
-        engine::SceneBuilder b(*rt, &assets, &prefabs);
-        for (engine::GameObject* r : b.Build(engine::Json::parse(R"([{"prefab": "hud", "id": "hud"},
-            {"prefab": "hudResources", "id": "hudResources"}, {"prefab": "vitalsHud", "id": "vitalsHud"},
-            {"prefab": "uiHub", "id": "uiHub"}])"), nullptr, "bench"))
-            r->EndBuild();
-        if (!b.Ok()) return false;
+        if (!BuildHud()) return false;
         hub = UIManager::Instance();
         hub->playerData = assets.Get<PlayerData>("playerData");
         if (!hub->playerData) return false;
@@ -69,22 +39,12 @@ struct Interface {
     }
 };
 
-Interface& Shared() {
-    static auto* world = [] {
-        auto* w = new Interface();
-        if (!w->Build()) {
-            delete w;
-            return static_cast<Interface*>(nullptr);
-        }
-        return w;
-    }();
-    return *world;
-}
+Interface* Shared() { return benchhub::Shared<Interface>(); }
 
 // Opening the player upgrade menu: the canvas, the pause, and the nine rows filled with their texts,
 // prices and extra costs; then the frame that lays the menu out.
 void BM_UpgradeMenuOpen(benchmark::State& state) {
-    Interface* w = &Shared();
+    Interface* w = Shared();
     if (!w) return state.SkipWithError("content did not load");
     const bool withFrame = state.range(0) != 0;
     for (auto _ : state) {
@@ -101,7 +61,7 @@ BENCHMARK(BM_UpgradeMenuOpen)->ArgName("withFrame")->Arg(0)->Arg(1)->Unit(benchm
 // A frame of the HUD with every counter and the badge shown and nothing changing; with the draw lists
 // a window frame builds from it.
 void BM_HudFrame(benchmark::State& state) {
-    Interface* w = &Shared();
+    Interface* w = Shared();
     if (!w) return state.SkipWithError("content did not load");
     const bool draw = state.range(0) != 0;
     const long long before = bench::HeapAllocations();
@@ -116,7 +76,7 @@ BENCHMARK(BM_HudFrame)->ArgName("drawLists")->Arg(0)->Arg(1)->Unit(benchmark::kM
 
 // The badge's affordability test over the nine upgrades after a change of the balance.
 void BM_UpgradeAlertCheck(benchmark::State& state) {
-    Interface* w = &Shared();
+    Interface* w = Shared();
     if (!w) return state.SkipWithError("content did not load");
     float meat = 0;
     for (auto _ : state) {
@@ -129,7 +89,7 @@ BENCHMARK(BM_UpgradeAlertCheck)->Unit(benchmark::kMicrosecond);
 
 // A whole meat credit: the wallet, every counter's currency-change handler and the badge.
 void BM_MeatCredit(benchmark::State& state) {
-    Interface* w = &Shared();
+    Interface* w = Shared();
     if (!w) return state.SkipWithError("content did not load");
     for (auto _ : state) w->wallet->AddRessources(ResourceType::meat, 1);
 }
