@@ -18,6 +18,8 @@
 #include "game/state/MarketData.h"
 #include "game/state/Prefs.h"
 #include "game/state/RessourcesData.h"
+#include "game/ui/AdsManager.h"
+#include "game/ui/IAPManager.h"
 #include "game/ui/SkillsQuestsPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/world/MissionManager.h"
@@ -73,6 +75,25 @@ Json MarketLevels(const DataManager& data) {
     return out;
 }
 
+Json Grants(const std::vector<std::pair<IAPManager::IAP_Type, int>>& grants) {
+    Json out = Json::object();
+    for (const auto& [type, n] : grants) out[std::string(IAPManager::ToString(type))] = n;
+    return out;
+}
+
+// Each running ad power-up by its placement name, with the seconds its countdown has left.
+Json ActivePowerUps() {
+    Json out = Json::object();
+    const AdsManager* ads = AdsManager::Instance();
+    const float left = ads && ads->powerUpActive ? ads->timer : 0.0f;
+    const std::pair<AdsManager::AdsType, float> kinds[] = {{AdsManager::AdsType::powerUpDamage, AdsManager::powerUpDamage},
+                                                           {AdsManager::AdsType::powerUpRessources, AdsManager::powerUpRessources},
+                                                           {AdsManager::AdsType::powerUpXP, AdsManager::powerUpXp}};
+    for (const auto& [type, multiplier] : kinds)
+        if (multiplier != 1) out[std::string(AdsManager::ToString(type))] = left;
+    return out;
+}
+
 }  // namespace
 
 Json BuildReport(engine::Runtime* rt, int exitCode) {
@@ -110,6 +131,10 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["ratsChestClaims"] = nullptr;
     r["tutoStep"] = nullptr;
     r["narrativeStep"] = nullptr;
+    r["adsShown"] = nullptr;
+    r["purchasesGranted"] = nullptr;
+    r["totalPurchasesGranted"] = nullptr;
+    r["activePowerUps"] = nullptr;
     // A world exists only once the save is open, so the stored values below are the save's.
     if (!rt) return r;
     r["scene"] = rt->scenes().activeSceneName();
@@ -175,6 +200,11 @@ Json BuildReport(engine::Runtime* rt, int exitCode) {
     r["ratsChestClaims"] = arena.ratsChestClaims();
     r["tutoStep"] = Prefs().GetInt(TutorialManager::stepKey, 0);
     r["narrativeStep"] = Prefs().GetInt(NarrativeManager::stepKey, 0);
+    r["adsShown"] = AdsManager::adsShown;
+    r["purchasesGranted"] = Grants(IAPManager::Instance() ? IAPManager::Instance()->RunGrants()
+                                                          : std::vector<std::pair<IAPManager::IAP_Type, int>>{});
+    r["totalPurchasesGranted"] = Grants(IAPManager::SavedGrants());
+    r["activePowerUps"] = ActivePowerUps();
     if (const PlayerStates* vitals = PlayerStates::Instance()) {
         r["robot"]["health"] = vitals->currentHealth;
         r["robot"]["shield"] = vitals->currentShield;

@@ -84,6 +84,13 @@ HLIAPPurchaseInfo HLIAPManager::GetPurchaseInfo(const std::string& id) const {
 
 HLIAPCallbacks& HLIAP::Callbacks() { return HLIAPManager::Instance()->Callbacks(); }
 void HLIAP::BuyProduct(const std::string& id) { HLIAPManager::Instance()->BuyProduct(id); }
+void HLIAP::AcceptPurchases() { HLIAPManager::Instance()->AcceptPurchases(); }
+
+void HLIAPManager::AcceptPurchases() {
+    if (_purchasesAccepted) return;
+    _purchasesAccepted = true;
+    OnPurchasesAccepted.Invoke();
+}
 std::optional<HLProductInfo> HLIAP::GetProductInfo(const std::string& id) {
     return HLIAPManager::Instance()->GetProductInfo(id);
 }

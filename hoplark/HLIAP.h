@@ -120,6 +120,11 @@ public:
     void AddProductInfo(const HLProductInfo& info);
     void StorePurchaseInfo(const std::string& productId, const HLIAPPurchaseInfo& info) const;
     HLIAPPurchaseInfo GetPurchaseInfo(const std::string& productId) const;
+    // The game grants from now on: purchases the store handed over before (paid in an earlier run)
+    // were kept pending, and the store delivers them again.
+    void AcceptPurchases();
+    bool PurchasesAccepted() const { return _purchasesAccepted; }
+    engine::Event<> OnPurchasesAccepted;
 
 protected:
     void InitializeCallbacks() override;
@@ -129,6 +134,7 @@ protected:
 private:
     std::map<std::string, HLProductInfo> _productInfos;
     engine::SubscriptionId _initialization = 0;
+    bool _purchasesAccepted = false;
 };
 
 // The store facade of the game.
@@ -138,6 +144,8 @@ public:
     static void BuyProduct(const std::string& id);
     static const HLIAPProduct* GetProduct(const std::string& id);
     static std::optional<HLProductInfo> GetProductInfo(const std::string& id);
+    // Called by the game once its purchase handler listens (see HLIAPManager::AcceptPurchases).
+    static void AcceptPurchases();
 };
 
 // Business amount of a price: cents, rounded half to even.

@@ -87,6 +87,9 @@ void HLStoreIAP::InitializeCallbacks() {
     _initSub = Bind(m->Callbacks().Initialization, this, [](HLStoreIAP& p) { p.Initialize(); });
     _requestSub = Bind(m->Callbacks().OnPurchaseRequested, this,
                        [](HLStoreIAP& p, const HLIAPProduct& product) { p.RequestPurchase(product); });
+    _acceptSub = Bind(m->OnPurchasesAccepted, this, [](HLStoreIAP& p) {
+        if (p._controller) p._controller->DeliverUnconfirmed();
+    });
 }
 
 void HLStoreIAP::ClearInitialization() {
@@ -94,6 +97,7 @@ void HLStoreIAP::ClearInitialization() {
     HLIAPManager* m = HLIAPManager::Instance();
     Unbind(m->Callbacks().Initialization, _initSub);
     Unbind(m->Callbacks().OnPurchaseRequested, _requestSub);
+    Unbind(m->OnPurchasesAccepted, _acceptSub);
 }
 
 void HLStoreIAP::InitializeModule() {
@@ -151,6 +155,12 @@ store::ProcessingResult HLStoreIAP::ProcessPurchase(const store::StoreProduct& p
         return store::ProcessingResult::Pending;
     }
     const HLIAPProduct product = *found;
+    const bool isCurrent = _currentRequestedProduct && _currentRequestedProduct->GooglePlayId == product.GooglePlayId;
+    if (!isCurrent && !HLIAPManager::Instance()->PurchasesAccepted()) {
+        // Delivered at start before the game can grant it: confirming now would lose what was paid.
+        Log("Purchase of " + storeId + " arrived before the game listens; it is kept pending.");
+        return store::ProcessingResult::Pending;
+    }
     const std::string payload = PayloadOf(purchased.receipt);
     const HLIAPPurchaseInfo info = HLIAPPurchaseInfo::Builder()
                                        .SetPrice(purchased.metadata.localizedPrice)
@@ -161,7 +171,6 @@ store::ProcessingResult HLStoreIAP::ProcessPurchase(const store::StoreProduct& p
                                        .Build();
     // The receipt proves a purchase: its text stays out of the logs.
     Log("Receipt : " + std::to_string(purchased.receipt.size()) + " chars, transaction " + purchased.transactionID);
-    const bool isCurrent = _currentRequestedProduct && _currentRequestedProduct->GooglePlayId == product.GooglePlayId;
     if (!isCurrent)
         Log("Purchase of " + product.GooglePlayId + " was not the current request (pending or restored); it is granted now.");
     HLIAPManager::Instance()->StorePurchaseInfo(product.GooglePlayId, info);

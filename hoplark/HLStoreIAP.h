@@ -66,7 +66,7 @@ private:
     engine::Handle<HLLocalStore> _controller;  // set once the store has initialized
     engine::Handle<HLLocalStore> _store;
     std::optional<HLIAPProduct> _currentRequestedProduct;
-    engine::SubscriptionId _initSub = 0, _requestSub = 0;
+    engine::SubscriptionId _initSub = 0, _requestSub = 0, _acceptSub = 0;
 };
 
 }  // namespace hoplark

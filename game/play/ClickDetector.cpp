@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Selectable.h"
+#include "game/ui/UIManager.h"
 
 std::optional<int> ClickDetector::PopUpSection(ResourceType missing) {
     switch (missing) {
@@ -25,6 +26,8 @@ bool ClickDetector::Offers() const {
 }
 
 void ClickDetector::OnPointerDown(engine::PointerEventData&) {
-    if (!Offers() || !PopUpSection(ressourceNeeded)) return;
-    // The resource purchase pop-up opens here on that section once the hub has it.
+    if (!Offers()) return;
+    const auto section = PopUpSection(ressourceNeeded);
+    if (!section) return;
+    if (UIManager* hub = UIManager::Instance()) hub->ActivatePopUpIAP(true, static_cast<PopUpIAP::PopUpIAPType>(*section));
 }

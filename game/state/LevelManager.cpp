@@ -68,6 +68,7 @@ void LevelManager::IncreaseXP(int amount) {
         if (!Prefs().HasKey(keepXpKey)) currentXP -= threshold;
         ++currentLevel;
         OpenNextArea();
+        CloseShop();
         ReportLevelMission();
         const std::string shown = std::to_string(currentLevel + 1);
         TolvaneAnalytics::CustomEvent("Player Level", static_cast<float>(currentLevel + 1));
@@ -77,6 +78,14 @@ void LevelManager::IncreaseXP(int amount) {
     }
     UpdateGameData();
     UpdateUI();
+}
+
+// Only a shop that is open closes: closing ends the menu pause, which would cut short the area's
+// cut-scene that the level-up has just started.
+void LevelManager::CloseShop() {
+    UIManager* hub = UIManager::Instance();
+    const engine::GameObject* shop = hub ? hub->IAPMenu.Get() : nullptr;
+    if (shop && shop->activeSelf()) hub->ActivateIAPMenu(false);
 }
 
 void LevelManager::OpenNextArea() const {

@@ -46,6 +46,7 @@ private:
     int LevelCount() const;
     // The main area the new level opens, through the director's cut-scene (a boss portal's when it has a boss).
     void OpenNextArea() const;
+    static void CloseShop();
     // Mission step "level" + the displayed level.
     void ReportLevelMission() const;
 };

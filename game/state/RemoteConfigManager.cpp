@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "game/state/GameManager.h"
+#include "game/ui/IAPManager.h"
 #include "game/world/ArrowSafeZone.h"
 #include "hoplark/HLRemoteConfig.h"
 
@@ -82,6 +83,9 @@ void RemoteConfigManager::ReadFromService() {
 }
 
 void RemoteConfigManager::ActivateRemoteConfigParameters() {
+    if (IAPManager* shop = IAPManager::Instance())
+        shop->Set_IAP_Events(back2schoolEvent, halloweenEvent, blackFridayEvent, christmasEvent, newYearEvent,
+                             tripleOfferGift, tripleOfferTrophy, tripleOfferAqua);
     SetLevelsXP();
     if (engine::GameObject* props = PropsToReduce.Get()) props->SetActive(activateProps);
     if (ArrowSafeZone* arrow = ArrowSafeZone::Instance()) arrow->canUseArrowSafeZone = arrowSafeZone;

@@ -71,8 +71,16 @@ void AdsManager::ShowRv(AdsType type, Completion onCompleted, bool validate) {
             if (UIManager* hub = UIManager::Instance(); hub && hub->IsPopUpAdsOpen()) hub->ClosePopUpAds();
         if (onCompleted) onCompleted(result);
     };
-    if (validate) handler(true);
-    else hoplark::HLMediation::ShowRewarded(std::move(handler), ID);
+    if (validate) {
+        handler(true);
+        return;
+    }
+    hoplark::HLMediation::ShowRewarded(
+        [handler = std::move(handler)](bool result) {
+            if (result) ++adsShown;
+            handler(result);
+        },
+        ID);
 }
 
 void AdsManager::ShowPopUpAds(AdsType type, Completion onCompleted) {

@@ -31,6 +31,8 @@ public:
     using Completion = std::function<void(bool)>;
 
     static inline float powerUpDamage = 1, powerUpXp = 1, powerUpRessources = 1;
+    // Rewarded ads the mediation showed to the end in this run (a ticket shows none).
+    static inline int adsShown = 0;
 
     float timerGift = 30;
     float giftOngoingTimer = 0;

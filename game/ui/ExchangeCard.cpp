@@ -11,11 +11,15 @@
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
+#include "game/ui/IAPManager.h"
+#include "game/ui/IAPPanelManager.h"
 #include "game/ui/UIManager.h"
 
 namespace {
 
 constexpr std::array<std::pair<int, float>, 3> gemsByPrice{{{25, 150}, {100, 800}, {250, 2100}}};
+// Multiples of the shop's progress-scaled meat and claws.
+constexpr std::array<std::pair<int, float>, 3> progressByPrice{{{25, 1}, {100, 5}, {250, 15}}};
 // Shares of the next level's experience requirement.
 constexpr std::array<std::pair<int, float>, 3> xpByPrice{{{50, 0.06f}, {200, 0.3f}, {500, 0.8f}}};
 
@@ -42,6 +46,11 @@ bool ExchangeCard::isFragment() const {
 float ExchangeCard::ScaledAmount(ResourceType kind, int price, float design, int level) {
     if (kind == ResourceType::gems) {
         if (const float* gems = Find(gemsByPrice, price)) return *gems;
+    }
+    if (kind == ResourceType::meat || kind == ResourceType::claws) {
+        const IAPManager* shop = IAPManager::Instance();
+        const float* times = Find(progressByPrice, price);
+        if (shop && times) return (kind == ResourceType::meat ? shop->meatGivenProgress : shop->clawsGivenProgress) * *times;
     }
     if (kind == ResourceType::xp) {
         const float* share = Find(xpByPrice, price);
@@ -84,6 +93,7 @@ void ExchangeCard::Exchange() {
     ResourcesManager* wallet = ResourcesManager::Instance();
     if (!wallet || !wallet->SpendRessources({{ressourceToExchange, _ressourceToExchange}})) {
         engine::Log::Info("ExchangeCard: the stock does not cover the price");
+        if (UIManager* hub = UIManager::Instance()) hub->ActivatePopUpIAP(true, PopUpIAP::PopUpIAPType::crystals);
         return;
     }
     HapticManager::Haptic(HapticTypes::HeavyImpact);
@@ -91,16 +101,20 @@ void ExchangeCard::Exchange() {
     // The reward is credited from the pop-up by value: the price is already taken, the card may be gone.
     const ResourceType kind = ressourceToRecieve;
     const float amount = _ressourceToReceive;
+    const bool fragment = isFragment();
     if (UIManager* hub = UIManager::Instance())
-        hub->ShowPopUpReward(kind, amount, [kind, amount] { Receive(kind, amount); }, true);
+        hub->ShowPopUpReward(kind, amount, [kind, amount, fragment] { Receive(kind, amount, fragment); }, true);
     else
-        Receive(kind, amount);
+        Receive(kind, amount, fragment);
 }
 
-void ExchangeCard::ReceiveRessources() { Receive(ressourceToRecieve, _ressourceToReceive); }
+void ExchangeCard::ReceiveRessources() { Receive(ressourceToRecieve, _ressourceToReceive, isFragment()); }
 
-void ExchangeCard::Receive(ResourceType kind, float amount) {
+void ExchangeCard::Receive(ResourceType kind, float amount, bool fragment) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(audio->gemSound);
     if (ResourcesManager* wallet = ResourcesManager::Instance())
         wallet->AddRessources(kind, static_cast<float>(engine::Math::RoundToInt(amount)));
+    // A fragment exchange keeps the fragment tab open.
+    if (!fragment)
+        if (IAPPanelManager* menu = IAPPanelManager::Instance()) menu->UpdateData(IAPPanelManager::IAPPanelType::mainPanel);
 }

@@ -39,5 +39,5 @@ public:
     static float ScaledAmount(ResourceType kind, int price, float design, int level);
 
 private:
-    static void Receive(ResourceType kind, float amount);
+    static void Receive(ResourceType kind, float amount, bool fragment);
 };

@@ -32,6 +32,7 @@
 #include "game/ui/ControlPanelManager.h"
 #include "game/world/NarrativeManager.h"
 #include "hoplark/HLIAP.h"
+#include "game/ui/IAPPanelManager.h"
 #include "hoplark/HLSingleton.h"
 #include "library/core/TolvaneTools.h"
 
@@ -205,8 +206,10 @@ void UIManager::ActivateMRMenu(bool activeSelf, MRManager* mrManager) {
 void UIManager::ActivateIAPMenu(bool activeSelf) { ActivateIAPMenuSpecific(activeSelf, 0); }
 
 void UIManager::ActivateIAPMenuSpecific(bool activeSelf, int panelType) {
-    (void)panelType;
     MenuStep(IAPMenu, activeSelf);
+    if (IAPPanelManager* menu = ComponentOf<IAPPanelManager>(IAPMenu))
+        menu->UpdateData(panelType == 1 ? IAPPanelManager::IAPPanelType::fragmentPanel
+                                        : IAPPanelManager::IAPPanelType::mainPanel);
     if (!activeSelf) Save();
 }
 

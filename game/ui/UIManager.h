@@ -17,6 +17,7 @@
 #include "game/state/services/InterfaceHelpers.h"
 #include "game/ui/AdsManager.h"
 #include "game/ui/ControlPanelManager.h"
+#include "game/ui/PopUpIAP.h"
 #include "game/ui/PopUpQueue.h"
 #include "library/core/MonoSingleton.h"
 
@@ -254,6 +255,8 @@ public:
     void ShowPopUpAds(AdsManager::AdsType type, AdsManager::Completion onCompleted);
     void ClosePopUpAds();
     bool IsPopUpAdsOpen() const;
+    // The resource purchase pop-up on the section of `type`, over whatever is open: no pause or resume.
+    void ActivatePopUpIAP(bool activeSelf, PopUpIAP::PopUpIAPType type);
     // Offers a gift of `amount` of the resource on the HUD for giftDuration seconds.
     void ShowGift(ResourceType ressourceType, int amount);
     // The gift's ad outcome: on success the reward pop-up for the gift, which grants it when collected.

@@ -11,6 +11,7 @@
 #include "game/state/NumberFormat.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/AudioManager.h"
+#include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/PopUpAds.h"
 #include "game/ui/UIManager.h"
@@ -146,6 +147,16 @@ void UIManager::ClosePopUpAds() { ClosePopUp(PopUpAds, true); }
 bool UIManager::IsPopUpAdsOpen() const {
     const engine::GameObject* popUp = PopUpAds.Get();
     return popUp && popUp->activeSelf();
+}
+
+void UIManager::ActivatePopUpIAP(bool activeSelf, PopUpIAP::PopUpIAPType type) {
+    CheckCanvas(PopUpIAP.Get(), activeSelf);
+    SetActive(PopUpIAP, activeSelf);
+    HapticManager::Haptic(HapticTypes::HeavyImpact);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(audio->menuSound);
+    if (!activeSelf) return;
+    if (engine::GameObject* go = PopUpIAP.Get())
+        if (::PopUpIAP* popUp = go->GetComponent<::PopUpIAP>()) popUp->UpdateData(type);
 }
 
 void UIManager::ClosePopUp(const Object& popUp, bool unPause) {

@@ -13,7 +13,11 @@
 #include "game/ui/ExchangerManager.h"
 #include "game/ui/MiniRobotsShop.h"
 #include "game/ui/ControlPanelManager.h"
+#include "game/ui/IAPCard.h"
+#include "game/ui/IAPManager.h"
+#include "game/ui/IAPPanelManager.h"
 #include "game/ui/IntroManager.h"
+#include "game/ui/PopUpIAP.h"
 #include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/RatsChestPanel.h"
 #include "game/ui/ResourceObjectUI.h"
@@ -81,4 +85,8 @@ void RegisterMenuComponents() {
     r.Register<RatsChestPanel>("RatsChestPanel");
     r.Register<RatsChestPropertyPanel>("RatsChestPropertyPanel");
     r.Register<RatsChestSubPropertyPanel>("RatsChestSubPropertyPanel");
+    r.Register<IAPManager>("IAPManager");
+    r.Register<IAPPanelManager>("IAPPanelManager");
+    r.Register<IAPCard>("IAPCard");
+    r.Register<PopUpIAP>("PopUpIAP");
 }

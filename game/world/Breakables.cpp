@@ -4,6 +4,7 @@
 
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "game/play/ObjectDistraction.h"
@@ -13,6 +14,7 @@
 #include "game/state/ResourcesManager.h"
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
+#include "game/ui/IAPManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Collectables.h"
 #include "game/world/MissionIds.h"
@@ -129,12 +131,20 @@ void Chest::GainChest(bool success) {
     if (transform()->childCount() > 0) transform()->GetChild(0)->gameObject()->SetActive(false);
     Invoke("Reactivate", respawnDelay);
 
-    if (!UIManager::Instance()) {
+    UIManager* hub = UIManager::Instance();
+    const IAPManager* shop = IAPManager::Instance();
+    if (!hub || !shop) {
         engine::Log::Warning("UIManager.Instance or IAPManager.Instance is null.");
         return;
     }
     if (type == AdsManager::AdsType::chestVarious) GiveReward(0);
-    // chestMeat's pop-up pays a share of the shop's progress-scaled meat, which the shop provides.
+    if (type == AdsManager::AdsType::chestMeat) {
+        const float meat = shop->meatGivenProgress / 5;
+        hub->ShowPopUpReward(ResourceType::meat, meat, [meat] {
+            if (ResourcesManager* wallet = ResourcesManager::Instance())
+                wallet->AddRessources(ResourceType::meat, static_cast<float>(engine::Math::RoundToInt(meat)));
+        }, true);
+    }
 }
 
 void Chest::GiveReward(size_t index) {

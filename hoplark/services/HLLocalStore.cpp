@@ -152,6 +152,11 @@ void HLLocalStore::FinishInit() {
     initialized = true;
     li->OnInitialized(*this);
     // Purchases paid for in an earlier run but never confirmed come back now.
+    DeliverUnconfirmed();
+}
+
+void HLLocalStore::DeliverUnconfirmed() {
+    if (!initialized) return;
     for (const Entry& e : std::vector<Entry>(ledger)) StartCoroutine(Deliver(e.transactionId, 0, false, 0));
 }
 

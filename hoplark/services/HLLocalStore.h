@@ -72,6 +72,7 @@ public:
     std::vector<store::StoreProduct> Products() const override;
     std::optional<store::StoreProduct> WithID(const std::string& id) const override;
     void InitiatePurchase(const std::string& productId) override;
+    void DeliverUnconfirmed() override;
 
     // The version of the game the store offers; empty when it reports none.
     static std::string ReportedVersion();

@@ -68,6 +68,8 @@ public:
     virtual std::vector<StoreProduct> Products() const = 0;
     virtual std::optional<StoreProduct> WithID(const std::string& id) const = 0;
     virtual void InitiatePurchase(const std::string& productId) = 0;
+    // Hands every paid purchase that was never confirmed over again.
+    virtual void DeliverUnconfirmed() = 0;
 };
 
 class IStoreListener {

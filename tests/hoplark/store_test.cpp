@@ -16,6 +16,10 @@ struct GameShop {
     std::vector<std::string> order;  // who handled each success, in order
 
     void Hook() {
+        Listen();
+        HLIAP::AcceptPurchases();
+    }
+    void Listen() {
         HLIAP::Callbacks().OnPurchaseSucceeded.Subscribe([this](const HLIAPProduct& p, const HLIAPPurchaseInfo&, const HLReceipts&) {
             granted.push_back(p.GooglePlayId);
             order.push_back("game");
@@ -154,12 +158,20 @@ TEST_F(StoreTest, PurchaseDeliveredAfterARestartIsGranted) {
     EXPECT_TRUE(shop.granted.empty());
     EXPECT_EQ(Provider()->Store()->LedgerSize(), 1u);
 
-    // Next start: a fresh engine; the store's ledger is on disk.
+    // Next start: a fresh engine; the store's ledger is on disk. The store answers while the boot
+    // scene runs, before the game listens: the purchase waits for it.
     HLLocalStoreSettings::Reset();
-    StartSdk([this] { shop = GameShop{}; shop.Hook(); });
+    StartSdk([this] { shop = GameShop{}; shop.Listen(); });
     Step(3);
+    EXPECT_TRUE(shop.granted.empty());
+    EXPECT_EQ(Provider()->Store()->LedgerSize(), 1u) << "kept, not confirmed";
+    HLIAP::AcceptPurchases();
+    Step(2);
     EXPECT_EQ(shop.granted, std::vector<std::string>{kSmall});
     EXPECT_EQ(Provider()->Store()->LedgerSize(), 0u);
+    HLIAP::AcceptPurchases();
+    Step(2);
+    EXPECT_EQ(shop.granted.size(), 1u) << "delivered once";
 }
 
 TEST_F(StoreTest, ALedgerFileOutsideTheDataFolderIsLeftAlone) {

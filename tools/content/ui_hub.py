@@ -25,7 +25,7 @@ SLOTS = [
     ("PopUpReward", "popUpReward", "PopUpReward", 44, "popUpRewardPanel"),
     ("PopUpItem", "popUpItem", "PopUpItem", 44, "popUpItemPanel"),
     ("PopUpAds", "popUpAds", "PopUpAds", 46, "popUpAdsPanel"),
-    ("PopUpIAP", "popUpIAP", "PopUpIAP", 47, None),
+    ("PopUpIAP", "popUpIAP", "PopUpIAP", 47, "popUpIAPPanel"),
     ("PopUpIAP_Pack", "popUpIAP_Pack", "PopUpIAP_Pack", 46, None),
     (None, "narrativeBox", "NarrativeBox", 50, "narrativeDialogBox"),
     (None, "dialogBox", "DialogBox", 52, None),
@@ -36,6 +36,7 @@ SLOTS = [
     ("SkillsQuestMenu", "skillsQuestMenu", "SkillsQuestMenu", 31, "skillsQuestsPanel"),
     ("ExchangerMenu", "exchangerMenu", "ExchangerMenu", 30, "exchangerMenuPanel"),
     ("ControlPanelMenu", "controlPanelMenu", "ControlPanelMenu", 30, None),
+    ("IAPMenu", "iapMenu", "IAPMenu", 30, "shopMenuPanel"),
 ]
 
 # Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.
