@@ -27,6 +27,8 @@
 #include "game/state/ResourcesManager.h"
 #include "game/state/SceneInstance.h"
 #include "game/state/services/HapticManager.h"
+#include "game/ui/IAPManager.h"
+#include "game/ui/UIManager.h"
 #include "game/world/ArenaManager.h"
 #include "game/world/BossManager.h"
 #include "game/world/NarrativeManager.h"
@@ -356,7 +358,12 @@ void PlayerStates::AfterDeathActions() {
 void PlayerStates::ShowIAPPack(bool forceShow) {
     if (!forceShow && packTimer < packTimerMaxValue) return;
     packTimer = 0;
-    ChoosePackOffer();
+    const std::optional<std::string> pack = ChoosePackOffer();
+    if (!pack) return;
+    const std::optional<IAPManager::IAP_Type> type = IAPManager::TypeOf(*pack);
+    if (!type) return;
+    if (IAPManager* shop = IAPManager::Instance()) shop->SetupPackOffer(*type, Prefs().GetFloat(*pack + "TimeLeft", 0));
+    if (UIManager* hub = UIManager::Instance()) hub->ShowPopUpIAP_Pack(*type, [] {});
 }
 
 std::optional<std::string> PlayerStates::ChoosePackOffer() {

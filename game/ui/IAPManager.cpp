@@ -42,6 +42,10 @@ void SetShown(const engine::Handle<engine::GameObject>& obj, bool shown) {
     if (engine::GameObject* go = obj.Get()) go->SetActive(shown);
 }
 
+void ClosePackPopUp() {
+    if (UIManager* hub = UIManager::Instance()) hub->ClosePopUpIAP_Pack(true);
+}
+
 }  // namespace
 
 std::string_view IAPManager::ToString(IAP_Type type) {
@@ -128,8 +132,12 @@ void IAPManager::OnDisable() {
 void IAPManager::Start() {
     CheckMeatFloor();
     UnlockPerks();
-    if (CoinsRewardInternet* time = CoinsRewardInternet::Instance())
+    if (CoinsRewardInternet* time = CoinsRewardInternet::Instance()) {
         offlineSubscription = time->OnCalculationFinshed.Subscribe(this, &IAPManager::DailyMembershipReward);
+        time->OnCalculationFinshed.Subscribe(this, &IAPManager::RemoveTime);
+        time->OnCalculationFinshed.Subscribe(this, &IAPManager::DailyOneTimeOffer);
+    }
+    LoadOffers();
 }
 
 void IAPManager::UnlockPerks() {
@@ -268,12 +276,15 @@ void IAPManager::ReceiveReward(IAP_Type type) {
             Prefs().SetInt(ratsPassKey, 1);
             break;
         case IAP_Type::premiumOffer:
+            ClosePackPopUp();
             UnlockPackItems(ItemsManager::CollectableItemType::Weapon3, 9, CrystalBlaster.Get(), robotPremium.Get());
             break;
         case IAP_Type::starterPack:
+            ClosePackPopUp();
             UnlockPackItems(ItemsManager::CollectableItemType::Weapon1, 7, CycloneLauncher.Get(), nullptr);
             break;
         case IAP_Type::limitedPack:
+            ClosePackPopUp();
             UnlockPackItems(ItemsManager::CollectableItemType::Weapon2, 8, NeonStinger.Get(), nullptr);
             break;
         case IAP_Type::doubleXP:
@@ -361,6 +372,7 @@ void IAPManager::DesactivateTimerPack(IAP_Type type) {
     if (!record.isTimerPack || !record.PackOffer) return;
     engine::Log::Info("Desactivate Timer Pack2: " + name);
     SetShown(record.PackOffer, false);
+    ClosePackPopUp();
 }
 
 void IAPManager::DailyMembershipReward() {

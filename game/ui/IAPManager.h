@@ -153,6 +153,9 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     // The record of that type; for a value without one the error "IAP PRODUCT NOT FOUND" and smallBundle's.
     IAP_INFO& GetIAPInfo(IAP_Type type);
@@ -189,6 +192,34 @@ public:
     // The remote switches of the seasonal events and the themed triple offers.
     void Set_IAP_Events(bool back2school, bool halloween, bool blackFriday, bool christmas, bool newYear,
                         bool tripleGift, bool tripleTrophy, bool tripleAqua);
+
+    // --- offers: the timed packs and the one-time offer (OfferTimers.cpp) ---
+    static constexpr float firstOneTimeOffer = 7200;               // seconds, at the very first launch
+    static constexpr int dailyOfferMin = 3600, dailyOfferMax = 10799;  // whole seconds, once a day
+    static constexpr float ranOut = -10;                           // a timer pack's time once it ran out
+
+    // At start: the one-time offer and every timer pack as their keys and remote switches say.
+    void LoadOffers();
+    // Runs the pack's offer for `seconds`, or restarts it at its full time when none is left.
+    void SetupPackOffer(IAP_Type type, float seconds);
+    void SetupInitialPack(IAP_Type type, float seconds) { SetupPackOffer(type, seconds); }
+    void SetPackTimeLeftByKey(IAP_Type type, float seconds);
+    float GetPackInitialTime(IAP_Type type) const;
+    void SetupOneTimeOffer(float seconds);
+    // Listeners of the offline-time event: the time away comes off, and a new day brings the offer.
+    void RemoveTime();
+    void DailyOneTimeOffer();
+    // The record of a type name; none for names without one.
+    static std::optional<IAP_Type> TypeOf(std::string_view name);
+
+private:
+    void CountDownOffers(float dt);
+    void EndOneTimeOffer();
+    void StoreOfferTimes(bool quitting);
+    static std::string TimeKey(IAP_Type type);
+
+public:
+    // --- end offers ---
 
     static constexpr std::array<IAP_INFO IAPManager::*, RecordCount> records{
         &IAPManager::smallBundle,       &IAPManager::mediumBunlde,     &IAPManager::largeBunlde,

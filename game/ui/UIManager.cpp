@@ -34,9 +34,11 @@
 #include "hoplark/HLIAP.h"
 #include "game/ui/IAPPanelManager.h"
 #include "hoplark/HLSingleton.h"
+#include "library/core/BehaviourExtensions.h"
 #include "library/core/TolvaneTools.h"
 
 using TolvaneLibrary::Core::TolvaneTools;
+using TolvaneLibrary::Core::BehaviourExtensions;
 
 namespace {
 
@@ -95,6 +97,9 @@ void UIManager::Awake() {
     // The ad offer's own close: the player declines the offer.
     ExposeMethod("ClosePopUpAds", [self] {
         if (UIManager* hub = self.Get()) hub->ClosePopUpAds();
+    });
+    ExposeMethod("ClosePopUpIAP_Pack", [self] {
+        if (UIManager* hub = self.Get()) hub->ClosePopUpIAP_Pack(true);
     });
 }
 
@@ -316,12 +321,19 @@ void UIManager::ActiveWaveExtraLifePanel(bool active) {
 
 void UIManager::HideObjects(bool isActive) {
     for (const Object& o : ObjectToHide) SetActive(o, isActive);
-    if (isActive) CheckUnlockableUI(false);
+    if (isActive) {
+        CheckUnlockableUI(false);
+    } else if (IAPManager* shop = IAPManager::Instance()) {
+        for (const IAPManager::IAP_INFO* pack : shop->IAP_Timer_Packs) SetActive(pack->PackOffer, false);
+    }
 }
 
 void UIManager::CheckUnlockableUI(bool hide) {
     SetActive(ratQuestButton, ItemOwned(ItemsManager::CollectableItemType::RatPass));
     SetActive(SkillQuestButton, ItemOwned(ItemsManager::CollectableItemType::Skill));
+    if (IAPManager* shop = IAPManager::Instance())
+        for (const IAPManager::IAP_INFO* pack : shop->IAP_Timer_Packs)
+            SetActive(pack->PackOffer, !hide && pack->PackTimerActive && !IAPManager::IsBought(pack->iAP_Type));
     if (hide) {
         SetActive(ratQuestButton, false);
         SetActive(SkillQuestButton, false);
@@ -407,6 +419,16 @@ void UIManager::OpenPopupCallback(bool isInitialize) {
         storeSubscribed = false;
     }
     if (!isInitialize) return;
+    IAPManager* shop = IAPManager::Instance();
+    if (!shop) return;
+    for (const IAPManager::IAP_INFO* pack : shop->IAP_Timer_Packs) {
+        if (!pack->PackTimerActive || !pack->isRemotePack) continue;
+        const IAPManager::IAP_Type type = pack->iAP_Type;
+        BehaviourExtensions::Invoke(this, [self = engine::Handle<UIManager>(this), type] {
+            if (UIManager* hub = self.Get()) hub->ShowPopUpIAP_Pack(type, [] {});
+        }, 0.5f);
+        return;
+    }
 }
 
 std::string UIManager::OpenMenuName() const {

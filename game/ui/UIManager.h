@@ -17,6 +17,7 @@
 #include "game/state/services/InterfaceHelpers.h"
 #include "game/ui/AdsManager.h"
 #include "game/ui/ControlPanelManager.h"
+#include "game/ui/IAPManager.h"
 #include "game/ui/PopUpIAP.h"
 #include "game/ui/PopUpQueue.h"
 #include "library/core/MonoSingleton.h"
@@ -96,6 +97,17 @@ public:
     engine::Handle<engine::Button> PopUpItemButton;
     Object PopUpItemContent;
     Object PopUpIAP_Pack;
+    // One card per pack inside the pack pop-up.
+    struct IAP_PopUp {
+        IAPManager::IAP_Type type = IAPManager::IAP_Type::starterPack;
+        Object PopUp;
+        template <class V>
+        void Reflect(V& v) {
+            v("type", type);
+            v("PopUp", PopUp);
+        }
+    };
+    std::vector<IAP_PopUp> IAP_PopUps;
     Object RatingPopup;
     Object RatingBox;
     engine::Handle<engine::Image> Transition;
@@ -167,6 +179,7 @@ public:
         v("PopUpItemButton", PopUpItemButton);
         v("PopUpItemContent", PopUpItemContent);
         v("PopUpIAP_Pack", PopUpIAP_Pack);
+        v("IAP_PopUps", IAP_PopUps);
         v("RatingPopup", RatingPopup);
         v("RatingBox", RatingBox);
         v("Transition", Transition);
@@ -270,6 +283,17 @@ public:
     // Seconds of the animator's clip of that name; -1 when there is none.
     static float GetAnimationClipLength(const engine::Animator* animator, const std::string& clipName);
     const PopUpQueue& popUps() const { return popUpQueue; }
+
+    // --- packs: the pack offer pop-up (UIManagerPacks.cpp) ---
+    // Pauses play and bounces in the card of `item`; the action is not used.
+    void ShowPopUpIAP_Pack(IAPManager::IAP_Type item, std::function<void()> action);
+    // Closes the pop-up and restarts the robot's offer timer; play resumes only when it was open.
+    void ClosePopUpIAP_Pack(bool closed);
+    // The card of `type`; the first one (with an error line) when none matches.
+    const IAP_PopUp* Get_IAP_PopUp(IAPManager::IAP_Type type) const;
+    void ResetPopUps();
+    bool IsPopUpIAP_PackOpen() const;
+    // --- end packs ---
 
 private:
     void RequestPopUp(PopUpQueue::Request request);

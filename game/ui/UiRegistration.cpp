@@ -3,6 +3,8 @@
 #include "engine/content/Registry.h"
 #include "game/ui/AdsManager.h"
 #include "game/ui/PopUpAds.h"
+#include "game/ui/PackOfferWidgets.h"
+#include "game/ui/PowerupCard.h"
 #include "game/ui/ArenaPanels.h"
 #include "game/ui/BMManager.h"
 #include "game/ui/BMUpgradeManager.h"
@@ -89,4 +91,7 @@ void RegisterMenuComponents() {
     r.Register<IAPPanelManager>("IAPPanelManager");
     r.Register<IAPCard>("IAPCard");
     r.Register<PopUpIAP>("PopUpIAP");
+    r.Register<PowerupCard>("PowerupCard");
+    r.Register<IAP_Event_Button>("IAP_Event_Button");
+    r.Register<IAP_Timer>("IAP_Timer");
 }

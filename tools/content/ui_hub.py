@@ -5,6 +5,7 @@ with the menu), the settings corner, the notification banner, the name keyboard,
 the full-screen fade. Run from the repository root after changing the tables."""
 import json
 
+import ui_offers
 import ui_popups
 import uikit as ui
 from uikit import button, call, canvas, component, image, label, node, rect, stretch
@@ -26,7 +27,7 @@ SLOTS = [
     ("PopUpItem", "popUpItem", "PopUpItem", 44, "popUpItemPanel"),
     ("PopUpAds", "popUpAds", "PopUpAds", 46, "popUpAdsPanel"),
     ("PopUpIAP", "popUpIAP", "PopUpIAP", 47, "popUpIAPPanel"),
-    ("PopUpIAP_Pack", "popUpIAP_Pack", "PopUpIAP_Pack", 46, None),
+    ("PopUpIAP_Pack", "popUpIAP_Pack", "PopUpIAP_Pack", 46, "popUpIAP_PackPanel"),
     (None, "narrativeBox", "NarrativeBox", 50, "narrativeDialogBox"),
     (None, "dialogBox", "DialogBox", 52, None),
     (None, "itemShops", "ItemShops", 28, "itemShops"),
@@ -49,6 +50,7 @@ SHARED = {
 # (an array field takes a list). Add yours when your objects land.
 EXTERNAL = {
     **ui_popups.HUB_FIELDS,
+    **ui_offers.HUB_FIELDS,
     "AlertButton": "alertButton",
     "SkillQuestButton": "skillQuestButton",
     "NotifSkillsAlert": "notifSkillsAlert",

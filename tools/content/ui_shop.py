@@ -61,8 +61,9 @@ RECORDS = [
     ("keepXP", 31, [], None),
 ]
 
-# The offer buttons of the timed packs (scene object ids), when placed.
-PACK_OFFERS = {}
+# The HUD buttons of the timed packs and of the one-time offer (tools/content/ui_offers.py places them).
+PACK_OFFERS = {f: "packOffer_" + f for f, _, _, timed in RECORDS if timed}
+ONE_TIME_OFFER, ONE_TIME_TIMER = "oneTimeOfferButton", "oneTimeOfferTimer"
 
 # The perk and pack items (asset ids).
 ITEMS = {"weaponPlasma": "weapon_cryo", "robotElite": "robot_walker", "robotPremium": "robot_goliath",
@@ -173,6 +174,7 @@ def manager():
     fields = {f: record(f, v, c, t, ids) for f, v, c, t in RECORDS}
     fields.update(ITEMS)
     fields["iAPPanelManager"] = "iapMenu"  # the hub slot that holds the menu
+    fields.update(OneTimeOffer=ONE_TIME_OFFER, OneTimeOfferTimer=ONE_TIME_TIMER)
     return node("IAPManager", [component("IAPManager", **fields)])
 
 
@@ -336,6 +338,7 @@ def shop_menu():
                                                   childForceExpandHeight=False)],
                          [header("IAP_SHOP_10", "XP PERKS")] + [xp_card(f) for f in ("doubleXP", "keepXP")],
                          id="shopXpSection"),
+                    {"prefab": "powerUpCards", "id": "shopPowerUps"},
                     header("IAP_SHOP_5", "EXCHANGE"),
                     grid("Exchanges", exchange_cards("shopEx", EXCHANGES), 4)])
     fragment_rows = [header("IAP_SHOP_3", "FRAGMENTS"), grid("Fragments", exchange_cards("shopFx", FRAGMENTS), 4)]
