@@ -1,10 +1,8 @@
 #!/usr/bin/env python3
 """Writes the farm and market texts into content/localization/LocalizationTable.json, in one block right
 after the key "SETTINGS" (replacing the block's earlier version). Run from the repository root."""
-import json
-from pathlib import Path
+import uikit as ui
 
-TABLE = Path(__file__).resolve().parents[2] / "content" / "localization" / "LocalizationTable.json"
 ANCHOR = "SETTINGS"
 
 # key: en, fr, de, es, ja, ko
@@ -59,21 +57,10 @@ TEXTS = {
     "FARM_PURPLE_FRAGMENT": ("PURPLE FRAGMENT FARM", "FERME À FRAGMENTS VIOLETS", "LILA-FRAGMENT-FARM",
                              "GRANJA DE FRAGMENTOS MORADOS", "紫のかけら農場", "보라색 조각 농장"),
 }
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 
 
 def main():
-    doc = json.loads(TABLE.read_text())
-    entries = {k: v for k, v in doc["entries"].items() if k not in TEXTS}
-    out = {}
-    for k, v in entries.items():
-        out[k] = v
-        if k == ANCHOR:
-            for key, texts in TEXTS.items():
-                out[key] = dict(zip(LOCALES, texts))
-    doc["entries"] = out
-    TABLE.write_text(json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
-    print("wrote", TABLE.name)
+    ui.write_texts(TEXTS, ANCHOR)
 
 
 if __name__ == "__main__":

@@ -22,10 +22,8 @@ ASSET = ui.CONTENT / "assets" / "world" / "missions.json"
 WORLD = ui.CONTENT / "prefabs" / "world" / "missions.json"
 UI = ui.CONTENT / "prefabs" / "ui" / "missions.json"
 SPRITES = ui.CONTENT / "ui" / "sprites.json"
-TABLE = ui.CONTENT / "localization" / "LocalizationTable.json"
 ANCHOR_KEY = "GATE__1"
 SPRITE_PREFIX = "sprite:mission_"
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 
 # ---- what the goals name, per locale
 
@@ -574,28 +572,12 @@ def write_sprites():
     print("wrote", SPRITES.relative_to(ui.ROOT))
 
 
-def write_texts():
-    texts = {**TEXTS, **mission_texts()}
-    table = json.loads(TABLE.read_text())
-    out = {}
-    for key, value in table["entries"].items():
-        if key in texts:
-            continue
-        out[key] = value
-        if key == ANCHOR_KEY:
-            out.update({k: dict(zip(LOCALES, v)) for k, v in texts.items()})
-    if ANCHOR_KEY not in out:
-        sys.exit(f"{TABLE}: no {ANCHOR_KEY} to place the mission texts after")
-    table["entries"] = out
-    ui.write(TABLE, table)
-
-
 def main():
     ui.write(ASSET, chains_asset())
     ui.write(WORLD, world_prefab())
     ui.write(UI, ui_prefabs())
     write_sprites()
-    write_texts()
+    ui.write_texts({**TEXTS, **mission_texts()}, ANCHOR_KEY)
 
 
 if __name__ == "__main__":

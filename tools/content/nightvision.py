@@ -20,10 +20,8 @@ SCENE = CONTENT / "scenes" / "main.json"
 PREFAB = "nightVision"
 PAD_AT = (-12, 5, 30)  # area 1, west of the path from the start
 GREEN = (0.25, 1.0, 0.45)
-TABLE = CONTENT / "localization" / "LocalizationTable.json"
 ANCHOR_KEY = "POP_UP_ADS_9"
 SIGN_KEY = "NIGHT_VISION_PAD"
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 TEXTS = {SIGN_KEY: ("NIGHT VISION", "VISION NOCTURNE", "NACHTSICHT", "VISIÓN NOCTURNA", "暗視", "야간 투시")}
 
 
@@ -89,28 +87,13 @@ def place_in_scene():
         SCENE.write_text(json.dumps(scene, indent=2) + "\n")
 
 
-def write_texts():
-    table = json.loads(TABLE.read_text())
-    out = {}
-    for key, value in table["entries"].items():
-        if key in TEXTS:
-            continue
-        out[key] = value
-        if key == ANCHOR_KEY:
-            out.update({k: dict(zip(LOCALES, v)) for k, v in TEXTS.items()})
-    if ANCHOR_KEY not in out:
-        raise SystemExit(f"{TABLE}: no {ANCHOR_KEY} to place the night-vision texts after")
-    table["entries"] = out
-    ui.write(TABLE, table)
-
-
 def main():
     root = {"name": "NightVision", "children": [pad()] + interface()}
     ui.write(OUT, ui.prefab_file([(PREFAB, root)]))
     ui.write(ASSETS, assets())
     wire_managers()
     place_in_scene()
-    write_texts()
+    ui.write_texts(TEXTS, ANCHOR_KEY)
 
 
 if __name__ == "__main__":

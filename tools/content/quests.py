@@ -11,11 +11,9 @@ from uikit import colour
 
 OUT = ui.CONTENT / "prefabs" / "world" / "quests.json"
 SPRITES = ui.CONTENT / "ui" / "sprites.json"
-TABLE = ui.CONTENT / "localization" / "LocalizationTable.json"
 
 ANCHOR_KEY = "SKILLS_NOTIF__3"
 SPRITE_PREFIXES = ("sprite:quest_", "sprite:skill_")
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 
 # Quest kinds by number: (name, template image or None where the kind shows an icon of its own).
 KINDS = [
@@ -262,26 +260,11 @@ def write_sprites():
     print("wrote", SPRITES.relative_to(ui.ROOT))
 
 
-def write_texts():
-    table = json.loads(TABLE.read_text())
-    out = {}
-    for key, value in table["entries"].items():
-        if key in TEXTS:
-            continue
-        out[key] = value
-        if key == ANCHOR_KEY:
-            out.update({k: dict(zip(LOCALES, v)) for k, v in TEXTS.items()})
-    if ANCHOR_KEY not in out:
-        raise SystemExit(f"{TABLE}: no {ANCHOR_KEY} to place the quest texts after")
-    table["entries"] = out
-    ui.write(TABLE, table)
-
-
 def main():
     assert len(KINDS) == 33 and len(REWARDS) == 11
     ui.write(OUT, ui.prefab_file([("questManager", manager())]))
     write_sprites()
-    write_texts()
+    ui.write_texts(TEXTS, ANCHOR_KEY)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,6 @@ WORLD_OUT = ui.CONTENT / "prefabs" / "world" / "tutorial.json"
 HUD_OUT = ui.CONTENT / "prefabs" / "ui" / "tutorial_hud.json"
 INTRO_OUT = ui.CONTENT / "prefabs" / "ui" / "intro.json"
 SPRITES = ui.CONTENT / "ui" / "sprites.json"
-TABLE = ui.CONTENT / "localization" / "LocalizationTable.json"
 PROGRESSION = ui.CONTENT / "assets" / "state" / "progression.json"
 
 TUTORIAL = "tutorial"
@@ -53,7 +52,6 @@ FIELDS = {
 # Objects that may not be in the scene yet: field -> id; a missing one is left out.
 OPTIONAL = {"WeaponsShop", "BossPortalZone2"}
 
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 ANCHOR_KEY = "ENTER_NAME"
 TEXTS = {
     "INTRO_TITLE": ("Welcome, pilot!", "Bienvenue, pilote !", "Willkommen, Pilot!", "¡Bienvenido, piloto!",
@@ -288,28 +286,13 @@ def write_sprites():
     print("wrote", SPRITES.relative_to(ui.ROOT))
 
 
-def write_texts():
-    table = json.loads(TABLE.read_text())
-    out = {}
-    for key, value in table["entries"].items():
-        if key in TEXTS:
-            continue
-        out[key] = value
-        if key == ANCHOR_KEY:
-            out.update({k: dict(zip(LOCALES, v)) for k, v in TEXTS.items()})
-    if ANCHOR_KEY not in out:
-        raise SystemExit(f"{TABLE}: no {ANCHOR_KEY} to place the tutorial texts after")
-    table["entries"] = out
-    ui.write(TABLE, table)
-
-
 def main():
     existing = scene_ids()
     ui.write(WORLD_OUT, ui.prefab_file([(TUTORIAL, tutorial(existing))]))
     ui.write(HUD_OUT, ui.prefab_file([(HUD, tutorial_hud())]))
     ui.write(INTRO_OUT, ui.prefab_file([(INTRO, intro())]))
     write_sprites()
-    write_texts()
+    ui.write_texts(TEXTS, ANCHOR_KEY)
 
 
 if __name__ == "__main__":

@@ -27,9 +27,7 @@ CLOSE_TARGET = None  # the upgrade pad's object, whose UpgradeShopTrigger leaves
 
 GEM = "sprite:res_gems"
 
-TABLE = ui.CONTENT / "localization" / "LocalizationTable.json"
 ANCHOR_KEY = "ITEM_WEAPON3"  # our block follows this key
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 # key: (en, fr, de, es, ja, ko)
 TEXTS = {
     "SHOP_TAB_WEAPONS": ("Weapons", "Armes", "Waffen", "Armas", "武器", "무기"),
@@ -405,25 +403,10 @@ def write_sprites():
     path.write_text(json.dumps(doc, indent=1, ensure_ascii=False) + "\n")
 
 
-def write_texts():
-    table = json.loads(TABLE.read_text())
-    out = {}
-    for key, value in table["entries"].items():
-        if key in TEXTS:
-            continue
-        out[key] = value
-        if key == ANCHOR_KEY:
-            out.update({k: dict(zip(LOCALES, v)) for k, v in TEXTS.items()})
-    if ANCHOR_KEY not in out:
-        raise SystemExit(f"{TABLE}: no {ANCHOR_KEY} to place the shop texts after")
-    table["entries"] = out
-    ui.write(TABLE, table)
-
-
 def main():
     ui.write(OUT, ui.prefab_file([("itemShops", view())]))
     write_sprites()
-    write_texts()
+    ui.write_texts(TEXTS, ANCHOR_KEY)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,6 @@ from uikit import (ACCENT, BLACK, CENTER, GREEN, INK, PANEL, WHITE, button, canv
 OUT = ui.CONTENT / "prefabs" / "ui" / "popups.json"
 ASSETS = ui.CONTENT / "assets" / "ui" / "popups.json"
 SPRITES = ui.CONTENT / "ui" / "sprites.json"
-TABLE = ui.CONTENT / "localization" / "LocalizationTable.json"
 
 ANCHOR_KEY = "ITEM_WEAPON3"
 SPRITE_PREFIXES = ("sprite:item_", "sprite:popup_")
@@ -63,7 +62,6 @@ TEXTS = {
     "SKILLS_NOTIF__3": ("Quest completed!", "Quête terminée !", "Quest abgeschlossen!", "¡Misión completada!",
                         "クエスト達成！", "퀘스트 완료!"),
 }
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 
 # id, shape, colour, glyph
 SPRITE_LIST = [
@@ -316,20 +314,6 @@ def write_sprites():
     print("wrote", SPRITES.relative_to(ui.ROOT))
 
 
-def write_texts():
-    table = json.loads(TABLE.read_text())
-    entries = {k: v for k, v in table["entries"].items() if k not in TEXTS}
-    out = {}
-    for key, value in entries.items():
-        out[key] = value
-        if key == ANCHOR_KEY:
-            out.update({k: dict(zip(LOCALES, v)) for k, v in TEXTS.items()})
-    if ANCHOR_KEY not in out:
-        raise SystemExit(f"{TABLE}: no {ANCHOR_KEY} to place the pop-up texts after")
-    table["entries"] = out
-    ui.write(TABLE, table)
-
-
 def main():
     ui.write(OUT, ui.prefab_file([
         (SLOT_PREFABS["popUpReward"], reward_popup()),
@@ -342,7 +326,7 @@ def main():
     ]))
     ui.write(ASSETS, {"assets": [notif_animation()]})
     write_sprites()
-    write_texts()
+    ui.write_texts(TEXTS, ANCHOR_KEY)
 
 
 if __name__ == "__main__":

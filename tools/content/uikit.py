@@ -189,3 +189,30 @@ def write(path, doc):
     path = pathlib.Path(path)
     path.write_text(json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
     print("wrote", path.relative_to(ROOT))
+
+
+LOCALES = ("en", "fr", "de", "es", "ja", "ko")
+TEXT_TABLE = CONTENT / "localization" / "LocalizationTable.json"
+
+
+def write_texts(texts, anchor, table=TEXT_TABLE):
+    """Writes `texts` (key -> one text per locale, in LOCALES order) into the localization table. Keys already
+    there keep their place; a new key follows the one before it in `texts`, the first one follows `anchor`. So
+    each generator's block stays contiguous, a rerun moves nothing, and blocks others put after keys of this one
+    stay where they are."""
+    short = [key for key, values in texts.items() if len(values) != len(LOCALES)]
+    if short:
+        raise SystemExit(f"{table}: {', '.join(short)} need one text for each of {', '.join(LOCALES)}")
+    doc = json.loads(pathlib.Path(table).read_text())
+    entries = doc["entries"]
+    if anchor not in entries:
+        raise SystemExit(f"{table}: no {anchor} to place the texts after")
+    keys = list(entries)
+    previous = anchor
+    for key, values in texts.items():
+        if key not in entries:
+            keys.insert(keys.index(previous) + 1, key)
+        entries[key] = dict(zip(LOCALES, values))
+        previous = key
+    doc["entries"] = {key: entries[key] for key in keys}
+    write(table, doc)

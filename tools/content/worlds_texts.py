@@ -2,10 +2,8 @@
 """Puts the texts of the worlds, the boss portals, the world portal and its control panel into
 content/localization/LocalizationTable.json, as one block right after "NOTIF_UI_1" (replacing the block
 when it is there already). Run from the repository root after changing a text."""
-import json
-from pathlib import Path
+import uikit as ui
 
-TABLE = Path(__file__).resolve().parents[2] / "content" / "localization" / "LocalizationTable.json"
 ANCHOR = "NOTIF_UI_1"
 
 # key: (en, fr, de, es, ja, ko)
@@ -63,23 +61,10 @@ TEXTS = {
                         "Carga las celdas de cristal", "クリスタルセルを充電する", "크리스탈 셀 충전하기"),
     "CONTROL_PANEL_9": ("Repaired!", "Réparé !", "Repariert!", "¡Reparado!", "修理完了！", "수리 완료!"),
 }
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 
 
 def main():
-    doc = json.loads(TABLE.read_text())
-    entries = {k: v for k, v in doc["entries"].items() if k not in TEXTS}
-    out = {}
-    for key, value in entries.items():
-        out[key] = value
-        if key == ANCHOR:
-            for k, texts in TEXTS.items():
-                out[k] = dict(zip(LOCALES, texts))
-    if ANCHOR not in entries:
-        raise SystemExit(f"anchor {ANCHOR} is missing")
-    doc["entries"] = out
-    TABLE.write_text(json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
-    print("wrote", TABLE)
+    ui.write_texts(TEXTS, ANCHOR)
 
 
 if __name__ == "__main__":
