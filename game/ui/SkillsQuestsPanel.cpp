@@ -11,6 +11,7 @@
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/LocalizationService.h"
+#include "game/ui/AdsManager.h"
 #include "library/core/RoutineHost.h"
 #include "library/core/TolvaneTools.h"
 
@@ -230,8 +231,19 @@ void SkillsQuestsPanel::ShowAds() {
         CheckPanelLockUI();
         return;
     }
-    // Rewarded ads come with the ads manager; until then the button earns nothing.
-    engine::Log::Info("SkillsQuestsPanel: rewarded ads are not available");
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads) {
+        engine::Log::Warning("SkillsQuestsPanel: no ads manager to show the ad");
+        return;
+    }
+    const engine::Handle<SkillsQuestsPanel> self(this);
+    ads->ShowRv(AdsManager::AdsType::skillsPoint, [self](bool earned) {
+        if (SkillsQuestsPanel* panel = self.Get()) panel->AdCompleted(earned);
+    }, false);
+}
+
+void SkillsQuestsPanel::AdCompleted(bool earned) {
+    if (earned) IncreaseSP(extraPoints);
 }
 
 void SkillsQuestsPanel::SkipIt() {

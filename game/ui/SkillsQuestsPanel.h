@@ -148,6 +148,7 @@ public:
     void SetUp();
     void IncreaseSP(int amount);
     void ShowAds();
+    void AdCompleted(bool earned);
     void SkipIt();
     void UnlockPanel();
     void CheckPanelLockUI();

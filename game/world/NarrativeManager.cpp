@@ -1,5 +1,6 @@
 #include "game/world/NarrativeManager.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -244,19 +245,38 @@ void NarrativeManager::SaveStep() { Prefs().SetInt(stepKey, step); }
 
 // --- cut-scenes ---
 
-void NarrativeManager::UnlockArea(int index) {
-    areaStep = 0;
+void NarrativeManager::UnlockArea(int index) { StartCutScene({index, false}); }
+
+void NarrativeManager::UnlockPortal(int index) { StartCutScene({index, true}); }
+
+void NarrativeManager::StartCutScene(CutScene scene) {
+    // A kill can cross two thresholds and open two things at once: the second waits for the first
+    // to end, instead of taking over its stages and opening the wrong area. A repeat is dropped.
+    if (runningCutScene) {
+        if (*runningCutScene != scene &&
+            std::find(waitingCutScenes.begin(), waitingCutScenes.end(), scene) == waitingCutScenes.end())
+            waitingCutScenes.push_back(scene);
+        return;
+    }
+    runningCutScene = scene;
+    areaIndexUnlock = scene.index;
     portalStep = 0;
-    areaIndexUnlock = index;
-    AreaStep();
-    engine::Log::Info("Narrative Manager : Unlock area");
+    if (scene.portal) {
+        PortalStep();
+        engine::Log::Info("Narrative Manager : Portal area");
+    } else {
+        areaStep = 0;
+        AreaStep();
+        engine::Log::Info("Narrative Manager : Unlock area");
+    }
 }
 
-void NarrativeManager::UnlockPortal(int index) {
-    portalStep = 0;
-    areaIndexUnlock = index;
-    PortalStep();
-    engine::Log::Info("Narrative Manager : Portal area");
+void NarrativeManager::EndCutScene() {
+    runningCutScene.reset();
+    if (waitingCutScenes.empty()) return;
+    const CutScene next = waitingCutScenes.front();
+    waitingCutScenes.pop_front();
+    StartCutScene(next);
 }
 
 void NarrativeManager::AreaStep() {
@@ -327,6 +347,7 @@ void NarrativeManager::CutSceneStage(int& stage, bool portal) {
                     },
                     packOfferDelay);
             }
+            EndCutScene();
             return;
         }
         default: return;

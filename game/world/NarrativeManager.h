@@ -1,5 +1,7 @@
 #pragma once
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +122,13 @@ private:
     enum class Ending { None, Text, PlayerText, Release };
 
     Ending RunStep(bool box);
+    struct CutScene {
+        int index;
+        bool portal;
+        bool operator==(const CutScene&) const = default;
+    };
+    void StartCutScene(CutScene scene);
+    void EndCutScene();
     void AreaStep();
     void PortalStep();
     void CutSceneStage(int& stage, bool portal);
@@ -137,4 +146,8 @@ private:
     void SaveStep();
     engine::Transform* CutSceneTarget(const std::vector<engine::Handle<engine::Transform>>& list, int index,
                                       const char* what) const;
+
+    // The cut-scenes share the box, the camera and the area index: one runs at a time, the others wait.
+    std::optional<CutScene> runningCutScene;
+    std::deque<CutScene> waitingCutScenes;
 };

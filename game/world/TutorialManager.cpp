@@ -78,7 +78,12 @@ void TutorialManager::Start() {
 
 void TutorialManager::Update() {
     // What starts step 2: the first level-up has opened area 1 (its cut-scene usually runs it first).
-    if (currTutoStep == 2 && MainAreaOpen(firstLevelUpArea)) Checkstep();
+    // The weapon shop's steps also follow what happens there, so no press is missed: the shop open
+    // (the robot may stop on the pad short of the arrow's reach), the gun's damage bought, the shop left.
+    while ((currTutoStep == 2 || currTutoStep == shopStep || currTutoStep == upgradeStep ||
+            currTutoStep == closeStep) &&
+           TriggerHolds())
+        Checkstep();
 }
 
 int TutorialManager::SavedStep() { return Prefs().GetInt(stepKey, 0); }
@@ -257,6 +262,11 @@ void TutorialManager::ShowPayPoint(bool collider) {
     if (UnlockAreaTransform) UnlockAreaTransform->gameObject()->SetActive(true);
 }
 
+bool TutorialManager::WeaponShopOpen() const {
+    const engine::GameObject* close = closeWeaponButton.Get();
+    return close && close->activeInHierarchy();
+}
+
 // --- a restart in the middle ---
 
 engine::Transform* TutorialManager::ArrowTargetBefore(int step) const {
@@ -313,7 +323,8 @@ bool TutorialManager::TriggerHolds() const {
             const Weapon* gun = BasicGun();
             return gun && gun->weaponData.damage.CurrentLevel() > 1;
         }
-        case closeStep: return true;  // the weapon shop is closed at start
+        case shopStep: return WeaponShopOpen();
+        case closeStep: return !WeaponShopOpen();
         default: return false;
     }
 }

@@ -97,5 +97,6 @@ private:
     void ShowPayPoint(bool collider);
     void Resume();
     bool TriggerHolds() const;
+    bool WeaponShopOpen() const;  // its close button shows while it is open and not locked
     engine::Transform* ArrowTargetBefore(int step) const;
 };

@@ -6,7 +6,6 @@
 #include "game/state/DataManager.h"
 #include "game/state/DisplayQuality.h"
 #include "game/state/services/HapticManager.h"
-#include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/UIManager.h"
 #include "library/core/TolvaneTools.h"
 
@@ -25,6 +24,10 @@ void UpgradeShopTrigger::Awake() {
     ExposeMethod("Zoomout", [this] { Zoomout(); });
 }
 
+void UpgradeShopTrigger::Start() {
+    if (engine::Button* close = closeButton.Get()) close->onClick.AddListener(*this, [this] { Zoomout(); });
+}
+
 void UpgradeShopTrigger::PlayMenuClip() const {
     if (engine::AudioSource* source = audioS.Get(); source && menuClip) source->PlayOneShot(menuClip.Get());
 }
@@ -36,8 +39,6 @@ void UpgradeShopTrigger::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* panel = upgradeUi.Get();
     if (engine::GameObject* parent = ParentOf(panel); parent && !parent->activeSelf()) parent->SetActive(true);
     if (panel) panel->SetActive(true);
-    // The view's rows are the player upgrade menu's, filled each time it shows.
-    if (PlayerUpgradeManager* rows = panel ? panel->GetComponent<PlayerUpgradeManager>() : nullptr) rows->UpdateData();
     if (CameraController* camera = CameraController::Instance()) camera->UpgradeView();
     if (MovementController* movement = MovementController::Instance(); movement && movement->target) {
         const engine::Handle<MovementController> robot(movement);

@@ -559,9 +559,9 @@ TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
     }
 }
 
-// The scripted playthrough (tests/app/playthrough.jsonl) from a fresh install: the robot fights the start
-// area's south-west pack, its weapon firing on its own, banks what it carries at the start pad, pays the
-// first sub-area's pay point from its stack and wallet, and walks through the gate that opens.
+// The scripted playthrough (tests/app/playthrough.jsonl): the first launch from a fresh install, its intro
+// and tutorial, the first fights up to the first level-up, then a segment each for the first quest, the
+// first mission and the first weapon bought, in their own time windows.
 TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const auto dir = TempDir("playthrough");
     std::filesystem::create_directories(dir / "config" / "scrapbot" / "Hoplark");
@@ -570,46 +570,42 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const std::filesystem::path script = std::filesystem::path(SCRAPBOT_CONTENT).parent_path() / "tests" / "app" / "playthrough.jsonl";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ";
-    const auto run = [&](const std::string& length, const std::string& data) {
-        const RunResult r = RunGame("--headless " + length + " --seed 7 --quiet --data-dir " + (dir / data).string() +
-                                        " --input-script " + script.string() + " --report " +
-                                        (dir / (data + ".json")).string(),
-                                    env);
-        EXPECT_EQ(r.code, 0) << r.out;
-        return ReadJson(dir / (data + ".json"));
-    };
-    const nlohmann::json r = run("--seconds 220", "played");
+    const RunResult run = RunGame("--headless --seconds 280 --seed 7 --quiet --data-dir " + (dir / "played").string() +
+                                      " --input-script " + script.string() + " --report " +
+                                      (dir / "played.json").string(),
+                                  env);
+    ASSERT_EQ(run.code, 0) << run.out;
+    const nlohmann::json r = ReadJson(dir / "played.json");
     ASSERT_EQ(r["scene"], "main") << r.dump();
-    // The game times of the design events of the first launch, by id.
+    // The game times of the design events, by id (the first of each).
     std::map<std::string, double> sent;
     for (const auto& e : EventLines(dir / "played" / "events.jsonl"))
         if (e["kind"] == "design" && !sent.contains(e["id"])) sent[e["id"]] = e["time"].get<double>();
     const auto at = [&](const std::string& id) { return sent.contains(id) ? sent[id] : -1.0; };
+    engine::PreferenceStore save;
+    ASSERT_TRUE(save.Open(dir / "played" / "save.sqlite")) << save.OpenError();
 
     // The intro: its three steps, the name typed and the colour picked, kept in the save.
     for (const char* id : {"IntroTutorial:0", "IntroTutorial:1", "IntroTutorial:2"})
         EXPECT_GE(at(id), 0) << id;
-    {
-        engine::PreferenceStore save;
-        ASSERT_TRUE(save.Open(dir / "played" / "save.sqlite")) << save.OpenError();
-        EXPECT_EQ(save.GetInt("Intro", 0), 1);
-        EXPECT_EQ(save.GetString("PlayerName", ""), "RUST");
-        const nlohmann::json gameData = nlohmann::json::parse(save.GetString("gameData", "{}"));
-        EXPECT_EQ(gameData.value("selectedColorIndex", -1), 3) << "the fourth swatch";
-    }
+    EXPECT_EQ(save.GetInt("Intro", 0), 1);
+    EXPECT_EQ(save.GetString("PlayerName", ""), "RUST");
+    const nlohmann::json gameData = nlohmann::json::parse(save.GetString("gameData", "{}"));
+    EXPECT_EQ(gameData.value("selectedColorIndex", -1), 3) << "the fourth swatch";
 
     // The tutorial, each step after the one before and all before 220 s: the first fight, the bank, the
-    // gem goal, the safe zone; the story's runs between them.
+    // gem goal, the safe zone, the weapon shop's upgrade and close, the zone goals; the story's runs
+    // between them.
     double previous = 0;
-    for (int step = 0; step <= 6; ++step) {
+    for (int step = 0; step <= 10; ++step) {
         const double t = at("Tutorial:" + std::to_string(step));
         EXPECT_GE(t, previous) << "step " << step;
         EXPECT_LT(t, 220) << "step " << step;
         previous = t;
     }
-    EXPECT_EQ(r["tutoStep"], 7) << "waiting for the arrow at the workshop pad\n" << r.dump();
-    EXPECT_EQ(r["narrativeStep"], 9) << "the first three story runs";
-    EXPECT_FLOAT_EQ(r["balances"]["gems"].get<float>(), 15) << "the gem goal's tokens";
+    EXPECT_EQ(r["tutoStep"], 11) << "waiting for the zone goals\n" << r.dump();
+    EXPECT_EQ(r["narrativeStep"], 12) << "the first four story runs";
+    EXPECT_EQ(save.GetInt("WeaponUpgradePropertyCurrentLevelDamageBlaster", 0), 2) << "the gem goal's upgrade";
 
     // The fight: the start area's species, enough of them for the first level-up (100 experience),
     // whose boss portal cut-scene the director plays.
@@ -623,18 +619,30 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     EXPECT_GT(r["damageDealt"].get<double>(), 0);
     EXPECT_EQ(r["areasUnlocked"], nlohmann::json::array({0, 1})) << "area 1 at the first kills";
     EXPECT_GE(r["level"].get<int>(), 1) << r.dump();
+    EXPECT_GE(at("Player Level 2"), 0);
     EXPECT_LT(at("Player Level 2"), 220);
     EXPECT_GT(r["robot"]["health"].get<double>(), 0) << "alive, or respawned";
     EXPECT_GT(r["moneyBanked"].get<int>(), 0) << r.dump();
 
-    // The upgrade menu from the HUD: a damage level with the first meat, a health level at the end, back
-    // in the start safe zone (a circle of 5 m about the origin).
-    EXPECT_EQ(r["upgradeLevels"]["Damage"], 2) << r.dump();
-    EXPECT_EQ(r["upgradeLevels"]["MaxHealth"], 2);
+    // The first quest (it came with the Skill item on the way to the first fight), claimed in the skills
+    // menu between 220 and 235 s for its skill points.
+    EXPECT_EQ(save.GetInt("Skillunlocked", 0), 1);
+    EXPECT_EQ(r["questsClaimed"], 1) << r.dump();
+    EXPECT_GE(r["skillPoints"]["points"].get<int>(), 25);
+
+    // The first mission, a health level, given and claimed at its giver between 235 and 250 s.
+    EXPECT_EQ(r["missionsClaimed"], 1) << r.dump();
+    EXPECT_GE(at("MissionFinished:upgradehealth5"), 235);
+    EXPECT_LT(at("MissionFinished:upgradehealth5"), 250);
+    EXPECT_EQ(r["upgradeLevels"]["Damage"], 2) << "the first meat's level";
+    EXPECT_EQ(r["upgradeLevels"]["MaxHealth"], 2) << "the mission's level";
+
+    // The mission's gems buy the scattergun in the weapon shop between 250 and 270 s; it is equipped.
+    EXPECT_GE(at("Unlock Weapon : Scattergun"), 250);
+    EXPECT_LT(at("Unlock Weapon : Scattergun"), 270);
+    EXPECT_EQ(r["equipped"]["weapon"], "Scattergun") << r.dump();
+    EXPECT_FLOAT_EQ(r["balances"]["gems"].get<float>(), 0) << "the goal's gems and the mission's spent";
     EXPECT_EQ(r["menuOpen"], nullptr);
-    const nlohmann::json& p = r["robot"]["position"];
-    ASSERT_TRUE(p.is_array() && p.size() == 3 && p[0].is_number() && p[2].is_number()) << r.dump();
-    EXPECT_LT(std::hypot(p[0].get<double>(), p[2].get<double>()), 5.0) << r.dump();
 }
 
 // A screenshot, as 0..1 colours, and the rules the window test reads it with.

@@ -57,7 +57,7 @@ inline std::vector<std::string> BuildMainScene(engine::Runtime& rt, engine::Asse
 
 // A fixture with the whole main scene of the content built fresh for each test, as a fresh install
 // (or a returning player, see BuildMainScene) finds it, one frame stepped. Tests that read texts set
-// `localized` before SetUp runs (in their constructor).
+// `localized` before SetUp runs (in their constructor); a save to start from goes in BeforeBuild.
 class MainSceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -67,6 +67,7 @@ protected:
 
     void SetUp() override {
         engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
+        BeforeBuild();
         if (localized) {
             LocalizationService::Instance().Reset();
             LocalizationService::Instance().SetFolder(std::filesystem::path(SCRAPBOT_CONTENT) / "localization");
@@ -92,6 +93,8 @@ protected:
         if (localized) LocalizationService::Instance().Reset();
         engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
     }
+
+    virtual void BeforeBuild() {}
 
     engine::GameObject* Find(const std::string& id) const {
         for (const auto& o : rt->Objects())

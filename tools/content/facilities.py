@@ -7,8 +7,6 @@ import json
 from pathlib import Path
 
 import pads
-import ui_markets
-import uikit
 
 CONTENT = Path(__file__).resolve().parents[2] / "content"
 OUT = CONTENT / "prefabs" / "world" / "facilities.json"
@@ -23,7 +21,7 @@ FARMS = [
 BLACK_MARKET = ("blackMarket", (15, 30), (0, 1))
 MINI_ROBOTS_MARKET = ("miniRobotsMarket", (-36, 26), (0, 1))
 UPGRADE_PAD = ("upgradePad", (-6, 14))
-UPGRADE_VIEW = "upgradeView"  # the pad's view: the player upgrade menu's rows on a canvas of their own
+UPGRADE_VIEW = "itemShops"  # the pad's view: the hub's item shops, where the tutorial sends the player
 
 BUILDING = 4.0        # footprint of a facility's building, metres
 PAD_GAP = 1.0         # between the building's wall and its pad
@@ -160,9 +158,8 @@ def facilities():
     oid, centre, side = MINI_ROBOTS_MARKET
     children += market(oid, "MRManager", centre, side, (0.78, 0.42, 0.16), "MINI_ROBOTS_MARKET_2", "mrManager")
     oid, (x, z) = UPGRADE_PAD
-    children.append(pads.upgrade_pad(oid, (x, GROUND, z), UPGRADE_VIEW, label_key="PLAYER_UPGRADE_MENU_1"))
-    children.append(uikit.canvas("UpgradeViewCanvas", 30, [ui_markets.upgrade_view(UPGRADE_VIEW, oid)],
-                                 id=UPGRADE_VIEW + "Canvas", active=False))
+    children.append(pads.upgrade_pad(oid, (x, GROUND, z), UPGRADE_VIEW, label_key="PLAYER_UPGRADE_MENU_1",
+                                     close_button=UPGRADE_VIEW + "Close"))
     return {"name": "EarthFacilities", "children": children}
 
 

@@ -107,10 +107,12 @@ def pad(oid, pos, zone_type, label=None, label_key=None, using_time=True, time_t
 
 
 def upgrade_pad(oid, pos, upgrade_ui, label=None, label_key=None, hide_delay=0.5, size=PAD_SIZE,
-                menu_clip="sound:pad_menu", audio=True):
+                menu_clip="sound:pad_menu", audio=True, close_button=None):
     """The robot upgrade pad: entering shows `upgrade_ui` (an object id inside its canvas) with the
-    upgrade camera; the view's close control calls this pad's "Zoomout"."""
+    upgrade camera; the view's close control (`close_button`, or a content call) runs this pad's "Zoomout"."""
     comp = {"upgradeUi": upgrade_ui, "hideDelay": hide_delay}
+    if close_button:
+        comp["closeButton"] = close_button
     comps = [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": _vec(size, TRIGGER_HEIGHT, size),
                                                 "center": _vec(0, TRIGGER_HEIGHT / 2, 0)}}]
     if audio:

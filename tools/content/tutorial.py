@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the tutorial and the first-launch intro:
 - content/prefabs/world/tutorial.json: the prefab "tutorial" (TutorialManager) with the guide arrow's
-  targets in the start area and the gems of the first collect goal;
+  targets in the start area, the gems of the first collect goal and the Skill item;
 - content/prefabs/ui/tutorial_hud.json: the prefab "tutorialHud", the two collect goals, the idle hand
   and the hand on the upgrade button;
 - content/prefabs/ui/intro.json: the prefab "intro" (IntroManager): the name step with its keyboard and
@@ -33,6 +33,8 @@ MARKERS = {
     "tutoArea0": ("TutoArea0", (-9.0, 9.0)),
     "tutoUnlockArea": ("TutoUnlockArea", (-17.0, -9.05)),
 }
+# The Skill item lies on the way to the first fight: quests come in from the first minutes on.
+SKILL_ITEM = ("skillItem", (6.5, 6.5))
 GEMS = 15                 # the remote default of "gemsTuto": one token each
 GEM_GRID = (5, 3)         # columns, rows
 GEM_PITCH = 0.7
@@ -46,6 +48,12 @@ FIELDS = {
     "Gate1": "areaGate2",            # the way into area 2, once its boss has fallen
     "WeaponsShop": "upgradePad",     # the workshop pad that opens the weapon shop
     "BossPortalZone2": "bossPortal2",
+    # the weapon shop of the item shops, which the upgrade pad opens
+    "weaponScroll": "shopW_carousel",
+    "ShotGunButton": "shopW_slot1",
+    "closeWeaponButton": "itemShopsClose",
+    "HandUpgrade": "tutoHandUpgrade",
+    "HandClose": "tutoHandClose",
     # the first sub-area's pay point first: the step that re-hides the others keeps it
     "elementsToHide": ["subAreaPayPoint0", "subAreaPayPoint1"],
 }
@@ -143,6 +151,8 @@ def tutorial(existing):
     # The gems lie at the goal's spot, under its marker: once their goal is met they stay away.
     goal_spot = next(c for c in children if c["id"] == "tutoArea0")
     goal_spot["children"] = [gems()]
+    oid, (x, z) = SKILL_ITEM
+    children.append({"prefab": "pickupItem_Skill", "id": oid, "position": vec(x, GROUND, z)})
     return {"name": "Tutorial", "components": [component("TutorialManager", **fields)], "children": children}
 
 

@@ -23,7 +23,9 @@ STEP = 104  # slot pitch on the strip
 HEADER = 44
 CARD = (217, 90)
 CARD_GAP = 6
-CLOSE_TARGET = None  # the upgrade pad's object, whose UpgradeShopTrigger leaves the view
+# The upgrade pad shows the view and binds its close button (world objects stay out of the hub's prefab).
+CLOSE = VIEW + "Close"
+TUTO_UPGRADE = ("weapon", "damageUpgrade")  # the row the tutorial's hand points at
 
 GEM = "sprite:res_gems"
 
@@ -195,13 +197,17 @@ def stat_row(shop, field, value, key, index):
     fields = {"value": rid + "Value", "nextLevel": rid + "Next", "upgradeCost": rid + "Cost",
               "levelSlider": rid + "Level", "upgradeButton": rid + "Button", "maxObject": rid + "Max",
               s["shop_field"]: shop_ref(shop), "type": value}
+    tuto = (shop, field) == TUTO_UPGRADE
+    # The hand points down at the button from above it.
+    hand = [tuto_hand("TutoHandUpgrade", "tutoHandUpgrade", "sprite:tuto_hand_down",
+                      rect((0.5, 1), pos=(0, 76), size=(60, 60), pivot=(0.5, 1)))] if tuto else []
     btn = with_colors(button("Button", id=rid + "Button", rgb=ui.GREEN,
                              rect_=rect((1, 0), pos=(-5, 5), size=(96, ui.MIN_TOUCH), pivot=(1, 0)), children=[
                                  node("Gem", [rect((0, 0.5), pos=(6, 0), size=(26, 26), pivot=(0, 0.5)),
                                               image(sprite=GEM)]),
                                  label("Cost", "0", 21, rect((0, 0), (1, 1), (14, 0), (-38, 0)), id=rid + "Cost",
                                        wrap=False),
-                             ]))
+                             ] + hand))
     text_w = CARD[0] - 96 - 18
     bar = node("Level", [rect((0, 0), pos=(8, 10), size=(text_w, 10), pivot=(0, 0)), image(ui.INK, 0.9),
                          component("Slider", fillRect=rid + "LevelFill", minValue=0, maxValue=1, value=0,
@@ -373,10 +379,19 @@ def tabs():
     return out
 
 
+def tuto_hand(name, oid, sprite, rect_):
+    """One of the tutorial's pointing hands in the weapon shop, hidden until its step shows it."""
+    return node(name, [rect_], [
+        node("Hand", [stretch(), image(sprite=sprite), component("BounceIn", scale=1.15, duration1=0.3,
+                                                                  duration2=0.2)])], id=oid, active=False)
+
+
 def view():
-    leave = [call(CLOSE_TARGET, "Zoomout")] if CLOSE_TARGET else [call(VIEW + "Canvas", "SetActive", "false")]
-    close = button("CloseButton", "X", on_click=leave, id=VIEW + "Close", rgb=ui.RED,
-                   text_rgb=ui.WHITE, size=30,
+    # Below the button, pointing up at it.
+    hand = tuto_hand("TutoHandClose", "tutoHandClose", "sprite:tuto_hand",
+                     rect((0.5, 0), pos=(0, -6), size=(60, 60), pivot=(0.5, 1)))
+    close = button("CloseButton", "X", on_click=[call(VIEW + "Canvas", "SetActive", "false")], id=CLOSE,
+                   rgb=ui.RED, text_rgb=ui.WHITE, size=30, children=[hand],
                    rect_=rect((1, 1), pos=(-8, -6), size=(ui.MIN_TOUCH, ui.MIN_TOUCH), pivot=(1, 1)))
     pages = [shop_page(s) for s in SHOPS] + [paint_page()]
     panel = node("Panel", [rect((1, 0), pos=(-10, 10), size=PANEL, pivot=(1, 0)), image(ui.PANEL, 0.97, raycast=True)],

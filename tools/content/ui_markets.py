@@ -6,7 +6,6 @@ its rows scroll when a landscape window is too short for them. Run from the repo
 changing the tables, then ui_hub.py."""
 import json
 
-import ui_upgrade_menu
 import uikit as ui
 from uikit import button, component, image, label, node, rect, stretch
 
@@ -236,55 +235,6 @@ def farm_menu():
               "FarmLevelPanel": p + "LevelPanel", "farmedResourceIcon": p + "ResourceIcon"}
     return node("FarmMenu", [stretch(), component("FarmUpgradeManager", **fields),
                              ui.bounce_in(p + "Panel", 1.05, 0.2, 0.1)], [ui.dimmer(0.55), panel])
-
-
-def ids_in(tree, found):
-    if isinstance(tree, dict):
-        if "id" in tree and "name" in tree:
-            found.add(tree["id"])
-        for v in tree.values():
-            ids_in(v, found)
-    elif isinstance(tree, list):
-        for v in tree:
-            ids_in(v, found)
-    return found
-
-
-def renamed(tree, names):
-    """A copy of `tree` whose ids, and every reference to them, read through `names`."""
-    if isinstance(tree, dict):
-        return {k: renamed(v, names) for k, v in tree.items()}
-    if isinstance(tree, list):
-        return [renamed(v, names) for v in tree]
-    if isinstance(tree, str):
-        head, sep, tail = tree.partition("/")
-        if head in names:
-            return names[head] + sep + tail
-    return tree
-
-
-def upgrade_view(view_id, pad_id):
-    """The upgrade pad's view: the player upgrade menu's rows under their own ids, closed by the pad."""
-    menu = ui_upgrade_menu.menu()
-    names = {i: "view_" + i for i in ids_in(menu, set())}
-    names[ui_upgrade_menu.MENU] = view_id
-    view = renamed(menu, names)
-    view["name"] = "UpgradeView"
-    view["id"] = view_id
-    view["active"] = False
-
-    def close(tree):
-        if isinstance(tree, dict):
-            if tree.get("method") == "ActivatePlayerUpgrade":
-                tree.clear()
-                tree.update({"target": pad_id, "method": "Zoomout"})
-            for v in tree.values():
-                close(v)
-        elif isinstance(tree, list):
-            for v in tree:
-                close(v)
-    close(view)
-    return view
 
 
 def sale_levels(kind):

@@ -120,19 +120,19 @@ protected:
 };
 
 TEST_F(ItemShopsTest, AnUnlockTakesTheWholePriceOrNothingAndEquipsOnlyOncePaid) {
-    // Scattergun costs 400 money; Railer 1500 money and 40 screws.
+    // Scattergun costs 10 gems (the first mission's reward); Railer 1500 money and 40 screws.
     struct Case {
         const char* name;
         int weapon;
         std::vector<std::pair<RT, float>> stock;
         bool unlocked;
-        float moneyAfter, screwsAfter;
+        float moneyAfter, screwsAfter, gemsAfter;
     };
     const Case cases[] = {
-        {"exactly the price", 1, {{RT::money, 400}}, true, 0, 0},
-        {"one short", 1, {{RT::money, 399}}, false, 399, 0},
-        {"both kinds", 2, {{RT::money, 1600}, {RT::screws, 40}}, true, 100, 0},
-        {"the money but one screw short", 2, {{RT::money, 1600}, {RT::screws, 39}}, false, 1600, 39},
+        {"exactly the price", 1, {{RT::gems, 10}}, true, 0, 0, 0},
+        {"one short", 1, {{RT::gems, 9}, {RT::money, 400}}, false, 400, 0, 9},
+        {"both kinds", 2, {{RT::money, 1600}, {RT::screws, 40}}, true, 100, 0, 0},
+        {"the money but one screw short", 2, {{RT::money, 1600}, {RT::screws, 39}}, false, 1600, 39, 0},
     };
     Open();
     for (const Case& c : cases) {
@@ -151,6 +151,7 @@ TEST_F(ItemShopsTest, AnUnlockTakesTheWholePriceOrNothingAndEquipsOnlyOncePaid) 
         EXPECT_EQ(weapons->currentWeapon.Get(), c.unlocked ? Weapon_(c.weapon) : Weapon_(0));
         EXPECT_FLOAT_EQ(Balance(RT::money), c.moneyAfter);
         EXPECT_FLOAT_EQ(Balance(RT::screws), c.screwsAfter);
+        EXPECT_FLOAT_EQ(Balance(RT::gems), c.gemsAfter);
         EXPECT_EQ(Shown("shopW_edit"), c.unlocked);
         EXPECT_EQ(Shown("shopW_unlock"), !c.unlocked);
         EXPECT_EQ(EventCount("Unlock Weapon : " + Weapon_(c.weapon)->weaponData.weaponName), 1);

@@ -8,6 +8,7 @@
 #include "engine/scene/physics/Rigidbody.h"
 #include "engine/ui/RectTransform.h"
 #include "game/state/Prefs.h"
+#include "game/ui/AdsManager.h"
 #include "game/ui/SkillsQuestsPanel.h"
 #include "game/world/Collectables.h"
 #include "game/world/QuestManager.h"
@@ -235,6 +236,22 @@ TEST_F(SkillsMenu, ATicketBuysFiftyPointsAndTheButtonFollowsTheTickets) {
     EXPECT_FLOAT_EQ(Balance(ResourceType::skipit), 0);
     EXPECT_FALSE(panel->SkipItButton->interactable);
     panel->SkipIt();  // without a ticket: nothing
+    EXPECT_EQ(prefs().GetInt("SkillsPoints", 0), 50);
+}
+
+// The ad button asks for the skills-point ad; only an earned ad pays its fifty points.
+TEST_F(SkillsMenu, TheAdButtonShowsTheSkillsPointAdAndOnlyAnEarnedAdPays) {
+    engine::GameObject* go = rt->CreateGameObjectForBuild("Ads");
+    AdsManager* ads = go->AddComponent<AdsManager>();
+    go->EndBuild();
+    Open();
+    panel->AdButton->onClick.Invoke();
+    RunFor(0.2f);
+    EXPECT_EQ(ads->ID, "skillsPoint");
+    EXPECT_EQ(prefs().GetInt("SkillsPoints", 0), 0) << "no ad network here: the ad fails and pays nothing";
+    panel->AdCompleted(true);
+    EXPECT_EQ(prefs().GetInt("SkillsPoints", 0), 50);
+    panel->AdCompleted(false);
     EXPECT_EQ(prefs().GetInt("SkillsPoints", 0), 50);
 }
 

@@ -20,7 +20,6 @@
 #include "game/play/PlayerStates.h"
 #include "game/ui/BMManager.h"
 #include "game/ui/MRManager.h"
-#include "game/ui/PlayerUpgradeManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/FarmManager.h"
 #include "game/world/NarrativeManager.h"
@@ -153,22 +152,17 @@ TEST_F(FacilitiesContent, StandingOnAFacilitysPadOpensItsFilledMenuAndClosingGiv
     }
 }
 
-TEST_F(FacilitiesContent, TheUpgradePadShowsTheUpgradeRowsAndItsCloseButtonLeavesTheView) {
-    engine::GameObject* view = Find("upgradeView");
+TEST_F(FacilitiesContent, TheUpgradePadShowsTheItemShopsAndTheirCloseButtonLeavesTheView) {
+    engine::GameObject* view = Find("itemShops");
     ASSERT_NE(view, nullptr);
-    const auto* rows = view->GetComponent<PlayerUpgradeManager>();
-    ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(rows->property.size(), 9u);
+    ASSERT_FALSE(view->activeInHierarchy());
     StandOn(Find("upgradePad"), 0.5f);
-    ASSERT_TRUE(view->activeInHierarchy());
+    ASSERT_TRUE(view->activeInHierarchy()) << "the pad shows the view and its canvas";
     EXPECT_FALSE(NarrativeManager::Instance()->gameIsPaused);
     EXPECT_FALSE(MovementController::Instance()->canMove);
-    EXPECT_EQ(Find("view_upgradeRow_damageLevel")->GetComponent<engine::Text>()->text().rfind("LEVEL 1/", 0), 0u) << "filled as it shows";
-    engine::Button* close = nullptr;
-    for (engine::Button* b : view->GetComponentsInChildren<engine::Button>())
-        if (b->gameObject()->name() == "CloseButton") close = b;
-    ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(close->Press());
+    EXPECT_TRUE(Find("shopW_slot0Frame")->activeInHierarchy()) << "the equipped weapon picked as it shows";
+    EXPECT_EQ(Find("shopW_damageUpgradeValue")->GetComponent<engine::Text>()->text(), "10") << "filled as it shows";
+    ASSERT_TRUE(driver->Click("UIHub/ItemShopsCanvas/ItemShops/Panel/CloseButton"));
     rt->RunSeconds(1.0f, 0.02f);
     EXPECT_FALSE(view->activeInHierarchy());
     EXPECT_TRUE(MovementController::Instance()->canMove);

@@ -470,6 +470,50 @@ TEST_F(Director, ExperienceAndLevelsOpenTheNextMainAreaThroughTheirCutScene) {
     }
 }
 
+// One kill crossing the first two thresholds opens area 1 and then area 2: each through its own
+// cut-scene, one after the other, and a repeat of the running one is not played again.
+TEST_F(Director, TwoOpeningsAtOnceRunTheirCutScenesOneAfterTheOtherEachOpeningItsOwnArea) {
+    engine::GameObject* managers = nullptr;
+    AreaManager* areas = Build<AreaManager>("AreaManager", &managers);
+    managers->EndBuild();
+    areas->mainAreas = {nullptr};
+    for (int k = 1; k <= 2; ++k) {
+        engine::GameObject* areaObject = nullptr;
+        Area* area = Build<Area>("Area" + std::to_string(k), &areaObject);
+        area->AreaNumber = k;
+        area->unlockType = UnlockType::MainArea;
+        area->AreaManager = managers;
+        areaObject->EndBuild();
+        areas->mainAreas.push_back(areaObject);
+    }
+    game.levels = {{6}, {10}, {20}};
+    game.SetCurrentLevel(0);
+    engine::GameObject* go = nullptr;
+    LevelManager* level = Build<LevelManager>("Level", &go);
+    go->EndBuild();
+    Step();
+
+    engine::LogCapture log;
+    level->IncreaseXP(12);
+    EXPECT_EQ(box.CameraOn(), "Gate1View");
+    director().UnlockArea(1);  // the next gain while area 1 is still locked
+    RunFor(1.02f);
+    EXPECT_FALSE(game.areas[1].locked);
+    EXPECT_TRUE(game.areas[2].locked) << "area 2 waits for its own cut-scene";
+    EXPECT_EQ(box.CameraOn(), "Gate1View");
+    RunFor(2);
+    EXPECT_EQ(box.CameraOn(), "Gate2View") << "the second cut-scene follows the first";
+    EXPECT_TRUE(director().gameIsPaused);
+    RunFor(1.02f);
+    EXPECT_FALSE(game.areas[2].locked);
+    RunFor(2);
+    EXPECT_FALSE(director().gameIsPaused);
+    EXPECT_EQ(box.CameraOn(), "Robot");
+    EXPECT_EQ(log.Count("Narrative Manager 1: Unlock area"), 2) << "area 1's repeat is not played again";
+    RunFor(5);
+    EXPECT_EQ(log.Count("Narrative Manager 1: Unlock area"), 2);
+}
+
 TEST_F(Director, TheFirstSubAreaOpeningLeadsTheStoryOnAfterABeat) {
     prefs().SetInt("NarrativeStep", 12);
     director().step = 12;

@@ -92,9 +92,12 @@ protected:
             go->EndBuild();
             go->SetActive(false);
         }
-        scroll = rt->CreateGameObject("Scroll")->AddComponent<engine::ScrollRect>();
-        closeButton = rt->CreateGameObject("Close");
-        shotgun = rt->CreateGameObject("Shotgun")->AddComponent<engine::Button>();
+        // The weapon shop's view, closed as at a scene start.
+        shopView = rt->CreateGameObject("ShopView");
+        scroll = rt->CreateGameObject("Scroll", shopView->transform())->AddComponent<engine::ScrollRect>();
+        closeButton = rt->CreateGameObject("Close", shopView->transform());
+        shotgun = rt->CreateGameObject("Shotgun", shopView->transform())->AddComponent<engine::Button>();
+        shopView->SetActive(false);
         handUpgrade = rt->CreateGameObject("HandUpgrade");
         handClose = rt->CreateGameObject("HandClose");
         handUpgrade->SetActive(false);
@@ -161,6 +164,7 @@ public:
     engine::BoxCollider* padCollider = nullptr;
     TutoCollectable* goal1 = nullptr;
     TutoCollectable* goal2 = nullptr;
+    engine::GameObject* shopView = nullptr;
     engine::ScrollRect* scroll = nullptr;
     engine::GameObject* closeButton = nullptr;
     engine::Button* shotgun = nullptr;
@@ -385,6 +389,33 @@ TEST_F(Tutorial, TheShopButtonsTheSavedStepCallersAndTheHandOverActOnlyAtTheirSt
     }
 }
 
+// The weapon shop's steps follow the shop itself: opened (the robot may stop on the pad short of the
+// arrow's reach), the gun's damage bought, the shop left; each only at its own step.
+TEST_F(Tutorial, TheWeaponShopStepsFollowItsOpeningTheGunsUpgradeAndItsClosing) {
+    Start(7);
+    Step(3);
+    EXPECT_EQ(Saved(), 7) << "the shop is closed";
+    shopView->SetActive(true);
+    Step();
+    EXPECT_EQ(Saved(), 8) << "opening it runs step 7";
+    EXPECT_TRUE(ShopLocked());
+    Step(3);
+    EXPECT_EQ(Saved(), 8) << "waiting for the upgrade";
+    gun.weaponData.damage.SetCurrentLevel(2);
+    Step();
+    EXPECT_EQ(Saved(), 9);
+    EXPECT_TRUE(handClose->activeSelf() && closeButton->activeSelf());
+    Step(3);
+    EXPECT_EQ(Saved(), 9) << "waiting for the close";
+    shopView->SetActive(false);
+    Step();
+    EXPECT_EQ(Saved(), 10);
+    EXPECT_EQ(ArrowOn(), "Area0");
+    shopView->SetActive(true);
+    Step();
+    EXPECT_EQ(Saved(), 10) << "a later visit moves nothing";
+}
+
 TEST_F(Tutorial, TheArrowHandsOverAtItsTargetAndStepTwoFollowsTheFirstLevelUp) {
     Start(0);
     EXPECT_EQ(ArrowOn(), "AreaFTUE");
@@ -408,9 +439,11 @@ TEST_F(Tutorial, AreaOnesCutSceneRunsTheNextStepAndAreaTwosHandsOverToTheGate) {
     box.director->UnlockArea(1);
     rt->RunSeconds(1.1f, 0.02f);
     EXPECT_EQ(Saved(), 14) << "at the cut-scene's second stage";
+    rt->RunSeconds(2.5f, 0.02f);
     box.director->UnlockPortal(1);
     rt->RunSeconds(1.1f, 0.02f);
     EXPECT_EQ(Saved(), 15);
+    rt->RunSeconds(2.5f, 0.02f);
     box.director->UnlockArea(2);
     rt->RunSeconds(4, 0.02f);
     EXPECT_EQ(Saved(), 16) << "the hand-over runs step 15";
