@@ -87,6 +87,16 @@ protected:
     }
 
     engine::Transform* Target(const std::string& name) { return rt->CreateGameObject(name)->transform(); }
+    // The level manager at level 0 of a three-entry experience table.
+    LevelManager* LevelsOfSixTenAndTwenty() {
+        game.levels = {{6}, {10}, {20}};
+        game.SetCurrentLevel(0);
+        engine::GameObject* go = nullptr;
+        LevelManager* level = Build<LevelManager>("Level", &go);
+        go->EndBuild();
+        Step();
+        return level;
+    }
     NarrativeManager& director() { return *box.director; }
     bool RobotStopped() const { return !movement->canMove && !weapon->canAttack && !vitals->canTakeDamage; }
     bool RobotFree() const { return movement->canMove && weapon->canAttack && vitals->canTakeDamage; }
@@ -444,12 +454,7 @@ TEST_F(Director, TheLowHealthDialoguesEndWithTheKeyAndPlayBack) {
 }
 
 TEST_F(Director, ExperienceAndLevelsOpenTheNextMainAreaThroughTheirCutScene) {
-    game.levels = {{6}, {10}, {20}};
-    game.SetCurrentLevel(0);
-    engine::GameObject* go = nullptr;
-    LevelManager* level = Build<LevelManager>("Level", &go);
-    go->EndBuild();
-    Step();
+    LevelManager* level = LevelsOfSixTenAndTwenty();
     struct Case {
         int xp;
         int areaIndex;     // -1: no cut-scene
@@ -486,12 +491,7 @@ TEST_F(Director, TwoOpeningsAtOnceRunTheirCutScenesOneAfterTheOtherEachOpeningIt
         areaObject->EndBuild();
         areas->mainAreas.push_back(areaObject);
     }
-    game.levels = {{6}, {10}, {20}};
-    game.SetCurrentLevel(0);
-    engine::GameObject* go = nullptr;
-    LevelManager* level = Build<LevelManager>("Level", &go);
-    go->EndBuild();
-    Step();
+    LevelManager* level = LevelsOfSixTenAndTwenty();
 
     engine::LogCapture log;
     level->IncreaseXP(12);

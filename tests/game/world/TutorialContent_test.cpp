@@ -16,14 +16,18 @@ namespace {
 
 using engine::Vector3;
 
-// The main scene of the content with the tutorial at a saved step, the intro done.
-class TutorialContent : public testscene::MainSceneTest {
+const std::string damageUpgrade = "UIHub/ItemShopsCanvas/ItemShops/Panel/WeaponShop/EditWindow/DamageUpgrade/Button";
+
+// The main scene of the content with the intro done and the tutorial saved at `SavedStep`, holding the gem
+// goal's 15 gems.
+template <int SavedStep>
+class TutorialAt : public testscene::MainSceneTest {
 protected:
     void BeforeBuild() override {
         engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
         prefs.SetInt("Intro", 1);
-        prefs.SetInt(TutorialManager::stepKey, step);
-        prefs.SetFloat("resourceAmountgems", gems);
+        prefs.SetInt(TutorialManager::stepKey, SavedStep);
+        prefs.SetFloat("resourceAmountgems", 15);
     }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(MainSceneTest::SetUp());
@@ -34,23 +38,30 @@ protected:
         const engine::GameObject* o = Find(id);
         return o && o->activeInHierarchy();
     }
-    void WalkTo(const engine::GameObject* spot, float seconds) {
-        PlayerStates::Instance()->transform()->SetPosition(spot->transform()->position() + Vector3(0, 1, 0));
-        rt->RunSeconds(seconds, 0.02f);
+    bool ShopLocked() const {
+        return Shown("tutoHandUpgrade") && !Shown("itemShopsClose") &&
+               !Find("shopW_carousel")->GetComponent<engine::ScrollRect>()->enabled() &&
+               !Find("shopW_slot1")->GetComponent<engine::Button>()->interactable;
     }
+    // The robot onto the upgrade pad, which shows the item shops.
+    void StandOnThePad() {
+        PlayerStates::Instance()->transform()->SetPosition(Find("upgradePad")->transform()->position() +
+                                                           Vector3(0, 1, 0));
+        rt->RunSeconds(0.6f, 0.02f);
+        ASSERT_TRUE(Shown("itemShops"));
+    }
+    // The gun's damage upgrade, pressed in the weapon shop.
+    void BuyTheDamageLevel() {
+        ASSERT_TRUE(driver->Click(damageUpgrade));
+        Step(2);
+    }
+    int Saved() const { return engine::PreferenceStore::Instance().GetInt(TutorialManager::stepKey, 0); }
 
-    int step = 0;
-    float gems = 0;
     TutorialManager* tuto = nullptr;
 };
 
-class TutorialAtTheWorkshop : public TutorialContent {
-protected:
-    TutorialAtTheWorkshop() {
-        step = 7;
-        gems = 15;
-    }
-};
+using TutorialAtTheWorkshop = TutorialAt<7>;
+using TutorialInsideTheShop = TutorialAt<8>;
 
 // Step 6 points at the upgrade pad; there the weapon shop holds the player on its damage upgrade, bought
 // with the gem goal's gems, then lets the close button go, which points the way on.
@@ -58,21 +69,16 @@ TEST_F(TutorialAtTheWorkshop, TheUpgradePadsWeaponShopLeadsThroughTheUpgradeAndT
     const ArrowManager* arrow = tuto->arrow.Get();
     ASSERT_NE(arrow, nullptr);
     ASSERT_EQ(arrow->target.Get(), Find("upgradePad")->transform()) << "step 6 left the arrow on the pad";
-    WalkTo(Find("upgradePad"), 0.6f);
-    ASSERT_TRUE(Shown("itemShops"));
-    EXPECT_EQ(tuto->currTutoStep, 8) << "the arrow's arrival ran step 7";
-    EXPECT_TRUE(Shown("tutoHandUpgrade"));
-    EXPECT_FALSE(Shown("itemShopsClose")) << "no way out before the upgrade";
-    EXPECT_FALSE(Find("shopW_carousel")->GetComponent<engine::ScrollRect>()->enabled());
-    EXPECT_FALSE(Find("shopW_slot1")->GetComponent<engine::Button>()->interactable);
+    ASSERT_NO_FATAL_FAILURE(StandOnThePad());
+    EXPECT_EQ(Saved(), 8) << "the shop's opening ran step 7";
+    EXPECT_TRUE(ShopLocked()) << "no way out, and no other weapon, before the upgrade";
 
+    ASSERT_NO_FATAL_FAILURE(BuyTheDamageLevel());
     const Weapon* gun = WeaponManager::Instance()->Gun.Get();
     ASSERT_NE(gun, nullptr);
-    ASSERT_TRUE(driver->Click("UIHub/ItemShopsCanvas/ItemShops/Panel/WeaponShop/EditWindow/DamageUpgrade/Button"));
-    Step(2);
     EXPECT_EQ(gun->weaponData.damage.CurrentLevel(), 2) << "the goal's gems pay the first damage level";
     EXPECT_FLOAT_EQ(ResourcesManager::Instance()->data->AvailableAmount(ResourceType::gems), 0);
-    EXPECT_EQ(tuto->currTutoStep, 9);
+    EXPECT_EQ(Saved(), 9);
     EXPECT_FALSE(Shown("tutoHandUpgrade"));
     EXPECT_TRUE(Shown("tutoHandClose"));
     EXPECT_TRUE(Shown("itemShopsClose"));
@@ -82,30 +88,18 @@ TEST_F(TutorialAtTheWorkshop, TheUpgradePadsWeaponShopLeadsThroughTheUpgradeAndT
     ASSERT_TRUE(driver->Click("UIHub/ItemShopsCanvas/ItemShops/Panel/CloseButton"));
     rt->RunSeconds(1.0f, 0.02f);
     EXPECT_FALSE(Shown("itemShops"));
-    EXPECT_EQ(tuto->currTutoStep, 10);
-    EXPECT_EQ(engine::PreferenceStore::Instance().GetInt(TutorialManager::stepKey, 0), 10);
+    EXPECT_EQ(Saved(), 10);
     EXPECT_EQ(engine::PreferenceStore::Instance().GetInt("CanShowUIElements", 0), 1);
     EXPECT_EQ(arrow->target.Get(), Find("tutoArea0")->transform()) << "on to the next goal's spot";
 }
 
-class TutorialInsideTheShop : public TutorialContent {
-protected:
-    TutorialInsideTheShop() {
-        step = 8;
-        gems = 15;
-    }
-};
-
 // A restart inside the weapon shop: the shop opens locked again, and the upgrade still moves it on.
 TEST_F(TutorialInsideTheShop, ARestartBeforeTheUpgradeOpensTheShopLockedAgain) {
-    WalkTo(Find("upgradePad"), 0.6f);
-    ASSERT_TRUE(Shown("itemShops"));
-    EXPECT_EQ(tuto->currTutoStep, 8);
-    EXPECT_FALSE(Shown("itemShopsClose"));
-    EXPECT_TRUE(Shown("tutoHandUpgrade"));
-    ASSERT_TRUE(driver->Click("UIHub/ItemShopsCanvas/ItemShops/Panel/WeaponShop/EditWindow/DamageUpgrade/Button"));
-    Step(2);
-    EXPECT_EQ(tuto->currTutoStep, 9);
+    ASSERT_NO_FATAL_FAILURE(StandOnThePad());
+    EXPECT_EQ(Saved(), 8);
+    EXPECT_TRUE(ShopLocked());
+    ASSERT_NO_FATAL_FAILURE(BuyTheDamageLevel());
+    EXPECT_EQ(Saved(), 9);
     EXPECT_TRUE(Shown("itemShopsClose"));
 }
 
