@@ -12,10 +12,8 @@ from uikit import (ACCENT, CENTER, GREEN, INK, LEFT, PANEL, ROW, WHITE, button, 
                    label, node, rect, stretch)
 
 OUT = ui.CONTENT / "prefabs" / "ui" / "shop.json"
-TABLE = ui.CONTENT / "localization" / "LocalizationTable.json"
 CATALOGUE = ui.CONTENT / "settings" / "Hoplark" / "HLIAPSettings.json"
 ANCHOR_KEY = "SHOP_UNLOCK"
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 
 # ResourceType values
 MONEY, MEAT, CRYSTAL, CLAWS, XP, SKIPIT, GEMS = 0, 8, 9, 10, 12, 13, 7
@@ -402,24 +400,10 @@ def popup():
     return root
 
 
-def write_texts():
-    table = json.loads(TABLE.read_text())
-    entries = {k: v for k, v in table["entries"].items() if k not in TEXTS}
-    out = {}
-    for key, value in entries.items():
-        out[key] = value
-        if key == ANCHOR_KEY:
-            out.update({k: dict(zip(LOCALES, v)) for k, v in TEXTS.items()})
-    if ANCHOR_KEY not in out:
-        raise SystemExit(f"{TABLE}: no {ANCHOR_KEY} to place the shop's texts after")
-    table["entries"] = out
-    ui.write(TABLE, table)
-
-
 def main():
     ui.write(OUT, ui.prefab_file([("iapManager", manager()), ("shopMenuPanel", shop_menu()),
                                   ("popUpIAPPanel", popup())]))
-    write_texts()
+    ui.write_texts(TEXTS, ANCHOR_KEY)
 
 
 if __name__ == "__main__":
