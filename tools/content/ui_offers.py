@@ -14,9 +14,7 @@ from uikit import (ACCENT, CENTER, GREEN, INK, LEFT, PANEL, ROW, WHITE, button, 
 
 OUT = ui.CONTENT / "prefabs" / "ui" / "offers.json"
 SCENE = ui.CONTENT / "scenes" / "main.json"
-TABLE = ui.CONTENT / "localization" / "LocalizationTable.json"
 ANCHOR_KEY = "SHOP_PRICE"
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 HUD_PREFAB = "packOffersHud"
 
 TYPES = {f: v for f, v, _, _ in ui_shop.RECORDS}
@@ -189,21 +187,6 @@ def power_ups():
 
 # ---- texts and scene
 
-def write_texts():
-    table = json.loads(TABLE.read_text())
-    out = {}
-    for key, value in table["entries"].items():
-        if key in TEXTS:
-            continue
-        out[key] = value
-        if key == ANCHOR_KEY:
-            out.update({k: dict(zip(LOCALES, v)) for k, v in TEXTS.items()})
-    if ANCHOR_KEY not in out:
-        raise SystemExit(f"{TABLE}: no {ANCHOR_KEY} to place the offers' texts after")
-    table["entries"] = out
-    ui.write(TABLE, table)
-
-
 def place_in_scene():
     scene = json.loads(SCENE.read_text())
     if not any(o.get("prefab") == HUD_PREFAB for o in scene["objects"]):
@@ -214,7 +197,7 @@ def place_in_scene():
 def main():
     ui.write(OUT, ui.prefab_file([(HUD_PREFAB, hud()), ("popUpIAP_PackPanel", popup()),
                                   ("powerUpCards", power_ups())]))
-    write_texts()
+    ui.write_texts(TEXTS, ANCHOR_KEY)
     place_in_scene()
 
 
