@@ -217,6 +217,8 @@ private:
     void EndOneTimeOffer();
     void StoreOfferTimes(bool quitting);
     static std::string TimeKey(IAP_Type type);
+    // The time keys of IAP_Timer_Packs, made once: the countdown writes them every frame.
+    std::vector<std::string> timerPackKeys;
 
 public:
     // --- end offers ---

@@ -38,6 +38,7 @@ void IAPManager::LoadOffers() {
     }
 
     IAP_Timer_Packs.clear();
+    timerPackKeys.clear();
     for (size_t i = 0; i < RecordCount; ++i) {
         IAP_INFO* pack = &RecordAt(i);
         if (!pack->isTimerPack) continue;
@@ -69,6 +70,7 @@ void IAPManager::LoadOffers() {
                                   ". Using Initial Time: " + FloatText(pack->packInitialTime));
             }
             IAP_Timer_Packs.push_back(pack);
+            timerPackKeys.push_back(key);
         }
         if (IsBought(type)) Show(pack->PackOffer, false);
     }
@@ -122,7 +124,8 @@ void IAPManager::CountDownOffers(float dt) {
         UpdateTimerText(oneTimeOffer_TimeLeft, OneTimeOfferTimer.Get());
         if (oneTimeOffer_TimeLeft <= 0) EndOneTimeOffer();
     }
-    for (IAP_INFO* pack : IAP_Timer_Packs) {
+    for (size_t i = 0; i < IAP_Timer_Packs.size(); ++i) {
+        IAP_INFO* pack = IAP_Timer_Packs[i];
         if (!pack->PackTimerActive) continue;
         if (pack->packTimeLeft > 0) {
             pack->packTimeLeft -= dt;
@@ -131,7 +134,7 @@ void IAPManager::CountDownOffers(float dt) {
                 Show(pack->PackOffer, false);
             }
         }
-        Prefs().SetFloat(TimeKey(pack->iAP_Type), pack->packTimeLeft);
+        Prefs().SetFloat(timerPackKeys[i], pack->packTimeLeft);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "game/ui/PackOfferWidgets.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "game/ui/UIManager.h"
 
@@ -25,5 +27,10 @@ void IAP_Timer::Start() { label = gameObject()->GetComponent<engine::Text>(); }
 void IAP_Timer::Update() {
     engine::Text* text = label.Get();
     IAPManager* shop = IAPManager::Instance();
-    if (text && shop) text->SetText(shop->GetFormattedTimeLeft(type));
+    if (!text || !shop) return;
+    const float left = shop->GetIAPInfo(type).packTimeLeft;
+    const long long seconds = std::isfinite(left) ? static_cast<long long>(std::floor(left)) : 0;
+    if (seconds == shownSeconds) return;
+    shownSeconds = seconds;
+    text->SetText(shop->GetFormattedTimeLeft(type));
 }

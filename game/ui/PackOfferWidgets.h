@@ -41,4 +41,5 @@ public:
 
 private:
     engine::Handle<engine::Text> label;
+    long long shownSeconds = -1;  // the text changes once a second: no new text in between
 };

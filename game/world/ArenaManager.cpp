@@ -26,6 +26,7 @@
 #include "game/state/services/InterfaceHelpers.h"
 #include "game/state/services/LocalizationService.h"
 #include "game/state/services/TolvaneAnalytics.h"
+#include "game/ui/IAPManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/ArenaStats.h"
 #include "game/world/NarrativeManager.h"
@@ -194,6 +195,8 @@ void ArenaManager::LaunchArena() {
             minis->TeleportMiniBots(ArenaSpawnTranform->position());
     }
     for (const Object& o : UIToHide) SetShown(o, false);
+    if (IAPManager* shop = IAPManager::Instance())
+        for (const IAPManager::IAP_INFO* pack : shop->IAP_Timer_Packs) SetShown(pack->PackOffer, false);
     for (const Object& o : ObjectToHide) SetShown(o, false);
     SetShown(ArrowTuto, false);
     SetShown(ArrowSafeZone, false);

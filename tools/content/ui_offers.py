@@ -29,6 +29,9 @@ FACES = {
     "christmasEvent": (0.80, 0.16, 0.18), "newYearEvent": (0.85, 0.72, 0.20),
 }
 ONE_TIME_FACE = (0.98, 0.74, 0.16)
+# What a button shows: the weapon a pack gives, else a chest.
+HUD_ICONS = {"starterPack": "sprite:item_weapon1", "limitedPack": "sprite:item_weapon2",
+             "premiumOffer": "sprite:item_weapon3"}
 
 # Scene object ids the shop's records and manager point at.
 PACK_OFFERS = ui_shop.PACK_OFFERS
@@ -70,8 +73,8 @@ TEXTS = {
 
 # ---- the HUD column
 
-BUTTON = 80
-LABEL = 22
+BUTTON = 68
+LABEL = 20
 
 
 def offer_button(oid, field, face, timer_id=None):
@@ -80,8 +83,8 @@ def offer_button(oid, field, face, timer_id=None):
                   id=timer_id, wrap=False)
     if timer_id is None:
         timer["components"].append(component("IAP_Timer", type=TYPES[field]))
-    kind = ui_shop.CONTENTS[field][1][0][0]
-    icon = node("Icon", [rect(size=(BUTTON - 20, BUTTON - 20)), image(sprite=ui_shop.icon(kind), preserveAspect=True)])
+    icon = node("Icon", [rect(size=(BUTTON - 16, BUTTON - 16)),
+                         image(sprite=HUD_ICONS.get(field, "sprite:popup_chest"), preserveAspect=True)])
     return node("Offer_" + field, [rect(size=(BUTTON, BUTTON)), image(face, raycast=True), component("Button"),
                                    component("LayoutElement", preferredWidth=BUTTON, preferredHeight=BUTTON + LABEL),
                                    component("IAP_Event_Button", type=TYPES[field], button=oid)], [icon, timer],
