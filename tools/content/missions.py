@@ -10,7 +10,6 @@
 - the "sprite:mission_" icons of content/ui/sprites.json and the texts of content/localization/
   LocalizationTable.json right after "GATE__1".
 Run from anywhere after changing the tables."""
-import json
 import sys
 
 import pads
@@ -21,7 +20,6 @@ from uikit import (ACCENT, CENTER, GREEN, INK, LEFT, PANEL, RIGHT, ROW, WHITE, b
 ASSET = ui.CONTENT / "assets" / "world" / "missions.json"
 WORLD = ui.CONTENT / "prefabs" / "world" / "missions.json"
 UI = ui.CONTENT / "prefabs" / "ui" / "missions.json"
-SPRITES = ui.CONTENT / "ui" / "sprites.json"
 ANCHOR_KEY = "GATE__1"
 SPRITE_PREFIX = "sprite:mission_"
 
@@ -558,18 +556,7 @@ def mission_texts():
 
 
 def write_sprites():
-    sheet = json.loads(SPRITES.read_text())
-    mine = {sid: {"id": sid, "shape": shape, "color": colour(rgb), "glyph": glyph, "glyphColor": colour(WHITE)}
-            for sid, shape, rgb, glyph in SPRITE_LIST}
-    out = []
-    for s in sheet["sprites"]:
-        if not s["id"].startswith(SPRITE_PREFIX):
-            out.append(s)
-        elif s["id"] in mine:
-            out.append(mine.pop(s["id"]))
-    sheet["sprites"] = out + list(mine.values())
-    SPRITES.write_text(json.dumps(sheet, indent=1, ensure_ascii=False) + "\n")
-    print("wrote", SPRITES.relative_to(ui.ROOT))
+    ui.write_sprites(SPRITE_LIST, prefixes=(SPRITE_PREFIX,))
 
 
 def main():

@@ -4,13 +4,10 @@ quest kind, the rat template first), the skill track (the reward of each skill l
 icons; the "sprite:quest_" and "sprite:skill_" icons of content/ui/sprites.json; and the quest and
 skills texts of content/localization/LocalizationTable.json, right after "SKILLS_NOTIF__3". Run from
 anywhere after changing the tables."""
-import json
 
 import uikit as ui
-from uikit import colour
 
 OUT = ui.CONTENT / "prefabs" / "world" / "quests.json"
-SPRITES = ui.CONTENT / "ui" / "sprites.json"
 
 ANCHOR_KEY = "SKILLS_NOTIF__3"
 SPRITE_PREFIXES = ("sprite:quest_", "sprite:skill_")
@@ -244,20 +241,8 @@ def manager():
 
 
 def write_sprites():
-    """Replaces this file's entries where they stand (other scripts append theirs), adds new ones at the end."""
-    sheet = json.loads(SPRITES.read_text())
-    listed = QUEST_SPRITES + [(reward_sprite(name), shape, rgb, glyph) for name, shape, rgb, glyph in REWARDS]
-    mine = {sid: {"id": sid, "shape": shape, "color": colour(rgb), "glyph": glyph, "glyphColor": colour(ui.WHITE)}
-            for sid, shape, rgb, glyph in listed}
-    out = []
-    for s in sheet["sprites"]:
-        if not s["id"].startswith(SPRITE_PREFIXES):
-            out.append(s)
-        elif s["id"] in mine:
-            out.append(mine.pop(s["id"]))
-    sheet["sprites"] = out + list(mine.values())
-    SPRITES.write_text(json.dumps(sheet, indent=1, ensure_ascii=False) + "\n")
-    print("wrote", SPRITES.relative_to(ui.ROOT))
+    ui.write_sprites(QUEST_SPRITES + [(reward_sprite(name), shape, rgb, glyph) for name, shape, rgb, glyph in REWARDS],
+                     prefixes=SPRITE_PREFIXES)
 
 
 def main():

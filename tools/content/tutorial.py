@@ -17,7 +17,6 @@ from uikit import button, call, canvas, component, image, label, node, rect, str
 WORLD_OUT = ui.CONTENT / "prefabs" / "world" / "tutorial.json"
 HUD_OUT = ui.CONTENT / "prefabs" / "ui" / "tutorial_hud.json"
 INTRO_OUT = ui.CONTENT / "prefabs" / "ui" / "intro.json"
-SPRITES = ui.CONTENT / "ui" / "sprites.json"
 PROGRESSION = ui.CONTENT / "assets" / "state" / "progression.json"
 
 TUTORIAL = "tutorial"
@@ -285,15 +284,7 @@ def intro():
 # ---- shared files
 
 def write_sprites():
-    sheet = json.loads(SPRITES.read_text())
-    ours = {s[0] for s in HAND_SPRITES}
-    sprites = [s for s in sheet["sprites"] if s["id"] not in ours]
-    at = next(i for i, s in enumerate(sprites) if s["id"] == SPRITE_ANCHOR) + 1
-    sprites[at:at] = [{"id": i, "shape": shape, "color": ui.colour(rgb), "glyph": glyph, "glyphColor": ui.colour(g)}
-                      for i, shape, rgb, glyph, g in HAND_SPRITES]
-    sheet["sprites"] = sprites
-    SPRITES.write_text(json.dumps(sheet, indent=1, ensure_ascii=False) + "\n")
-    print("wrote", SPRITES.relative_to(ui.ROOT))
+    ui.write_sprites(HAND_SPRITES, anchor=SPRITE_ANCHOR)
 
 
 def main():

@@ -407,15 +407,7 @@ SPRITE_ANCHOR = "sprite:item_weapon3"
 
 
 def write_sprites():
-    path = ui.CONTENT / "ui" / "sprites.json"
-    doc = json.loads(path.read_text())
-    ours = {s[0] for s in SPRITES}
-    sprites = [s for s in doc["sprites"] if s["id"] not in ours]
-    at = next(i for i, s in enumerate(sprites) if s["id"] == SPRITE_ANCHOR) + 1
-    sprites[at:at] = [{"id": i, "shape": shape, "color": ui.colour(rgb), "glyph": glyph, "glyphColor": ui.colour(g)}
-                      for i, shape, rgb, glyph, g in SPRITES]
-    doc["sprites"] = sprites
-    path.write_text(json.dumps(doc, indent=1, ensure_ascii=False) + "\n")
+    ui.write_sprites(SPRITES, anchor=SPRITE_ANCHOR)
 
 
 def main():

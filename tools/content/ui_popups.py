@@ -5,7 +5,6 @@ hub's slots by tools/content/ui_hub.py), content/assets/ui/popups.json (the noti
 "sprite:item_" and "sprite:popup_" icons of content/ui/sprites.json and this file's texts in
 content/localization/LocalizationTable.json, right after "ITEM_WEAPON3". Run from anywhere after
 changing the tables."""
-import json
 
 import uikit as ui
 from uikit import (ACCENT, BLACK, CENTER, GREEN, INK, PANEL, WHITE, button, canvas, colour, component, dimmer,
@@ -13,7 +12,6 @@ from uikit import (ACCENT, BLACK, CENTER, GREEN, INK, PANEL, WHITE, button, canv
 
 OUT = ui.CONTENT / "prefabs" / "ui" / "popups.json"
 ASSETS = ui.CONTENT / "assets" / "ui" / "popups.json"
-SPRITES = ui.CONTENT / "ui" / "sprites.json"
 
 ANCHOR_KEY = "ITEM_WEAPON3"
 SPRITE_PREFIXES = ("sprite:item_", "sprite:popup_")
@@ -298,20 +296,7 @@ SLOT_PREFABS = {
 
 
 def write_sprites():
-    """Replaces this file's entries where they stand (other scripts append theirs), adds new ones at the end."""
-    sheet = json.loads(SPRITES.read_text())
-    mine = {sid: {"id": sid, "shape": shape, "color": colour(rgb), "glyph": glyph, "glyphColor": colour(WHITE)}
-            for sid, shape, rgb, glyph in SPRITE_LIST}
-    out = []
-    for s in sheet["sprites"]:
-        if not s["id"].startswith(SPRITE_PREFIXES):
-            out.append(s)
-        elif s["id"] in mine:
-            out.append(mine.pop(s["id"]))
-    sheet["sprites"] = out + list(mine.values())
-    # The sheet's own layout (one-space indent), so only these entries change.
-    SPRITES.write_text(json.dumps(sheet, indent=1, ensure_ascii=False) + "\n")
-    print("wrote", SPRITES.relative_to(ui.ROOT))
+    ui.write_sprites(SPRITE_LIST, prefixes=SPRITE_PREFIXES)
 
 
 def main():

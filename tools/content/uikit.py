@@ -216,3 +216,31 @@ def write_texts(texts, anchor, table=TEXT_TABLE):
         previous = key
     doc["entries"] = {key: entries[key] for key in keys}
     write(table, doc)
+
+
+SPRITE_SHEET = CONTENT / "ui" / "sprites.json"
+
+
+def write_sprites(sprites, anchor=None, prefixes=(), sheet=SPRITE_SHEET):
+    """Writes generated badges (id, shape, colour, glyph[, glyph colour]; the glyph white unless given) into
+    the sprite sheet. Entries already there keep their place; a new one follows the one before it in
+    `sprites`, the first one follows `anchor` (or goes last). Entries whose id starts with one of `prefixes`
+    and that `sprites` no longer lists are dropped."""
+    ours = {s[0]: {"id": s[0], "shape": s[1], "color": colour(s[2]), "glyph": s[3],
+                   "glyphColor": colour(s[4] if len(s) > 4 else WHITE)} for s in sprites}
+    doc = json.loads(pathlib.Path(sheet).read_text())
+    kept = [s for s in doc["sprites"] if s["id"] in ours or not s["id"].startswith(tuple(prefixes))]
+    ids = [s["id"] for s in kept]
+    if anchor is not None and anchor not in ids:
+        raise SystemExit(f"{sheet}: no {anchor} to place the sprites after")
+    previous = anchor
+    for sid in ours:
+        if sid not in ids:
+            ids.insert(ids.index(previous) + 1 if previous is not None else len(ids), sid)
+        previous = sid
+    by_id = {s["id"]: s for s in kept}
+    by_id.update(ours)
+    doc["sprites"] = [by_id[i] for i in ids]
+    # The sheet's own layout (one-space indent), so only these entries change.
+    pathlib.Path(sheet).write_text(json.dumps(doc, indent=1, ensure_ascii=False) + "\n")
+    print("wrote", pathlib.Path(sheet).relative_to(ROOT))
