@@ -41,12 +41,13 @@ public:
     // The experience the next level needs, or -1 at the last level.
     int NextThreshold() const;
     bool IsLastLevel() const;
+    // A level-up closes the shop when it is open.
+    static void CloseShop();
 
 private:
     int LevelCount() const;
     // The main area the new level opens, through the director's cut-scene (a boss portal's when it has a boss).
     void OpenNextArea() const;
-    static void CloseShop();
     // Mission step "level" + the displayed level.
     void ReportLevelMission() const;
 };

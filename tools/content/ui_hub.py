@@ -60,7 +60,7 @@ EXTERNAL = {
 ON_HUD = {"giftChest": False, "giftPowerUps": True, "ratNotif": False, "questSkillNotif": False}
 
 # The HUD that HideObjects shows and hides (the upgrade pad's view, the narrative's cut-scenes).
-HUD = ["levelPanel", "hudCounters", "upgradeButton", "healthBar", "shieldBar", "miniMap", "settingsCorner"]
+HUD = ["levelPanel", "hudCounters", "upgradeButton", "healthBar", "shieldBar", "miniMap", "settingsCorner", "shopButton"]
 
 PRIVACY_URL = "https://scrapbot.example/privacy"
 

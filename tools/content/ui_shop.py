@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes content/prefabs/ui/shop.json: the prefab "iapManager" (the shop's product records, placed in the
-main scene), "shopMenuPanel" (the shop menu with its offers and fragments tabs, in the hub's IAPMenu
+main scene), "shopHud" (the HUD's shop button, placed in the main scene), "shopMenuPanel" (the shop menu with its offers and fragments tabs, in the hub's IAPMenu
 slot) and "popUpIAPPanel" (the resource purchase pop-up, in the hub's PopUpIAP slot); and this file's
 texts in content/localization/LocalizationTable.json, right after "SHOP_UNLOCK". Store product ids
 are the SDK catalogue's (content/settings/Hoplark/HLIAPSettings.json). Run from anywhere after changing
@@ -400,9 +400,22 @@ def popup():
     return root
 
 
+def hud():
+    """The shop button on the HUD's right edge, under the upgrade button."""
+    shop_button = button("ShopButton", on_click=[call("uiHub", "ActivateIAPMenu", "true")], id="shopButton",
+                         rgb=(0.55, 0.35, 0.95), rect_=rect((1, 1), pos=(-22, -470), size=(112, 112), pivot=(1, 1)),
+                         children=[node("Icon", [rect((0.5, 1), pos=(0, -8), size=(62, 62), pivot=(0.5, 1)),
+                                                 image(sprite=icon(CRYSTAL), preserveAspect=True)]),
+                                   label("Label", "SHOP", 20, rect((0, 0), (1, 0), (0, 6), (-8, 32), (0.5, 0)),
+                                         key="IAP_SHOP_1", rgb=WHITE, wrap=False)])
+    return node("ShopHud", [stretch(), component("Canvas", renderMode=0, sortingOrder=11, uiScaleMode=1,
+                                                 referenceResolution=ui.vec2(*ui.REFERENCE), matchWidthOrHeight=0.5)],
+                [node("SafeArea", [stretch(), component("SafeArea")], [shop_button])])
+
+
 def main():
     ui.write(OUT, ui.prefab_file([("iapManager", manager()), ("shopMenuPanel", shop_menu()),
-                                  ("popUpIAPPanel", popup())]))
+                                  ("popUpIAPPanel", popup()), ("shopHud", hud())]))
     ui.write_texts(TEXTS, ANCHOR_KEY)
 
 

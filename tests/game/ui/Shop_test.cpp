@@ -5,7 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "game/play/ClickDetector.h"
 #include "game/state/ItemAssets.h"
+#include "game/state/LevelManager.h"
+#include "game/ui/ExchangeCard.h"
+#include "game/ui/IAPCard.h"
+#include "game/ui/IAPPanelManager.h"
+#include "game/ui/PopUpIAP.h"
+#include "game/world/Breakables.h"
 #include "game/state/Prefs.h"
 #include "game/ui/IAPManager.h"
 #include "hoplark/HLIAP.h"
@@ -34,6 +43,19 @@ protected:
     float Credited(const IAPManager::IAP_INFO& r, RT kind) {
         return static_cast<float>(engine::Math::RoundToInt(r.GetAmountByCategory(kind)));
     }
+    // The widget's path from its root, as a player's press finds it.
+    static std::string PathOf(const engine::GameObject* go) {
+        std::string path = go->name();
+        for (const engine::Transform* t = go->transform()->parent(); t; t = t->parent())
+            path = t->gameObject()->name() + "/" + path;
+        return path;
+    }
+    bool Shown(const std::string& id) const {
+        const engine::GameObject* go = Find(id);
+        return go && driver->IsVisible(PathOf(go));
+    }
+    bool PressId(const std::string& id) { return Press(PathOf(Find(id))); }
+    IAPPanelManager* Menu() const { return Get<IAPPanelManager>("iapMenu"); }
     // Collects every reward pop-up that shows.
     int CollectAll() {
         int n = 0;
@@ -232,6 +254,142 @@ TEST_F(Shop, TimeTextsOfTheOffers) {
         {3 * 86400 + 23 * 3600, "3D.23H."}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(IAPManager::FormatTime(seconds), text) << seconds;
     EXPECT_EQ(shop->GetFormattedTimeLeft(T::crystalPack100), "N/A");
+}
+
+// The menu opens on its offers: stocks, the store's prices, the fragment tab locked until a fragment
+// is found; the XP section goes once both XP perks are bought.
+TEST_F(Shop, TheMenuShowsStocksPricesAndItsTabs) {
+    resources.Slot(RT::crystal)->SetCurrentAmount(1234);
+    hub->ActivateIAPMenu(true);
+    Step();
+    ASSERT_TRUE(Shown("shopMenu"));
+    EXPECT_TRUE(narrative->gameIsPaused);
+    EXPECT_EQ(TextOf(PathOf(Find("shop_stockCrystal"))), "1.23K");
+    EXPECT_EQ(TextOf(PathOf(Find("shopCard_crystalPack700_price"))), "5.99 USD");
+    EXPECT_EQ(TextOf(PathOf(Find("shopCard_crystalPack700_amount"))), "700");
+    EXPECT_EQ(TextOf(PathOf(Find("shopCard_crystalPack10000_amount"))), "10.0K");
+    EXPECT_TRUE(Shown("shopMainPanel"));
+    auto* fragmentTab = Get<engine::Button>("shopTabFragments");
+    EXPECT_FALSE(fragmentTab->interactable) << "no fragment found yet";
+    EXPECT_EQ(fragmentTab->GetComponent<engine::Image>()->color, Menu()->lockColor);
+    EXPECT_FALSE(PressId("shopTabFragments") && Shown("shopFragmentPanel"));
+
+    prefs().SetInt("resourceUnlockedpurpleFragment", 1);
+    hub->ActivateIAPMenu(false);
+    EXPECT_FALSE(narrative->gameIsPaused);
+    hub->ActivateIAPMenu(true);
+    Step();
+    ASSERT_TRUE(fragmentTab->interactable);
+    PressId("shopTabFragments");
+    EXPECT_TRUE(Shown("shopFragmentPanel"));
+    EXPECT_FALSE(Shown("shopMainPanel"));
+    EXPECT_TRUE(Shown("shopFx_purpleFragment10")) << "purple is found";
+    EXPECT_FALSE(Shown("shopFx_redFragment10"));
+    EXPECT_EQ(fragmentTab->GetComponent<engine::Image>()->color, Menu()->selectedColor);
+
+    PressId("shopTabMain");
+    Buy(T::doubleXP);
+    EXPECT_FALSE(Shown("shopCard_doubleXP")) << "a bought XP perk's card goes";
+    EXPECT_TRUE(Shown("shopXpSection"));
+    Buy(T::keepXP);
+    EXPECT_FALSE(Shown("shopXpSection"));
+    hub->ActivateIAPMenu(false);
+    Launch();
+    hub->ActivateIAPMenu(true);
+    Step();
+    EXPECT_FALSE(Shown("shopXpSection")) << "and stays gone in a later run";
+}
+
+// A card's buy button goes to the store; the grant refreshes the stocks of the open menu.
+TEST_F(Shop, ACardBuysItsItemAndTheOpenMenuFollows) {
+    hub->ActivateIAPMenu(true);
+    Step();
+    Answer("success");
+    ASSERT_TRUE(PressId("shopCard_crystalPack300_buy"));
+    Step(3);
+    EXPECT_FLOAT_EQ(Balance(RT::crystal), 300);
+    EXPECT_EQ(TextOf(PathOf(Find("shop_stockCrystal"))), "300");
+    CollectAll();
+    EXPECT_TRUE(Shown("shopMenu")) << "the pop-ups close over the menu, which stays";
+}
+
+// The exchange cards sell progress-scaled meat and claws; a card the player cannot pay sends them to
+// the crystals section of the resource purchase pop-up, which opens over the menu without a pause change.
+TEST_F(Shop, ExchangeCardsFollowTheShopsBasesAndSendAShortPlayerToTheCrystals) {
+    hub->ActivateIAPMenu(true);
+    Step();
+    const float M = shop->meatGivenProgress;
+    ASSERT_GT(M, 0);
+    EXPECT_FLOAT_EQ(Get<ExchangeCard>("shopEx_meat100")->_ressourceToReceive, M * 5);
+    EXPECT_FLOAT_EQ(Get<ExchangeCard>("shopEx_claws250")->_ressourceToReceive, shop->clawsGivenProgress * 15);
+    EXPECT_FLOAT_EQ(Get<ExchangeCard>("shopEx_gems25")->_ressourceToReceive, 150);
+
+    // The exchanges sit below the fold of the menu's scroll view.
+    Get<ExchangeCard>("shopEx_meat25")->Exchange();
+    RunFor(0.5f);
+    EXPECT_TRUE(Shown("popUpIAP_Crystals")) << "no crystals to pay with";
+    EXPECT_FALSE(Shown("popUpIAP_MeatExchange"));
+    EXPECT_TRUE(narrative->gameIsPaused) << "the shop's pause goes on";
+    PressId("popUpIAP_NoThanks");
+    EXPECT_FALSE(Shown("popUpIAP_Crystals"));
+    EXPECT_TRUE(Shown("shopMenu"));
+
+    resources.Slot(RT::crystal)->SetCurrentAmount(100);
+    Get<ExchangeCard>("shopEx_meat100")->Exchange();
+    ASSERT_TRUE(Visible(rewardPopUp));
+    CollectAll();
+    EXPECT_FLOAT_EQ(Balance(RT::meat), static_cast<float>(engine::Math::RoundToInt(M * 5)));
+    EXPECT_FLOAT_EQ(Balance(RT::crystal), 0);
+}
+
+// Each section of the resource purchase pop-up, as a disabled upgrade button asks for it.
+TEST_F(Shop, ThePurchasePopUpShowsTheSectionOfTheMissingResource) {
+    const std::pair<RT, const char*> cases[] = {
+        {RT::meat, "MeatExchange"},  {RT::claws, "ClawsExchange"}, {RT::gems, "GemsExchange"},
+        {RT::skipit, "SkipIt"},      {RT::crystal, "Crystals"},    {RT::purpleFragment, "purpleFragmentExchange"},
+        {RT::redFragment, "redFragmentExchange"}};
+    for (const auto& [kind, section] : cases) {
+        SCOPED_TRACE(section);
+        const auto type = static_cast<PopUpIAP::PopUpIAPType>(*ClickDetector::PopUpSection(kind));
+        hub->ActivatePopUpIAP(true, type);
+        RunFor(0.5f);
+        int shown = 0;
+        for (const char* s2 : {"MeatExchange", "ClawsExchange", "GemsExchange", "purpleFragmentExchange",
+                               "greenFragmentExchange", "blueFragmentExchange", "redFragmentExchange", "SkipIt",
+                               "Crystals"})
+            shown += Shown(std::string("popUpIAP_") + s2) ? 1 : 0;
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(Shown(std::string("popUpIAP_") + section));
+        EXPECT_NEAR(Find(std::string("popUpIAP_") + section)->transform()->localScale().x, 1, 1e-4) << "bounced back";
+        EXPECT_FALSE(narrative->gameIsPaused);
+        PressId("popUpIAP_NoThanks");
+    }
+    EXPECT_EQ(TextOf(PathOf(Find("popUpIAP_SkipIt_skipit300_price"))), "19.99 USD");
+}
+
+// A meat chest pays a fifth of the shop's meat base; the level-up closes an open shop, and only an open one.
+TEST_F(Shop, AMeatChestAndALevelUpUseTheShop) {
+    engine::GameObject* go = rt->CreateGameObjectForBuild("Chest");
+    go->AddComponent<engine::BoxCollider>()->isTrigger = true;
+    rt->CreateGameObject("Look", go->transform())->AddComponent<engine::MeshRenderer>();
+    Chest* chest = go->AddComponent<Chest>();
+    chest->type = AdsManager::AdsType::chestMeat;
+    go->EndBuild();
+    Step();
+    shop->CheckMeatFloor();
+    chest->GainChest(true);
+    ASSERT_TRUE(Visible(rewardPopUp));
+    CollectAll();
+    EXPECT_FLOAT_EQ(Balance(RT::meat), static_cast<float>(engine::Math::RoundToInt(shop->meatGivenProgress / 5)));
+
+    hub->ActivateSkillsQuestMenu(true);
+    LevelManager::CloseShop();
+    EXPECT_TRUE(narrative->gameIsPaused) << "another menu keeps its pause";
+    hub->ActivateSkillsQuestMenu(false);
+    hub->ActivateIAPMenu(true);
+    LevelManager::CloseShop();
+    EXPECT_FALSE(Shown("shopMenu"));
+    EXPECT_FALSE(narrative->gameIsPaused);
 }
 
 }  // namespace
