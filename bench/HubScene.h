@@ -61,7 +61,8 @@ struct HubScene {
         for (engine::GameObject* r : b.Build(engine::Json::parse(R"([{"prefab": "hud", "id": "hud"},
             {"prefab": "hudResources", "id": "hudResources"}, {"prefab": "vitalsHud", "id": "vitalsHud"},
             {"prefab": "uiHub", "id": "uiHub"}, {"prefab": "skillsHud", "id": "skillsHud"},
-            {"prefab": "missionHud", "id": "missionHud"}, {"prefab": "missionMenu", "id": "missionMenu"}])"),
+            {"prefab": "missionHud", "id": "missionHud"}, {"prefab": "missionMenu", "id": "missionMenu"},
+            {"prefab": "shopHud", "id": "shopHud"}])"),
                                              nullptr, "bench"))
             r->EndBuild();
         // A stage that does not build skips every benchmark: say why.

@@ -7,6 +7,7 @@
 #include "game/state/services/AudioManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/ui/ExchangeCard.h"
+#include "game/ui/IAPCard.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -59,6 +60,8 @@ bool IAPPanelManager::FragmentTabUnlocked() {
 void IAPPanelManager::UpdateData(IAPPanelType panel) {
     SwitchPanel(panel, false);
     if (IAPManager* shop = IAPManager::Instance()) shop->CheckMeatFloor();
+    // The product cards show the contents just scaled to the player's progress.
+    for (IAPCard* card : gameObject()->GetComponentsInChildren<IAPCard>(true)) card->SetUp();
     const ResourcesManager* wallet = ResourcesManager::Instance();
     Stock(stockMeat, wallet, ResourceType::meat);
     Stock(stockCrystal, wallet, ResourceType::crystal);

@@ -3,13 +3,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <stb_image.h>
 
 #include "engine/platform/PreferenceStore.h"
 
@@ -109,6 +112,64 @@ TEST(ShopRun, APurchaseDeliveredAtTheNextStartIsGrantedOnceBesideAnAdPowerUp) {
     EXPECT_EQ(again["totalPurchasesGranted"], (Json{{"smallBundle", 1}}));
     EXPECT_EQ(again["balances"]["crystal"], 80);
     EXPECT_EQ(again["activePowerUps"], Json::object()) << "a power-up lasts for its run";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// Pixels of a screenshot's rectangle (x0..x1, y0..y1, y down) whose colour passes `test`.
+template <class F>
+int Count(const fs::path& png, int x0, int x1, int y0, int y1, F test) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
+    if (!data) return -1;
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) {
+            const unsigned char* p = data + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+            n += test(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f) ? 1 : 0;
+        }
+    stbi_image_free(data);
+    return n;
+}
+
+// The HUD's shop button opens the shop over the world: its gold title, the stocks, the offers tab and
+// the crystal packs with their icons and green price buttons, three to a row.
+TEST(ShopRun, WindowShowsTheOpenShop) {
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
+    const fs::path dir = fs::temp_directory_path() / ("scrapbot-shopshot-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    fs::create_directories(dir / "data");
+    {
+        engine::PreferenceStore save;
+        ASSERT_TRUE(save.Open(dir / "data" / "save.sqlite"));
+        save.SetInt("Intro", 1);
+        save.SetInt("TutoStep", 17);
+        ASSERT_TRUE(save.Save());
+    }
+    std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"}
+{"t": 1.0, "tap": "ShopButton"}
+)";
+    const fs::path shot = dir / "shop.png";
+    const std::string cmd = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
+                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                            SCRAPBOT_BINARY + " --windowed 540x960 --dt 0.0166667 --frames 150 --quiet --data-dir " +
+                            (dir / "data").string() + " --input-script " + (dir / "script.jsonl").string() +
+                            " --screenshot " + shot.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::ifstream(dir / "out.txt").rdbuf();
+    const auto gold = [](float r, float g, float b) { return r > 0.85f && g > 0.6f && g < 0.85f && b < 0.35f; };
+    const auto green = [](float r, float g, float b) { return g > 0.6f && r < 0.4f && b < 0.5f && g > r + 0.3f; };
+    const auto cyan = [](float r, float g, float b) { return b > 0.8f && g > 0.75f && r < 0.55f; };
+    EXPECT_GT(Count(shot, 180, 360, 40, 100, gold), 200) << "the title";
+    EXPECT_GT(Count(shot, 20, 270, 150, 210, gold), 6000) << "the selected offers tab";
+    for (const auto& [top, bottom] : {std::pair{400, 480}, std::pair{615, 695}}) {
+        for (const auto& [left, right] : {std::pair{30, 185}, std::pair{192, 347}, std::pair{354, 509}}) {
+            SCOPED_TRACE(std::to_string(left) + "," + std::to_string(top));
+            EXPECT_GT(Count(shot, left, right, top, bottom, green), 3000) << "a price button";
+            EXPECT_GT(Count(shot, left, right, top - 110, top - 20, cyan), 800) << "a crystal icon";
+        }
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

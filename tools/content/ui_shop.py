@@ -401,12 +401,12 @@ def popup():
 
 
 def hud():
-    """The shop button on the HUD's right edge, under the upgrade button."""
+    """The shop button at the top, beside the settings corner: the right column and the bottom row are full."""
     shop_button = button("ShopButton", on_click=[call("uiHub", "ActivateIAPMenu", "true")], id="shopButton",
-                         rgb=(0.55, 0.35, 0.95), rect_=rect((1, 1), pos=(-22, -470), size=(112, 112), pivot=(1, 1)),
-                         children=[node("Icon", [rect((0.5, 1), pos=(0, -8), size=(62, 62), pivot=(0.5, 1)),
+                         rgb=(0.55, 0.35, 0.95), rect_=rect((1, 1), pos=(-104, -12), size=(96, 84), pivot=(1, 1)),
+                         children=[node("Icon", [rect((0.5, 1), pos=(0, -4), size=(48, 48), pivot=(0.5, 1)),
                                                  image(sprite=icon(CRYSTAL), preserveAspect=True)]),
-                                   label("Label", "SHOP", 20, rect((0, 0), (1, 0), (0, 6), (-8, 32), (0.5, 0)),
+                                   label("Label", "SHOP", 18, rect((0, 0), (1, 0), (0, 4), (-8, 28), (0.5, 0)),
                                          key="IAP_SHOP_1", rgb=WHITE, wrap=False)])
     return node("ShopHud", [stretch(), component("Canvas", renderMode=0, sortingOrder=11, uiScaleMode=1,
                                                  referenceResolution=ui.vec2(*ui.REFERENCE), matchWidthOrHeight=0.5)],

@@ -46,7 +46,8 @@ protected:
         for (engine::GameObject* r :
              b.Build(engine::Json::parse(R"([{"prefab": "hud", "id": "hud"}, {"prefab": "hudResources", "id": "hudResources"},
                                      {"prefab": "vitalsHud", "id": "vitalsHud"}, {"prefab": "skillsHud", "id": "skillsHud"},
-                                     {"prefab": "uiHub", "id": "uiHub"}])"),
+                                     {"prefab": "uiHub", "id": "uiHub"},
+                                     {"prefab": "shopHud", "id": "shopHud"}])"),
                      nullptr, "test"))
             r->EndBuild();
         ASSERT_TRUE(b.Ok()) << b.Errors().front();
@@ -84,7 +85,7 @@ protected:
 // portrait to a wide window in landscape.
 TEST_F(HudLayoutTest, PiecesFitTheScreenWithoutOverlapInBothOrientations) {
     const std::vector<std::string> pieces{"levelPanel", "hudCounters", "upgradeButton", "healthBar", "shieldBar",
-                                          "miniMap", "skillQuestButton"};
+                                          "miniMap", "skillQuestButton", "shopButton"};
     for (const Vector2 screen : {Vector2(540, 960), Vector2(1080, 1920), Vector2(720, 1600), Vector2(960, 540),
                                  Vector2(1920, 1080), Vector2(2400, 1080)}) {
         SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));

@@ -274,11 +274,18 @@ TEST_F(Shop, TheMenuShowsStocksPricesAndItsTabs) {
     EXPECT_EQ(fragmentTab->GetComponent<engine::Image>()->color, Menu()->lockColor);
     EXPECT_FALSE(PressId("shopTabFragments") && Shown("shopFragmentPanel"));
 
+    const std::string claws = PathOf(Find("shopCard_smallBundle_r2_amount"));
+    EXPECT_EQ(TextOf(claws), UIManager::ConvertValue(20 * 5.75f, "F1", "F0"));
+
     prefs().SetInt("resourceUnlockedpurpleFragment", 1);
+    prefs().SetInt("CurrentLevel", 2);  // the black market's upgrades count from now on
     hub->ActivateIAPMenu(false);
     EXPECT_FALSE(narrative->gameIsPaused);
     hub->ActivateIAPMenu(true);
     Step();
+    EXPECT_EQ(TextOf(claws), UIManager::ConvertValue(shop->clawsGivenProgress * 5.75f, "F1", "F0"))
+        << "the cards follow the progress at each opening";
+    EXPECT_GT(shop->clawsGivenProgress, 20);
     ASSERT_TRUE(fragmentTab->interactable);
     PressId("shopTabFragments");
     EXPECT_TRUE(Shown("shopFragmentPanel"));

@@ -94,7 +94,8 @@ protected:
     // The HUD prefabs and the hub with its menus, as the main scene holds them.
     static constexpr const char* kInterface = R"([{"prefab": "hud", "id": "hud"},
         {"prefab": "hudResources", "id": "hudResources"}, {"prefab": "vitalsHud", "id": "vitalsHud"},
-        {"prefab": "skillsHud", "id": "skillsHud"}, {"prefab": "uiHub", "id": "uiHub"}])";
+        {"prefab": "skillsHud", "id": "skillsHud"}, {"prefab": "uiHub", "id": "uiHub"},
+        {"prefab": "shopHud", "id": "shopHud"}])";
 
     // Instances of the content's prefabs (a JSON list of scene objects), started.
     void BuildScene(const std::string& objects = kInterface) {
