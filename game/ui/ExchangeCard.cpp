@@ -103,7 +103,8 @@ void ExchangeCard::Exchange() {
     const float amount = _ressourceToReceive;
     const bool fragment = isFragment();
     if (UIManager* hub = UIManager::Instance())
-        hub->ShowPopUpReward(kind, amount, [kind, amount, fragment] { Receive(kind, amount, fragment); }, true);
+        hub->ShowPopUpReward(kind, amount, [kind, amount, fragment] { Receive(kind, amount, fragment); },
+                             hub->UnpauseAfterReward());
     else
         Receive(kind, amount, fragment);
 }

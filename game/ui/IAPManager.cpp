@@ -352,7 +352,7 @@ void IAPManager::ReceiveRessources(const IAP_INFO& record, size_t index) {
                 shop->ReceiveRessources(shop->GetIAPInfo(type), index + 1);
             }
         },
-        true);
+        hub->UnpauseAfterReward());
 }
 
 void IAPManager::AddRessources(ResourceType kind, float amount) {
@@ -392,7 +392,8 @@ void IAPManager::DailyMembershipReward() {
         [] {
             PlaySound(&AudioManager::gemSound);
             if (UIManager* h = UIManager::Instance())
-                h->ShowPopUpReward(ResourceType::skipit, dailySkipIts, [] { PlaySound(&AudioManager::gemSound); }, true);
+                h->ShowPopUpReward(ResourceType::skipit, dailySkipIts, [] { PlaySound(&AudioManager::gemSound); },
+                                   h->UnpauseAfterReward());
         },
-        true);
+        hub->UnpauseAfterReward());
 }

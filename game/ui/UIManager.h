@@ -240,6 +240,8 @@ public:
 
     // The name of the open menu or pop-up (the one on top when several are), empty when none is.
     std::string OpenMenuName() const;
+    // A reward shown over an open menu leaves the menu's pause on when it is collected.
+    bool UnpauseAfterReward() const { return OpenMenuName().empty(); }
 
     // --- upgrades: the player upgrade menu and its alert badge (UIManagerAlert.cpp) ---
     // Opens (pausing play) or closes the player upgrade menu; closing refreshes the badge and saves.

@@ -149,6 +149,7 @@ TEST_F(Shop, AGrantIsCreditedMarkedAndSavedBeforeItsPopUps) {
     EXPECT_EQ(heard, std::vector<T>{T::largeBunlde});
     EXPECT_EQ(TextOf(rewardAmount), "+700") << "the contents one pop-up at a time, in the record's order";
     EXPECT_EQ(CollectAll(), 5);
+    EXPECT_FALSE(narrative->gameIsPaused) << "bought with no menu open, play goes on";
     EXPECT_FLOAT_EQ(Balance(RT::crystal), 700) << "collecting only shows what was credited";
     EXPECT_FLOAT_EQ(Balance(RT::skipit), 10);
     EXPECT_EQ(Ledger(), 0u) << "the store heard it was taken";
@@ -318,6 +319,7 @@ TEST_F(Shop, ACardBuysItsItemAndTheOpenMenuFollows) {
     EXPECT_EQ(TextOf(PathOf(Find("shop_stockCrystal"))), "300");
     CollectAll();
     EXPECT_TRUE(Shown("shopMenu")) << "the pop-ups close over the menu, which stays";
+    EXPECT_TRUE(narrative->gameIsPaused) << "and keeps play paused";
 }
 
 // The exchange cards sell progress-scaled meat and claws; a card the player cannot pay sends them to
@@ -346,6 +348,7 @@ TEST_F(Shop, ExchangeCardsFollowTheShopsBasesAndSendAShortPlayerToTheCrystals) {
     ASSERT_TRUE(Visible(rewardPopUp));
     CollectAll();
     EXPECT_FLOAT_EQ(Balance(RT::meat), static_cast<float>(engine::Math::RoundToInt(M * 5)));
+    EXPECT_TRUE(narrative->gameIsPaused) << "the shop is still open";
     EXPECT_FLOAT_EQ(Balance(RT::crystal), 0);
 }
 
