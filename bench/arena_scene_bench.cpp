@@ -33,7 +33,7 @@ bool Boot(std::optional<scrapbot::GameApp>& app, benchmark::State& state) {
 int ArenaEnemies(engine::Runtime& rt) {
     int n = 0;
     for (const RatAi* rat : rt.FindObjectsOfType<RatAi>())
-        if (!rat->isDead && rat->transform()->position().z < -900) ++n;
+        if (!rat->isDead && rat->transform()->position().z > 900) ++n;
     return n;
 }
 
@@ -75,7 +75,7 @@ void BM_ArenaWaveStart60(benchmark::State& state) {
         }
         arena->isPlayerDead = true;  // the removal below must not win the wave
         for (RatAi* rat : rt.FindObjectsOfType<RatAi>())
-            if (rat->transform()->position().z < -900) rat->RemoveRatWithoutReward();
+            if (rat->transform()->position().z > 900) rat->RemoveRatWithoutReward();
         arena->ratsAlive.clear();
         arena->isPlayerDead = false;
         app->StepFrames(2);

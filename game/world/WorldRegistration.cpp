@@ -60,9 +60,12 @@ void RegisterWorldComponents() {
     r.Register<PortalActivator>("PortalActivator");
     r.Register<PortalManager>("PortalManager");
     r.Register<ArenaManager>("ArenaManager");
-    engine::AssetRegistry::Instance().Register<ArenaWaves>("ArenaWaves");
     r.Register<TutorialManager>("TutorialManager");
     r.Register<TutoCollectable>("TutoCollectable");
 }
 
-void RegisterWorldAssets() { engine::AssetRegistry::Instance().Register<MissionsData>("MissionsData"); }
+void RegisterWorldAssets() {
+    auto& assets = engine::AssetRegistry::Instance();
+    assets.Register<MissionsData>("MissionsData");
+    assets.Register<ArenaWaves>("ArenaWaves");
+}

@@ -267,8 +267,12 @@ def catalogue(ocean):
     bosses, flyers, guards and the shark have only their icons."""
     def in_chest(name):
         return name.endswith(("_Normal", "_Improve", "_Rare", "_SuperRare")) and not name.startswith(("Flying", "Shark"))
-    return [{"rat": i, "ratSprite": f"sprite:rat_{name}", "isInRatChest": in_chest(name)}
-            for i, name in enumerate(bestiary.SPECIES) if name.startswith(("Crab_", "Shark_")) == ocean]
+    def entry(i, name):
+        e = {"rat": i, "ratSprite": f"sprite:rat_{name}", "isInRatChest": in_chest(name)}
+        if in_chest(name):
+            e["rewardData"] = f"ratReward_{name}"  # the stage tables of ui_rats_chest.py
+        return e
+    return [entry(i, name) for i, name in enumerate(bestiary.SPECIES) if name.startswith(("Crab_", "Shark_")) == ocean]
 
 
 def registries():

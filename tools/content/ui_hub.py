@@ -6,6 +6,7 @@ the full-screen fade. Run from the repository root after changing the tables."""
 
 import ui_offers
 import ui_popups
+import ui_rats_chest
 import uikit as ui
 from uikit import button, call, canvas, component, image, label, node, rect, stretch
 
@@ -37,6 +38,15 @@ SLOTS = [
     ("ExchangerMenu", "exchangerMenu", "ExchangerMenu", 30, "exchangerMenuPanel"),
     ("ControlPanelMenu", "controlPanelMenu", "ControlPanelMenu", 30, None),
     ("IAPMenu", "iapMenu", "IAPMenu", 30, "shopMenuPanel"),
+    ("ArenaMenu", "arenaMenu", "ArenaMenu", 30, "arenaMenuPanel"),
+    ("RatsChest", "ratsChest", "RatsChest", 30, "ratsChestPanel"),
+    ("WavePowerUp", "wavePowerUp", "WavePowerUp", 36, "wavePowerUpPanel"),
+    ("WaveInfo", "waveInfo", "WaveInfo", 36, "waveInfoPanel"),
+    ("WinWave", "winWave", "WinWave", 36, "waveRewardPanel"),
+    ("WaveExtraLife", "waveExtraLife", "WaveExtraLife", 36, "waveExtraLifePanel"),
+    (None, "arenaHud", "ArenaHud", 20, "arenaHudPanel"),
+    (None, "arenaRewardPanel", "ArenaRewardPanel", 43, "arenaRewardListPanel"),
+    (None, "ratsChestHud", "RatsChestHud", 11, "ratsChestHudPanel"),
 ]
 
 # Objects that share a slot's canvas: slot id -> [(object id, prefab)], each hidden until shown.
@@ -50,6 +60,7 @@ SHARED = {
 EXTERNAL = {
     **ui_popups.HUB_FIELDS,
     **ui_offers.HUB_FIELDS,
+    **ui_rats_chest.HUB_FIELDS,
     "AlertButton": "alertButton",
     "SkillQuestButton": "skillQuestButton",
     "NotifSkillsAlert": "notifSkillsAlert",
@@ -57,7 +68,10 @@ EXTERNAL = {
 
 # Slots the code shows on the HUD by themselves, without the canvas switch: their canvas stays on
 # (the value: whether the slot's object starts shown).
-ON_HUD = {"giftChest": False, "giftPowerUps": True, "ratNotif": False, "questSkillNotif": False}
+ON_HUD = {"giftChest": False, "giftPowerUps": True, "ratNotif": False, "questSkillNotif": False,
+          # the arena's panels: the hub shows and hides them without touching their canvas
+          "wavePowerUp": False, "waveInfo": False, "winWave": False, "waveExtraLife": False,
+          "arenaHud": True, "ratsChestHud": True}
 
 # The HUD that HideObjects shows and hides (the upgrade pad's view, the narrative's cut-scenes).
 HUD = ["levelPanel", "hudCounters", "upgradeButton", "healthBar", "shieldBar", "miniMap", "settingsCorner", "shopButton"]
