@@ -104,6 +104,7 @@ void BM_RatsChestOpen(benchmark::State& state) {
     int k = 0;
     for (const auto& d : registry->GetRatDefinitionsInRatChest()) prefs.SetInt("ratKilled" + std::string(ToString(d.rat)), 3 * k++);
     const bool rebuild = state.range(0) != 0;
+    state.counters["rows"] = static_cast<double>(registry->GetRatDefinitionsInRatChest().size());
     for (auto _ : state) {
         hub->ActivateRatsChestMenu(true);
         state.PauseTiming();
@@ -114,11 +115,26 @@ void BM_RatsChestOpen(benchmark::State& state) {
         app->StepFrames(1);
         state.ResumeTiming();
     }
-    state.counters["rows"] = static_cast<double>(chest->ratsChestPropertyPanel.size());
     app.reset();
     std::filesystem::remove_all(bench::kData);
 }
 BENCHMARK(BM_RatsChestOpen)->ArgName("rebuilt")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The screen's own set-up of its rows, without the hub's open (whose pause reaches every enemy of the world).
+void BM_RatsChestSetUp(benchmark::State& state) {
+    std::optional<scrapbot::GameApp> app;
+    if (!Boot(app, state)) return;
+    UIManager* hub = UIManager::Instance();
+    RatsChestPanel* chest = hub && hub->RatsChest ? hub->RatsChest->GetComponent<RatsChestPanel>() : nullptr;
+    if (!chest) return state.SkipWithError("no rats chest panel");
+    engine::PreferenceStore::Instance().SetInt("RatPassunlocked", 1);
+    hub->ActivateRatsChestMenu(true);
+    for (auto _ : state) chest->SetUp();
+    state.counters["rows"] = static_cast<double>(chest->ratsChestPropertyPanel.size());
+    app.reset();
+    std::filesystem::remove_all(bench::kData);
+}
+BENCHMARK(BM_RatsChestSetUp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
