@@ -30,9 +30,9 @@ int RunGame(const std::string& args, const fs::path& config) {
 void SeedSave(const fs::path& data) {
     engine::PreferenceStore store;
     ASSERT_TRUE(store.Open(data / "save.sqlite"));
-    store.SetFloat("respawnPosX", -14);
+    store.SetFloat("respawnPosX", -16);
     store.SetFloat("respawnPosY", 5);
-    store.SetFloat("respawnPosZ", 28);
+    store.SetFloat("respawnPosZ", 24);
     store.SetInt("respawnPosSet", 1);
     ASSERT_TRUE(store.Save());
 }

@@ -25,9 +25,9 @@ MAIN_SCENE = CONTENT / "scenes" / "main.json"
 # The main scene's instances of this slice's prefabs: (instance id, prefab id, the id it follows).
 INSTANCES = [("arenaWorld", "arenaWorld", "earthAreaObjects")]
 
-# The pad on Earth: free ground in main area 1, west of its enemies and clear of its props; it is also a
-# small safe zone, so the robot waits for the menu in peace.
-PAD = (-14.0, 5.0, 28.0)
+# The pad on Earth: free ground in the south-west corner of main area 1, clear of its enemies, props and
+# pads; it is also a small safe zone, so the robot waits for the menu in peace.
+PAD = (-16.0, 5.0, 24.0)
 
 CENTRE = (0.0, 5.0, 1000.0)  # the ground's top, as Earth's; north of every world, so the walkable
 # surface's tiles of the worlds keep their grid
