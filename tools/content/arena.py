@@ -23,7 +23,7 @@ WAVES = CONTENT / "assets" / "world" / "arena.json"
 CLIPS = CONTENT / "assets" / "ui" / "arena.json"
 MAIN_SCENE = CONTENT / "scenes" / "main.json"
 # The main scene's instances of this slice's prefabs: (instance id, prefab id, the id it follows).
-INSTANCES = [("arenaWorld", "arenaWorld", "earthAreaObjects")]
+INSTANCES = [("arenaWorld", "arenaWorld", "earthFacilities")]
 
 # The pad on Earth: free ground in the south-west corner of main area 1, clear of its enemies, props and
 # pads; it is also a small safe zone, so the robot waits for the menu in peace.
