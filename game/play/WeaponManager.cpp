@@ -190,6 +190,9 @@ int WeaponManager::BurstCount() const {
 
 float WeaponManager::FireRate() const {
     const float rate = weapondata.fireRate.CurrentValue();
+    // Night vision's multiplier replaces the arena's power-up, never stacks with it.
+    if (const NightModeManager* night = NightModeManager::Instance(); night && night->nightVisionActive)
+        return rate * night->fireRateMult;
     const ArenaManager* arena = ArenaManager::Instance();
     return arena && arena->isArena ? rate * arena->powerUpFireRate : rate;
 }
@@ -198,9 +201,7 @@ void WeaponManager::Update() {
     if (!canAttack || !isShooting) return;
     const float now = engine::Time::time();
     if (now < nextFireTime + weapondata.chargeDelay) return;
-    float rate = FireRate();
-    if (const NightModeManager* night = NightModeManager::Instance(); night && night->nightVisionActive)
-        rate *= night->fireRateMult;
+    const float rate = FireRate();
     if (!(rate > 0)) return;  // a weapon that cannot fire; content validation rejects it
     nextFireTime = now + 1 / rate;
     Fire();

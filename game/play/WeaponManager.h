@@ -92,6 +92,8 @@ public:
 
     // The ten weapon assets by index (null past them or where one is missing).
     Weapon* WeaponAt(int index) const;
+    // Volleys a second: the weapon's rate with night vision's boost, or else the arena's power-up.
+    float FireRate() const;
 
     // Content check across assets and prefabs: every weapon's projectile template exists and carries a
     // projectile at its root. Returns the errors.
@@ -100,7 +102,6 @@ public:
 
 private:
     float DamageBase() const;
-    float FireRate() const;
     // Projectiles per target in a volley; a burst weapon with no count fires one.
     int BurstCount() const;
 

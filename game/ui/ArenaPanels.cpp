@@ -9,6 +9,7 @@
 #include "game/state/ResourcesManager.h"
 #include "game/state/RessourcesData.h"
 #include "game/state/services/LocalizationService.h"
+#include "game/ui/AdsManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/ArenaManager.h"
 
@@ -135,8 +136,19 @@ void ArenaPanelManager::EnterArena() {
 }
 
 void ArenaPanelManager::ShowAds() {
-    // The rewarded ad for a ticket needs the ad manager.
-    engine::Log::Warning("ArenaPanelManager: no rewarded ads in this build; no ticket given");
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads) {
+        engine::Log::Error("ArenaPanelManager: no ad manager in the scene; no ticket given");
+        return;
+    }
+    const engine::Handle<ArenaPanelManager> self(this);
+    ads->ShowRv(AdsManager::AdsType::arenaTickets, [self](bool success) {
+        ArenaPanelManager* menu = self.Get();
+        ArenaManager* arena = ArenaManager::Instance();
+        if (!success || !menu || !arena) return;
+        arena->SetArenaTickets(arena->arenaTickets + 1);
+        menu->SetUp();
+    }, false);
 }
 
 void ArenaPanelManager::SkipIt() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/media/Animator.h"
@@ -54,7 +55,11 @@ void PressFeedback() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayClip(audio->menuSound);
 }
 
-void NoAds() { engine::Log::Warning("Wave panels: no rewarded ads in this build; nothing granted"); }
+// A rewarded ad of that kind, or one already granted (a skip-it ticket paid for it).
+void AskAd(AdsManager::AdsType type, bool granted, AdsManager::Completion onCompleted) {
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowRv(type, std::move(onCompleted), granted);
+    else engine::Log::Error("Wave panels: no ad manager in the scene; nothing granted");
+}
 
 void FillCells(const std::vector<engine::Handle<engine::GameObject>>& cells, int waveIndex) {
     const ArenaManager* arena = ArenaManager::Instance();
@@ -94,7 +99,7 @@ void WavePowerUpPanel::SetUp() {
     Reset();
     CheckPowerUpToActivate();
     for (WavePowerUp* p : powerUps) {
-        const int type = p->adsType;
+        const AdsManager::AdsType type = p->adsType;
         if (engine::Button* ad = p->ADButton.Get()) ad->onClick.AddListener(*this, [this, type] { ShowRv(type, false); });
         if (engine::Button* skip = p->SkipItButton.Get()) {
             skip->onClick.AddListener(*this, [this, type] { ShowRv(type, true); });
@@ -122,30 +127,32 @@ void WavePowerUpPanel::CheckPowerUpToActivate() {
     Show(PowerUpLife.PowerUp, vitals && !vitals->IsMaxHealth());
 }
 
-WavePowerUpPanel::WavePowerUp* WavePowerUpPanel::Entry(int type) {
+WavePowerUpPanel::WavePowerUp* WavePowerUpPanel::Entry(AdsManager::AdsType type) {
     for (WavePowerUp* p : powerUps)
         if (p->adsType == type) return p;
     return nullptr;
 }
 
-void WavePowerUpPanel::ShowRv(int type, bool isSkipIt) {
-    if (!isSkipIt) {
-        NoAds();
-        return;
-    }
+void WavePowerUpPanel::ShowRv(AdsManager::AdsType type, bool isSkipIt) {
     // A skip-it ticket counts as a watched ad; without one nothing is granted.
-    if (!TakeSkipIt()) return;
-    for (WavePowerUp* p : powerUps) RefreshSkipIt(p->SkipItButton.Get());
-    Granted(type);
+    if (isSkipIt) {
+        if (!TakeSkipIt()) return;
+        for (WavePowerUp* p : powerUps) RefreshSkipIt(p->SkipItButton.Get());
+    }
+    const engine::Handle<WavePowerUpPanel> self(this);
+    AskAd(type, isSkipIt, [self, type](bool success) {
+        if (WavePowerUpPanel* panel = self.Get(); panel && success) panel->Granted(type);
+    });
 }
 
-void WavePowerUpPanel::Granted(int type) {
+void WavePowerUpPanel::Granted(AdsManager::AdsType type) {
     WavePowerUp* entry = Entry(type);
     ArenaManager* arena = ArenaManager::Instance();
     if (!entry || !arena) return;
-    if (type == WaveAds::waveDamage) arena->ActivePowerUpDamage();
-    else if (type == WaveAds::waveFireRate) arena->ActivePowerUpFireRate();
-    else if (type == WaveAds::waveLife) arena->ActivePowerUpLife();
+    using enum AdsManager::AdsType;
+    if (type == waveDamage) arena->ActivePowerUpDamage();
+    else if (type == waveFireRate) arena->ActivePowerUpFireRate();
+    else if (type == waveLife) arena->ActivePowerUpLife();
     else return;
     Show(entry->Done, true);
     Show(entry->Get, false);
@@ -290,14 +297,19 @@ void WavePanel::SetUp(ResourceType type, float amount, std::function<void(bool)>
 
 void WavePanel::SkipIt(std::function<void(bool)> onCompleted) {
     if (!TakeSkipIt()) return;
-    isMultDone = true;
-    RecieveReward(true);
-    if (onCompleted) onCompleted(true);
+    Ask(true, std::move(onCompleted));
 }
 
-void WavePanel::ShowRv(std::function<void(bool)> onCompleted) {
-    (void)onCompleted;
-    NoAds();
+void WavePanel::ShowRv(std::function<void(bool)> onCompleted) { Ask(false, std::move(onCompleted)); }
+
+void WavePanel::Ask(bool granted, std::function<void(bool)> onCompleted) {
+    // The wheel stops at the press: the multiplier shown is the one paid.
+    isMultDone = true;
+    const engine::Handle<WavePanel> self(this);
+    AskAd(AdsManager::AdsType::arenaReward, granted, [self, onCompleted = std::move(onCompleted)](bool success) {
+        if (WavePanel* panel = self.Get()) panel->RecieveReward(success);
+        if (onCompleted) onCompleted(success);
+    });
 }
 
 void WavePanel::RecieveReward(bool success) {
@@ -317,15 +329,18 @@ void WaveExtraLifePanel::SetUp() {
     isTrigger = false;
     Clear(ADButton);
     Clear(SkipItButton);
-    if (engine::Button* ad = ADButton.Get()) ad->onClick.AddListener(*this, [] { NoAds(); });
+    const engine::Handle<WaveExtraLifePanel> self(this);
+    auto revive = [self](bool success) {
+        if (WaveExtraLifePanel* panel = self.Get()) panel->Revive(success);
+    };
+    if (engine::Button* ad = ADButton.Get()) ad->onClick.AddListener(*this, [this, revive] { AskAd(adsType, false, revive); });
     if (engine::Button* skip = SkipItButton.Get()) {
-        skip->onClick.AddListener(*this, [this] {
-            if (TakeSkipIt()) Revive(true);
+        skip->onClick.AddListener(*this, [this, revive] {
+            if (TakeSkipIt()) AskAd(adsType, true, revive);
         });
         RefreshSkipIt(skip);
     }
     if (ring.IsRunning()) TolvaneLibrary::Core::RoutineHost::StopOne(ring);
-    const engine::Handle<WaveExtraLifePanel> self(this);
     ring = TolvaneTools::Interp(
         [self](float v) {
             if (WaveExtraLifePanel* panel = self.Get())

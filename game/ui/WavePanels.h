@@ -9,16 +9,8 @@
 #include "engine/ui/Selectable.h"
 #include "game/state/Refs.h"
 #include "game/state/ResourceType.h"
+#include "game/ui/AdsManager.h"
 #include "game/ui/ArenaPanels.h"
-
-// The rewarded-ad kinds the wave panels ask for (their numbers in the ad manager's list).
-namespace WaveAds {
-inline constexpr int arenaReward = 11;
-inline constexpr int waveDamage = 12;
-inline constexpr int waveFireRate = 13;
-inline constexpr int waveLife = 14;
-inline constexpr int waveRevive = 15;
-}  // namespace WaveAds
 
 // Shows one skip-it button as pressable while the wallet holds a skip-it ticket.
 void RefreshSkipIt(engine::Button* button);
@@ -34,7 +26,7 @@ public:
         engine::Handle<engine::GameObject> PictoIcon;  // its icon on the arena HUD
         engine::Handle<engine::Button> SkipItButton, ADButton;
         engine::Handle<engine::GameObject> Get, Done;
-        int adsType = WaveAds::waveDamage;
+        AdsManager::AdsType adsType = AdsManager::AdsType::waveDamage;
         template <class V>
         void Reflect(V& v) {
             v("PowerUp", PowerUp);
@@ -68,15 +60,15 @@ public:
     void SetUp();
     void Reset();
     void CheckPowerUpToActivate();
-    void ShowRv(int type, bool isSkipIt);
+    void ShowRv(AdsManager::AdsType type, bool isSkipIt);
     void ClosePowerUpMenu();
     void SetUpRewards();
     int checkWave(int offset) const;
 
 private:
     std::vector<WavePowerUp*> powerUps;
-    WavePowerUp* Entry(int type);
-    void Granted(int type);
+    WavePowerUp* Entry(AdsManager::AdsType type);
+    void Granted(AdsManager::AdsType type);
 };
 
 // The wave's number and rewards, with Fight and Leave.
@@ -146,6 +138,9 @@ public:
     void SkipIt(std::function<void(bool)> onCompleted);
     void ShowRv(std::function<void(bool)> onCompleted);
     void RecieveReward(bool success);
+
+private:
+    void Ask(bool granted, std::function<void(bool)> onCompleted);
 };
 
 // The revive offer: an 8 s ring, then the run ends unless the player revived.
@@ -154,7 +149,7 @@ public:
     engine::Handle<engine::Image> roundFill;
     engine::Handle<engine::Button> SkipItButton, ADButton;
     engine::Handle<engine::GameObject> Round;
-    int adsType = WaveAds::waveRevive;
+    AdsManager::AdsType adsType = AdsManager::AdsType::waveRevive;
     bool isTrigger = false;
 
     template <class V>

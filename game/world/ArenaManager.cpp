@@ -12,6 +12,7 @@
 #include "engine/scene/navigation/NavMeshAgent.h"
 #include "engine/scene/physics/Collider.h"
 #include "game/play/MiniRobotsManager.h"
+#include "game/play/NightModeManager.h"
 #include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
 #include "game/play/WeaponManager.h"
@@ -309,6 +310,7 @@ void ArenaManager::SpawnNext() {
     }
     rat->OnRatDeath.Subscribe(this, &ArenaManager::OnRatDied);
     ApplyGroup(*rat, *group);
+    if (NightModeManager* night = NightModeManager::Instance()) night->AddRatToList(rat->ratMesh.Get());
     ratsAlive.emplace_back(go);
 }
 

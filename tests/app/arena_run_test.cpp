@@ -25,8 +25,8 @@ int RunGame(const std::string& args, const fs::path& config) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A save whose respawn point is the arena pad: the robot starts on it, as a player walking there would
-// stand. Everything else is a fresh install's.
+// A returning player's save (intro and tutorial done) whose respawn point is the arena pad: the robot
+// starts on it, as a player walking there would stand.
 void SeedSave(const fs::path& data) {
     engine::PreferenceStore store;
     ASSERT_TRUE(store.Open(data / "save.sqlite"));
@@ -34,11 +34,13 @@ void SeedSave(const fs::path& data) {
     store.SetFloat("respawnPosY", 5);
     store.SetFloat("respawnPosZ", 24);
     store.SetInt("respawnPosSet", 1);
+    store.SetInt("Intro", 1);
+    store.SetInt("TutoStep", 17);
     ASSERT_TRUE(store.Save());
 }
 
-// The scripted arena run: the pad opens the menu, a ticket buys the run, and the robot wins its first
-// waves, with the power-up pick before each, on the arena's own ground.
+// The scripted arena run: the pad opens the menu, an ad earns a ticket and a ticket buys the run, and the
+// robot wins its first waves, with the power-up pick before each, on the arena's own ground.
 TEST(ArenaRunTest, ScriptedRunWinsSeveralWavesOnTheArenaGround) {
     const fs::path dir = fs::temp_directory_path() / ("scrapbot-test-arena-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -57,7 +59,7 @@ TEST(ArenaRunTest, ScriptedRunWinsSeveralWavesOnTheArenaGround) {
     ASSERT_TRUE(r.is_object());
     EXPECT_EQ(r["arenaRuns"], 1) << r.dump();
     EXPECT_GE(r["wavesWon"].get<int>(), 3) << r.dump();
-    EXPECT_EQ(r["arenaTickets"], 1) << "one of the two tickets spent\n" << r.dump();
+    EXPECT_EQ(r["arenaTickets"], 2) << "two tickets, one earned by an ad, one spent\n" << r.dump();
     const nlohmann::json& p = r["robot"]["position"];
     ASSERT_TRUE(p.is_array() && p.size() == 3) << r.dump();
     EXPECT_GT(p[2].get<double>(), 980) << "on the arena's ground";

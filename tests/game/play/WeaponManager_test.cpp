@@ -7,8 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/play/NightModeManager.h"
 #include "game/play/PlayerStates.h"
 #include "game/state/GameManager.h"
+#include "game/world/ArenaManager.h"
 #include "tests/game/play/WeaponRig.h"
 
 namespace play_test {
@@ -133,6 +135,25 @@ TEST_F(Weapons, VolleysComeAtTheRatePlusTheChargeDelayOneShotPerTargetTimesTheBu
             EXPECT_NEAR(volleys[i] - volleys[i - 1], c.interval + 0.01f, 0.0105f) << "volley " << i;
         const int perVolley = c.maxTargets * (c.burstCount > 0 ? c.burstCount : 1);
         EXPECT_EQ(Shots(), static_cast<int64_t>(volleys.size()) * perVolley);
+    }
+}
+
+// Night vision's fire-rate boost takes the place of the arena's power-up while it runs; they never stack.
+TEST_F(Weapons, NightVisionsFireRateReplacesTheArenasPowerUp) {
+    struct Case {
+        bool night, arena;
+        float want;  // shots a second of the fixture's rate-2 weapon
+    };
+    const Case cases[] = {{false, false, 2}, {false, true, 3}, {true, false, 4}, {true, true, 4}};
+    Arm();
+    auto* night = rt->CreateGameObject("Night")->AddComponent<NightModeManager>();
+    auto* arena = rt->CreateGameObject("Arena")->AddComponent<ArenaManager>();
+    night->fireRateMult = 2;
+    arena->powerUpFireRate = 1.5f;
+    for (const Case& c : cases) {
+        night->nightVisionActive = c.night;
+        arena->isArena = c.arena;
+        EXPECT_FLOAT_EQ(weapons->FireRate(), c.want) << "night " << c.night << " arena " << c.arena;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/play/PlayerStates.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/RessourcesData.h"
+#include "game/ui/AdsManager.h"
 #include "game/ui/ArenaPanels.h"
 #include "game/ui/WavePanels.h"
 #include "game/world/ArenaManager.h"
@@ -16,8 +17,10 @@
 namespace hub_test {
 namespace {
 
-// The hub with an arena of ten waves, a wallet and the robot's vitals, and the power-up panel built
-// from code in the hub's slot.
+using Ad = AdsManager::AdsType;
+
+// The hub with an arena of ten waves, a wallet, the robot's vitals and the ad manager (no ad network:
+// every ad it shows fails), and the power-up panel built from code in the hub's slot.
 class WavePanels : public HubTest {
 protected:
     void SetUp() override {
@@ -30,6 +33,9 @@ protected:
         engine::GameObject* v = rt->CreateGameObjectForBuild("Robot");
         vitals = v->AddComponent<PlayerStates>();
         v->EndBuild();
+        engine::GameObject* ad = rt->CreateGameObjectForBuild("Ads");
+        ads = ad->AddComponent<AdsManager>();
+        ad->EndBuild();
         engine::GameObject* a = rt->CreateGameObjectForBuild("Arena");
         arena = a->AddComponent<ArenaManager>();
         for (int i = 0; i < 10; ++i) {
@@ -45,16 +51,17 @@ protected:
 
         engine::GameObject* menu = Menu("WavePowerUp");
         panel = menu->AddComponent<WavePowerUpPanel>();
-        for (auto [entry, type] : std::vector<std::pair<WavePowerUpPanel::WavePowerUp*, int>>{
-                 {&panel->PowerUpDamage, WaveAds::waveDamage}, {&panel->PowerUpFireRate, WaveAds::waveFireRate},
-                 {&panel->PowerUpLife, WaveAds::waveLife}}) {
+        for (auto [entry, type] : std::vector<std::pair<WavePowerUpPanel::WavePowerUp*, Ad>>{
+                 {&panel->PowerUpDamage, Ad::waveDamage}, {&panel->PowerUpFireRate, Ad::waveFireRate},
+                 {&panel->PowerUpLife, Ad::waveLife}}) {
             entry->adsType = type;
-            entry->PowerUp = Object("Entry" + std::to_string(type));
-            entry->PictoIcon = Object("Icon" + std::to_string(type), false);
-            entry->Get = Object("Get" + std::to_string(type));
-            entry->Done = Object("Done" + std::to_string(type), false);
-            entry->SkipItButton = Object("Skip" + std::to_string(type))->AddComponent<engine::Button>();
-            entry->ADButton = Object("Ad" + std::to_string(type))->AddComponent<engine::Button>();
+            const std::string n = std::to_string(static_cast<int>(type));
+            entry->PowerUp = Object("Entry" + n);
+            entry->PictoIcon = Object("Icon" + n, false);
+            entry->Get = Object("Get" + n);
+            entry->Done = Object("Done" + n, false);
+            entry->SkipItButton = Object("Skip" + n)->AddComponent<engine::Button>();
+            entry->ADButton = Object("Ad" + n)->AddComponent<engine::Button>();
         }
         panel->Continue = Object("Continue")->AddComponent<engine::Button>();
         for (int r = 0; r < 3; ++r) {
@@ -82,6 +89,7 @@ protected:
     RessourcesData resources;
     ResourcesManager* wallet = nullptr;
     PlayerStates* vitals = nullptr;
+    AdsManager* ads = nullptr;
     ArenaManager* arena = nullptr;
     WavePowerUpPanel* panel = nullptr;
 };
@@ -127,6 +135,7 @@ TEST_F(WavePanels, ASkipItTicketBuysOnePowerUpAndTheLastTicketTurnsEverySkipItOf
     EXPECT_TRUE(panel->PowerUpDamage.PowerUp->activeSelf());
     ASSERT_TRUE(panel->PowerUpDamage.SkipItButton->interactable);
     ASSERT_TRUE(panel->PowerUpDamage.SkipItButton->Press());
+    EXPECT_EQ(ads->ID, "waveDamage") << "the ticket pays the ad manager's placement";
     EXPECT_FLOAT_EQ(arena->powerUpDamage, 2);
     EXPECT_TRUE(panel->PowerUpDamage.Done->activeSelf());
     EXPECT_TRUE(panel->PowerUpDamage.PictoIcon->activeSelf());
@@ -134,12 +143,15 @@ TEST_F(WavePanels, ASkipItTicketBuysOnePowerUpAndTheLastTicketTurnsEverySkipItOf
     for (const auto* p : {&panel->PowerUpDamage, &panel->PowerUpFireRate, &panel->PowerUpLife})
         EXPECT_FALSE(p->SkipItButton->interactable);
     // A press the button's state let through takes nothing and grants nothing.
-    panel->ShowRv(WaveAds::waveFireRate, true);
+    panel->ShowRv(Ad::waveFireRate, true);
     EXPECT_FLOAT_EQ(arena->powerUpFireRate, 1);
     EXPECT_FLOAT_EQ(SkipIts(), 0);
-    // The ad road needs the ad manager: nothing is granted without it.
-    panel->ShowRv(WaveAds::waveFireRate, false);
+    // An ad that fails (no ad network here) grants nothing and leaves the entry on offer.
+    ASSERT_TRUE(panel->PowerUpFireRate.ADButton->Press());
+    EXPECT_EQ(ads->ID, "waveFireRate");
+    Step(3);
     EXPECT_FLOAT_EQ(arena->powerUpFireRate, 1);
+    EXPECT_TRUE(panel->PowerUpFireRate.Get->activeSelf());
     vitals->currentHealth = vitals->maxHealth / 2;
     hub->ActiveWavePowerUpPanel(false);
     hub->ActiveWavePowerUpPanel(true);
