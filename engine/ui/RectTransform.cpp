@@ -170,10 +170,33 @@ void RectTransform::OnTransformLayoutChanged(bool local) {
     MarkLayoutDirty();
 }
 
+namespace {
+
+// Files one widget in a rectangle's cache after those already there (the cache type is deduced: it is
+// the rectangle's own).
+template <class Cache>
+void FileWidget(Cache& cache, UiBehaviour* w) {
+    auto first = [w](auto*& slot) {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+        if (!slot) slot = dynamic_cast<T*>(w);
+    };
+    first(cache.group);
+    first(cache.mask);
+    first(cache.layoutGroup);
+    first(cache.layoutElement);
+    first(cache.fitter);
+    first(cache.text);
+    first(cache.canvas);
+    if (auto* g = dynamic_cast<Graphic*>(w)) cache.graphics.push_back(g);
+}
+
+}  // namespace
+
 void RectTransform::AddWidget(UiBehaviour* w) {
     if (std::find(enabledWidgets.begin(), enabledWidgets.end(), w) != enabledWidgets.end()) return;
     enabledWidgets.push_back(w);
-    RebuildCache();
+    // Appended last, it changes no slot that an earlier widget already fills: no full rebuild.
+    FileWidget(cache, w);
     MarkLayoutDirty();
 }
 
@@ -185,21 +208,15 @@ void RectTransform::RemoveWidget(UiBehaviour* w) {
 }
 
 void RectTransform::RebuildCache() {
-    cache = WidgetCache{};
-    auto first = [](auto*& slot, UiBehaviour* w) {
-        using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
-        if (!slot) slot = dynamic_cast<T*>(w);
-    };
-    for (UiBehaviour* w : enabledWidgets) {
-        first(cache.group, w);
-        first(cache.mask, w);
-        first(cache.layoutGroup, w);
-        first(cache.layoutElement, w);
-        first(cache.fitter, w);
-        first(cache.text, w);
-        first(cache.canvas, w);
-        if (auto* g = dynamic_cast<Graphic*>(w)) cache.graphics.push_back(g);
-    }
+    cache.group = nullptr;
+    cache.mask = nullptr;
+    cache.layoutGroup = nullptr;
+    cache.layoutElement = nullptr;
+    cache.fitter = nullptr;
+    cache.text = nullptr;
+    cache.canvas = nullptr;
+    cache.graphics.clear();  // keeps its room
+    for (UiBehaviour* w : enabledWidgets) FileWidget(cache, w);
 }
 
 }  // namespace engine

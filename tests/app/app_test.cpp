@@ -889,6 +889,43 @@ TEST(AppTest, WindowShowsTheHudAndTheOpenUpgradeMenu) {
     }
 }
 
+bool ButtonGreen(const std::array<float, 3>& c) { return c[1] > 0.6f && c[0] < 0.4f && c[2] < 0.5f; }
+bool ButtonBlue(const std::array<float, 3>& c) { return c[2] > 0.75f && c[0] < 0.4f && c[1] > 0.4f && c[1] < 0.65f; }
+
+// A player standing on the arena pad gets the arena menu: its gold title, the wave rows with their gold
+// numbers one under the other, and the ad and green enter buttons at the bottom.
+TEST(AppTest, WindowShowsTheArenaMenuOverThePad) {
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
+    const auto dir = TempDir("window-arena");
+    std::filesystem::create_directories(dir / "config");
+    SeedReturningPlayer(dir / "data");
+    {
+        engine::PreferenceStore save;
+        ASSERT_TRUE(save.Open(dir / "data" / "save.sqlite")) << save.OpenError();
+        save.SetFloat("respawnPosX", -16);
+        save.SetFloat("respawnPosY", 5);
+        save.SetFloat("respawnPosZ", 24);
+        save.SetInt("respawnPosSet", 1);
+        save.Save();
+    }
+    std::ofstream(dir / "script.jsonl") << R"({"t": 0.2, "tap": "HLConsentScreen/Panel/Yes"})" << "\n";
+    const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() +
+                            " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x1024x24' ";
+    const RunResult r = RunGame("--windowed 540x960 --dt 0.0166667 --frames 300 --quiet --data-dir " + (dir / "data").string() +
+                                    " --input-script " + (dir / "script.jsonl").string() + " --screenshot " +
+                                    (dir / "shot.png").string(),
+                                env);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p = Picture::Load(dir / "shot.png");
+    ASSERT_EQ(p.width, 540);
+    ASSERT_EQ(p.height, 960);
+    EXPECT_GT(p.Count(150, 390, 30, 80, Gold).n, 200) << "the title";
+    for (int row = 0; row < 7; ++row)
+        EXPECT_GT(p.Count(30, 100, 190 + row * 86, 270 + row * 86, Gold).n, 20) << "wave " << row + 1 << "'s number";
+    EXPECT_GT(p.Count(150, 390, 860, 935, ButtonGreen).n, 10000) << "the enter button";
+    EXPECT_GT(p.Count(20, 140, 860, 935, ButtonBlue).n, 5000) << "the ad button";
+}
+
 TEST(AppTest, OptionsParseValues) {
     const char* argv[] = {"scrapbot", "--headless", "--seconds", "2.5", "--seed", "42", "--windowed", "800x600"};
     std::string error;

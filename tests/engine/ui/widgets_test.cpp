@@ -179,6 +179,35 @@ TEST_F(Widgets, AWidgetOnAPlainObjectGetsARectangle) {
     EXPECT_TRUE(driver.IsVisible("Canvas/Loose"));
 }
 
+// The rectangle's cache keeps, per kind, the first enabled widget in the order they were enabled, and
+// every graphic in that order, through widgets turned off and on again.
+TEST_F(Widgets, TheRectanglesCacheFollowsItsWidgetsThroughDisableAndEnable) {
+    GameObject* go = Widget("Stack");
+    Image* back = go->AddComponent<Image>();
+    Text* label = go->AddComponent<Text>();
+    auto* group = go->AddComponent<CanvasGroup>();
+    RectTransform* r = RectOf(go);
+    using Graphics = std::vector<Graphic*>;
+    EXPECT_EQ(r->graphics(), (Graphics{back, label}));
+    EXPECT_EQ(r->text(), label);
+    EXPECT_EQ(r->group(), group);
+    back->SetEnabled(false);
+    EXPECT_EQ(r->graphics(), (Graphics{label}));
+    back->SetEnabled(true);
+    EXPECT_EQ(r->graphics(), (Graphics{label, back})) << "enabled again: now after the text";
+    label->SetEnabled(false);
+    EXPECT_EQ(r->text(), nullptr);
+    EXPECT_EQ(r->group(), group);
+    go->SetActive(false);
+    EXPECT_TRUE(r->graphics().empty());
+    EXPECT_EQ(r->group(), nullptr);
+    go->SetActive(true);
+    label->SetEnabled(true);
+    EXPECT_EQ(r->graphics(), (Graphics{back, label}));
+    EXPECT_EQ(r->text(), label);
+    EXPECT_EQ(r->group(), group);
+}
+
 TEST_F(Widgets, AWidgetThatThrowsInItsUpdateDoesNotStopTheInterface) {
     struct Faulty : UiBehaviour {
         void UiLateUpdate(float) override { throw std::runtime_error("broken widget"); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/IAPManager.h"
 #include "tests/game/world/ArenaRig.h"
 
 namespace arena_test {
@@ -134,6 +135,27 @@ TEST_F(Arena, AWaveSpawnsItsEnemiesInTurnCountsKillsAndIsWonByTheLast) {
     // Arena kills give nothing but still count for the chest.
     EXPECT_FLOAT_EQ(Balance(ResourceType::money), 0);
     EXPECT_EQ(game.CurrentXPAmount(), 0);
+}
+
+// Entering a run hides the listed HUD and world objects and the running timed offers' buttons too.
+TEST_F(Arena, EnteringHidesTheListedObjectsAndTheTimedOfferButtons) {
+    ArenaManager* a = MakeArena();
+    engine::GameObject* hud = rt->CreateGameObject("Hud");
+    engine::GameObject* prop = rt->CreateGameObject("Prop");
+    a->UIToHide = {hud};
+    a->ObjectToHide = {prop};
+    engine::GameObject* shopObject = rt->CreateGameObjectForBuild("Shop");
+    IAPManager* shop = shopObject->AddComponent<IAPManager>();
+    shopObject->EndBuild();
+    Step();
+    IAPManager::IAP_INFO pack;
+    pack.PackOffer = rt->CreateGameObject("PackButton");
+    shop->IAP_Timer_Packs = {&pack};
+    a->LaunchArena();
+    EXPECT_FALSE(hud->activeSelf());
+    EXPECT_FALSE(prop->activeSelf());
+    EXPECT_FALSE(pack.PackOffer->activeSelf());
+    shop->IAP_Timer_Packs.clear();
 }
 
 TEST_F(Arena, PowerUpsLastOneWaveAndReachTheWeapon) {
