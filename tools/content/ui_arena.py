@@ -3,19 +3,15 @@
 list, the arena menu and the four wave panels (each placed in a slot of the hub by tools/content/ui_hub.py), the "sprite:arena_" icons of content/ui/sprites.json and the arena's
 texts in content/localization/LocalizationTable.json, right after "RATING_TITLE" (with the rats chest's,
 from ui_rats_chest.py). Run from anywhere after changing the tables; then run ui_hub.py."""
-import json
 
 import uikit as ui
 from uikit import (ACCENT, BLACK, GREEN, GREY, INK, PANEL, RED, ROW, WHITE, button, canvas, colour, component,
                    image, label, node, rect, stretch, vec2)
 
 OUT = ui.CONTENT / "prefabs" / "ui" / "arena.json"
-SPRITES = ui.CONTENT / "ui" / "sprites.json"
-TABLE = ui.CONTENT / "localization" / "LocalizationTable.json"
 ANCHOR_KEY = "RATING_TITLE"
 SPRITE_ANCHOR = "sprite:popup_ressources"
 SPRITE_PREFIX = "sprite:arena_"
-LOCALES = ("en", "fr", "de", "es", "ja", "ko")
 
 SLOTS = 4          # reward slots shown per wave
 CELL = (96, 64)    # a reward cell: amount over icon
@@ -337,32 +333,6 @@ SLOT_PREFABS = {
 }
 
 
-def write_sprites():
-    sheet = json.loads(SPRITES.read_text())
-    kept = [s for s in sheet["sprites"] if not s["id"].startswith(SPRITE_PREFIX)]
-    at = next(i for i, s in enumerate(kept) if s["id"] == SPRITE_ANCHOR) + 1
-    kept[at:at] = [{"id": sid, "shape": shape, "color": colour(rgb), "glyph": glyph, "glyphColor": colour(WHITE)}
-                   for sid, shape, rgb, glyph in SPRITE_LIST]
-    sheet["sprites"] = kept
-    SPRITES.write_text(json.dumps(sheet, indent=1, ensure_ascii=False) + "\n")
-    print("wrote", SPRITES.relative_to(ui.ROOT))
-
-
-def write_texts(texts):
-    """This slice's block right after the anchor, in one piece (the arena's, then the rats chest's)."""
-    table = json.loads(TABLE.read_text())
-    entries = {k: v for k, v in table["entries"].items() if k not in texts}
-    out = {}
-    for key, value in entries.items():
-        out[key] = value
-        if key == ANCHOR_KEY:
-            out.update({k: dict(zip(LOCALES, v)) for k, v in texts.items()})
-    if ANCHOR_KEY not in out:
-        raise SystemExit(f"{TABLE}: no {ANCHOR_KEY} to place the arena texts after")
-    table["entries"] = out
-    ui.write(TABLE, table)
-
-
 def all_texts():
     import ui_rats_chest
     return {**TEXTS, **ui_rats_chest.TEXTS}
@@ -378,8 +348,8 @@ def main():
         (SLOT_PREFABS["winWave"], reward_panel()),
         (SLOT_PREFABS["waveExtraLife"], revive_panel()),
     ]))
-    write_sprites()
-    write_texts(all_texts())
+    ui.write_sprites(SPRITE_LIST, anchor=SPRITE_ANCHOR, prefixes=(SPRITE_PREFIX,))
+    ui.write_texts(all_texts(), ANCHOR_KEY)
 
 
 if __name__ == "__main__":

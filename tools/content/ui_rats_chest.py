@@ -5,7 +5,6 @@ hub's RatsChest slot: its list of species rows with their stage tracks, the pass
 content/assets/world/rats_chest.json (every chest species' stage table, "ratReward_" + species, which the
 enemy registry's catalogue names). Its texts are written by ui_arena.py. Run from anywhere, then run
 ui_hub.py."""
-import json
 import sys
 from pathlib import Path
 
@@ -182,21 +181,10 @@ SPRITE_LIST = [
 ]
 
 
-def write_sprites():
-    path = ui.CONTENT / "ui" / "sprites.json"
-    sheet = json.loads(path.read_text())
-    kept = [s for s in sheet["sprites"] if not s["id"].startswith("sprite:rats_")]
-    at = next(i for i, s in enumerate(kept) if s["id"] == "sprite:popup_ressources") + 1
-    kept[at:at] = [{"id": sid, "shape": shape, "color": ui.colour(rgb), "glyph": g, "glyphColor": ui.colour(WHITE)}
-                   for sid, shape, rgb, g in SPRITE_LIST]
-    sheet["sprites"] = kept
-    path.write_text(json.dumps(sheet, indent=1, ensure_ascii=False) + "\n")
-
-
 def main():
     ui.write(OUT, ui.prefab_file([("ratsChestPanel", panel()), ("ratsChestHudPanel", hud_button())]))
     ui.write(STAGES_OUT, stage_assets())
-    write_sprites()
+    ui.write_sprites(SPRITE_LIST, anchor="sprite:popup_ressources", prefixes=("sprite:rats_",))
 
 
 if __name__ == "__main__":
