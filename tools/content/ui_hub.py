@@ -36,7 +36,7 @@ SLOTS = [
     ("MRMenu", "mrMenu", "MRMenu", 30, "mrMenuPanel"),
     ("SkillsQuestMenu", "skillsQuestMenu", "SkillsQuestMenu", 31, "skillsQuestsPanel"),
     ("ExchangerMenu", "exchangerMenu", "ExchangerMenu", 30, "exchangerMenuPanel"),
-    ("ControlPanelMenu", "controlPanelMenu", "ControlPanelMenu", 30, None),
+    ("ControlPanelMenu", "controlPanelMenu", "ControlPanelMenu", 30, "controlPanelPanel"),
     ("IAPMenu", "iapMenu", "IAPMenu", 30, "shopMenuPanel"),
     ("ArenaMenu", "arenaMenu", "ArenaMenu", 30, "arenaMenuPanel"),
     ("RatsChest", "ratsChest", "RatsChest", 30, "ratsChestPanel"),
@@ -64,6 +64,7 @@ EXTERNAL = {
     "AlertButton": "alertButton",
     "SkillQuestButton": "skillQuestButton",
     "NotifSkillsAlert": "notifSkillsAlert",
+    "controlPanelManager": "controlPanelMenu",
 }
 
 # Slots the code shows on the HUD by themselves, without the canvas switch: their canvas stays on

@@ -28,12 +28,12 @@ TARGETS = {
     "Gate1": "area1",
     "WeaponShop": None,
     "Area1Unlock": "subAreaPayPoint0",
-    "Portal": None,
+    "Portal": "earthWorldPortal",
     "Mission": "missionGiver0",
-    "BossPos": None,
+    "BossPos": "bossSpawn1",  # story step 14 shows the first boss as the robot arrives in its zone
 }
 AREAS = 10  # one gate and one boss portal view per area index: the area itself where it has no portal
-BOSS_PORTALS = {}  # boss portal objects by area, once the boss zones are in the main scene
+BOSS_PORTALS = {i: "bossPortal%d" % i for i in range(1, 7)}  # the areas with a boss (tools/content/worlds.py)
 
 # What a pause with its hide flag takes off the screen: the HUD the hub hides for its views.
 HUD = ui_hub.HUD

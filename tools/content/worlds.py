@@ -48,7 +48,9 @@ RETURN_COLOUR = (0.3, 0.85, 0.95)
 # ---- the boss zones, far north of the Earth: one fenced platform per boss
 ZONE_Z = 1000
 ZONE_SIZE = 30
-ZONE_X = {k: -150 + 60 * (k - 1) for k in BOSSES}
+# On the positive side of the Earth, like the islands: the walkable surface's tile grid starts at the scenery's
+# lowest corner, so the Earth's tiles stay as they are.
+ZONE_X = {k: 100 + 60 * (k - 1) for k in BOSSES}
 
 # ---- the world portal to the Ocean and its terminals in the last Earth area
 PORTAL_AT = (0, 92)
@@ -64,7 +66,7 @@ GUARDIANS = ["enemy_MeeleeZ2_SuperRare", "enemy_Shooter_SuperRare", "enemy_Bombe
 # health from the meat they give (2.5 times it), so meatGiven sets how tough they are.
 ISLANDS = {
     "ocean": {
-        "world": OCEAN, "x": 1000, "ground": (0.86, 0.8, 0.58), "water": (0.12, 0.42, 0.62),
+        "world": OCEAN, "x": 1000, "ground": (0.8, 0.7, 0.48), "water": (0.12, 0.42, 0.62),
         "fog": (True, (0.32, 0.6, 0.72), 30, 120),
         "packs": [
             ("beach", (-16, -14), [("enemy_Crab_Base_Normal", 6, 24000, 2000000),
@@ -82,7 +84,7 @@ ISLANDS = {
         ],
     },
     "alien": {
-        "world": ALIEN, "x": -1000, "ground": (0.42, 0.34, 0.5), "water": (0.2, 0.1, 0.28),
+        "world": ALIEN, "x": 2000, "ground": (0.42, 0.34, 0.5), "water": (0.2, 0.1, 0.28),
         "fog": (True, (0.46, 0.32, 0.58), 25, 110),
         "packs": [
             ("crater", (-16, -14), [("enemy_MeeleeZ2_SuperRare", 4, 0, 8000000),
@@ -227,13 +229,13 @@ def boss_zone(k):
                    rats=[{"type": BOSS_TYPES[BOSSES[k]], "ratPrefab": "enemy_" + BOSSES[k], "amount": 1}],
                    spawnPositions=[f"bossSpawn{k}"])
     back = boss_trigger(f"bossReturn{k}", 1, f"BossReturn{k}", {})
-    back["position"] = vec(8, 0, -10)
+    back["position"] = vec(8, 0, -8)
     return obj(f"BossZone{k}", (x, GROUND, ZONE_Z), children=[
-        obj("Arrival", (0, 0.05, -10), oid=f"bossArrival{k}"),
+        obj("Arrival", (0, 0.05, -8), oid=f"bossArrival{k}"),
         obj("Spawner", (0, 0, 0), [spawner], oid=f"bossSpawner{k}",
-            children=[obj("SpawnPoint", (0, 0.05, 8), oid=f"bossSpawn{k}")]),
+            children=[obj("SpawnPoint", (0, 0.05, 4), oid=f"bossSpawn{k}")]),
         back,
-        backed(f"bossReturn{k}Label", "Label", (8, 4.5, -10), "Back", key="BOSS_PORTAL_2"),
+        backed(f"bossReturn{k}Label", "Label", (8, 4.5, -8), "Back", key="BOSS_PORTAL_2"),
     ])
 
 

@@ -68,13 +68,16 @@ protected:
         bool gate;
         RatSpawner* spawner;
     };
-    // Every spawner by its object's area: the main areas carry theirs, timed gates are their own objects.
+    // Every spawner of the Earth's areas by its object's area: the main areas carry theirs, timed gates are
+    // their own objects. The other islands, the boss zones and the portal's terminals have their own.
     static std::vector<Placed> Spawners() {
         static const std::regex id(R"((mainArea|timeGate)(\d))");
+        static const std::regex elsewhere(R"((ocean|alien)Spawner_\w+|bossSpawner\d|terminal\d)");
         std::vector<Placed> out;
         for (RatSpawner* s : rt->FindObjectsOfType<RatSpawner>(true)) {
             std::smatch m;
             const std::string& name = s->gameObject()->ContentId();
+            if (std::regex_match(name, elsewhere)) continue;
             EXPECT_TRUE(std::regex_match(name, m, id)) << name;
             if (m.empty()) continue;
             out.push_back({std::stoi(m[2]), m[1] == "timeGate", s});
