@@ -67,6 +67,12 @@ struct Save {
     engine::PreferenceStore store;
 };
 
+// Past the first launch's intro and tutorial, as a returning player's save is.
+void SeedReturningPlayer(engine::PreferenceStore& store) {
+    store.SetInt("Intro", 1);
+    store.SetInt("TutoStep", 17);
+}
+
 // The first boss portal stands in area 1 at (10, 5, 49); its way back leads to (10, 5, 45).
 constexpr float portalX = 10, portalZ = 49, backZ = 45;
 
@@ -106,6 +112,7 @@ TEST(WorldsRun, AWonBossFightsCooldownSurvivesARestartAndEndsWithTheTimeAway) {
         Save save(data / "save.sqlite");
         nlohmann::ordered_json game = nlohmann::ordered_json::parse(save.store.GetString("gameData"), nullptr, false);
         ASSERT_TRUE(game.is_object() && game["areas"].size() > 1) << "the first start saves the progression";
+        SeedReturningPlayer(save.store);
         game["areas"][1]["locked"] = false;
         save.store.SetString("gameData", game.dump(4));
         save.store.SetInt("respawnPosSet", 1);
@@ -169,6 +176,7 @@ TEST(WorldsRun, AWindowOnTheOceanShowsItsIsland) {
     ASSERT_EQ(RunGameWith("--headless --frames 5 --quiet --data-dir " + data.string(), env, out), 0) << out;
     {
         Save save(data / "save.sqlite");  // as a trip to the Ocean leaves it
+        SeedReturningPlayer(save.store);
         save.store.SetInt("CurrentWorld", 1);
         save.store.SetInt("WorldUnlockedOcean", 1);
         save.store.SetInt("respawnPosSet", 1);
