@@ -30,7 +30,7 @@ RessourcesData* Wallet() {
 
 PortalActivator* TerminalOf(int index) {
     const PortalManager* portal = PortalManager::Instance();
-    PortalActivator* terminal = portal ? portal->Terminal(index) : nullptr;
+    PortalActivator* terminal = portal ? portal->TerminalNumbered(index) : nullptr;
     if (!terminal) engine::Log::Warning("Control panel: no terminal " + std::to_string(index) + " in the portal manager");
     return terminal;
 }

@@ -13,6 +13,13 @@ PortalActivator* PortalManager::Terminal(int index) const {
     return portalActivators[static_cast<size_t>(index)].Get();
 }
 
+PortalActivator* PortalManager::TerminalNumbered(int activatorIndex) const {
+    for (const auto& handle : portalActivators)
+        if (PortalActivator* terminal = handle.Get(); terminal && terminal->activatorIndex == activatorIndex)
+            return terminal;
+    return nullptr;
+}
+
 void PortalManager::CheckPortal() {
     portalActivated = 0;
     for (const auto& handle : portalActivators) {

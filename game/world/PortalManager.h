@@ -8,8 +8,8 @@
 #include "game/world/WorldType.h"
 #include "library/core/MonoSingleton.h"
 
-// Counts the repaired terminals of the world portal, colours their power lines and opens the portal
-// for good once enough of them run.
+// Counts the repaired terminals of a world portal, colours their power lines and opens the portal for
+// good once enough of them run.
 class PortalManager : public TolvaneLibrary::Core::MonoSingleton<PortalManager> {
 public:
     std::vector<engine::Handle<PortalActivator>> portalActivators;
@@ -37,6 +37,8 @@ public:
         v("isPortalActivated", isPortalActivated);
     }
 
+    // Each world shows its own portal: the shown one is the instance its terminals and the control panel reach.
+    void OnEnable() override { MonoSingleton::Awake(); }
     void Start() override;
 
     void CheckPortal();
@@ -45,6 +47,9 @@ public:
     void UnlockPortal();
     void ActivateLine(int /*index*/) {}
 
-    // The terminal of that index in `portalActivators`, or null.
+    // The terminal at that place in `portalActivators`, or null.
     PortalActivator* Terminal(int index) const;
+    // The terminal whose `activatorIndex` is `activatorIndex`, or null: a ring past the first numbers its
+    // terminals on, so their keys never meet the first ring's.
+    PortalActivator* TerminalNumbered(int activatorIndex) const;
 };

@@ -73,8 +73,8 @@ void SeedReturningPlayer(engine::PreferenceStore& store) {
     store.SetInt("TutoStep", 17);
 }
 
-// The first boss portal stands in area 1 at (10, 5, 49); its way back leads to (10, 5, 45).
-constexpr float portalX = 10, portalZ = 49, backZ = 45;
+// The first boss portal stands in area 1 at (14, 5, 40); its way back leads to (10, 5, 40).
+constexpr float portalX = 14, portalZ = 40, backX = 10, backZ = 40;
 
 }  // namespace
 
@@ -130,7 +130,7 @@ TEST(WorldsRun, AWonBossFightsCooldownSurvivesARestartAndEndsWithTheTimeAway) {
     EXPECT_EQ(fight["world"], "Earth");
     const nlohmann::json& at = fight["robot"]["position"];
     ASSERT_TRUE(at.is_array()) << fight.dump();
-    EXPECT_NEAR(at[0].get<double>(), portalX, 1.5) << "back beside the portal\n" << fight.dump();
+    EXPECT_NEAR(at[0].get<double>(), backX, 1.5) << "back beside the portal\n" << fight.dump();
     EXPECT_NEAR(at[2].get<double>(), backZ, 1.5) << fight.dump();
     float left = 0;
     {

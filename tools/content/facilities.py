@@ -15,7 +15,7 @@ GROUND = 5.0
 # Farms: (object id, FarmManager.FarmType, the farm's name key, building centre, side the pad lies on, colours).
 FARMS = [
     ("farmBuildingSmallMeat", 1, "FARM_SMALL_MEAT", (-15, 45), (1, 0), (0.62, 0.36, 0.24)),
-    ("farmBuildingMeat", 0, "FARM_MEAT", (-26, -15), (0, 1), (0.66, 0.3, 0.22)),
+    ("farmBuildingMeat", 0, "FARM_MEAT", (-22, -17), (0, 1), (0.66, 0.3, 0.22)),
     ("farmBuildingPurple", 2, "FARM_PURPLE_FRAGMENT", (-55, -25), (1, 0), (0.46, 0.28, 0.62)),
 ]
 BLACK_MARKET = ("blackMarket", (15, 30), (0, 1))

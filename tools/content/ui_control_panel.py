@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes content/prefabs/ui/control_panel.json: the prefab "controlPanelPanel", the control panel of the
-world portal's terminals (one menu for all five): a title with the repair count and its bar, the repair
+world portals' terminals (one menu for all ten): a title with the repair count and its bar, the repair
 steps as rows (picture, title, the one-gear price line, the reward, the claim button, a lock while the step is
 out of reach and a check once claimed), and the repair button with the repaired picture. The panel follows the
 screen's height and its rows scroll on a short landscape window. Run from the repository root."""
@@ -11,13 +11,17 @@ OUT = ui.CONTENT / "prefabs" / "ui" / "control_panel.json"
 MENU = "controlPanelMenu"  # the hub's slot this prefab fills; the menu's manager sits on it
 
 # Each step: the reward's resource (its name and ResourceType value), the step's picture, the reward per
-# terminal 0 to 4 (later terminals pay more, as their guardians are tougher).
+# terminal 0 to 9: the Earth's ring 0 to 4, the Ocean's 5 to 9 (later terminals pay more, as their guardians
+# are tougher).
 STEPS = [
-    ("xp", 12, "cp_step_wires", [800000, 1200000, 1600000, 2000000, 2400000]),
-    ("crystal", 9, "cp_step_cells", [20, 25, 30, 35, 40]),
-    ("xp", 12, "cp_step_cooling", [1600000, 2400000, 3200000, 4000000, 4800000]),
-    ("crystal", 9, "cp_step_core", [40, 50, 60, 70, 80]),
-    ("xp", 12, "cp_step_beam", [3200000, 4800000, 6400000, 8000000, 9600000]),
+    ("xp", 12, "cp_step_wires", [800000, 1200000, 1600000, 2000000, 2400000,
+                                 6000000, 7000000, 8000000, 9000000, 10000000]),
+    ("crystal", 9, "cp_step_cells", [20, 25, 30, 35, 40, 60, 70, 80, 90, 100]),
+    ("xp", 12, "cp_step_cooling", [1600000, 2400000, 3200000, 4000000, 4800000,
+                                   12000000, 14000000, 16000000, 18000000, 20000000]),
+    ("crystal", 9, "cp_step_core", [40, 50, 60, 70, 80, 120, 140, 160, 180, 200]),
+    ("xp", 12, "cp_step_beam", [3200000, 4800000, 6400000, 8000000, 9600000,
+                                24000000, 28000000, 32000000, 36000000, 40000000]),
 ]
 # Sprites of the rows (id, shape, colour, glyph, glyph colour), next to the other generated ones.
 SPRITES = [

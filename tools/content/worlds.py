@@ -3,11 +3,13 @@
 
 - content/prefabs/world/ocean.json and alien.json: each island's ground (always there: static scenery that
   costs nothing per frame and stays in the walkable surface) and its world objects (spawners, safe zone,
-  arrival point, portal pads), which the worlds manager shows only while the robot is on that island;
+  arrival point, portal pads; the Ocean's world portal to the Alien world with its five terminals), which the
+  worlds manager shows only while the robot is on that island;
 - content/prefabs/world/boss_zones.json: the boss zones' grounds and the zone object the hub shows during a
   fight, with one arrival point, return portal and boss spawner per boss;
 - content/prefabs/world/portals.json: the worlds manager and the boss manager, the Earth's boss portals in the
   areas that have a boss, and the world portal with its five terminals, their guardians and pads;
+- content/prefabs/world/guardians.json: the terminals' guardians, their species' templates with a gear to drop;
 - content/assets/world/portals.json: the terminals' repaired looks.
 It also hooks the portals into the areas (earth_areas.json) and the hub (managers.json) and places the prefabs in
 the main scene; the director's camera targets name them in ui_narrative.py. Re-bake the walkable surface
@@ -34,9 +36,10 @@ EARTH_FOG = (True, (0.62, 0.74, 0.86), 40, 140)  # as the scene's render setting
 
 # ---- the Earth's boss portals: area -> (portal position, the side the robot comes back to)
 # Areas 2 to 6 are opened by beating their boss, so their portal stands before their gate in the area the
-# way comes from; area 1 opens by experience and keeps its portal inside.
+# way comes from; area 1 opens by experience and keeps its portal inside, clear of its chest's and black
+# market's pads (a pad under the robot as the portal takes it would open its menu over the fight).
 BOSS_PORTALS = {
-    1: ((10, 49), (0, -4)), 2: ((-14, 46), (4, 0)), 3: ((-34, 28), (0, 4)), 4: ((-35, -13), (0, 4)),
+    1: ((14, 40), (-4, 0)), 2: ((-14, 46), (4, 0)), 3: ((-34, 28), (0, 4)), 4: ((-35, -13), (0, 4)),
     5: ((-26, -34), (-4, 0)), 6: ((14, -34), (-4, 0)),
 }
 BOSSES = {1: "Boss", 2: "BossZone2", 3: "BossZone3", 4: "BossZone4", 5: "BossZone5", 6: "BossZone6"}
@@ -52,14 +55,26 @@ ZONE_SIZE = 30
 # lowest corner, so the Earth's tiles stay as they are.
 ZONE_X = {k: 100 + 60 * (k - 1) for k in BOSSES}
 
-# ---- the world portal to the Ocean and its terminals in the last Earth area
-PORTAL_AT = (0, 92)
+# ---- the world portals and their rings of terminals: the Earth's in its last area opens the Ocean, the
+# Ocean's in the island's middle opens the Alien world. A ring: the portal's centre (in its parent's frame), the
+# first terminal index (the control panel's keys stay single digits: ten terminals in all), the guardians of
+# its terminals and their health, speed and patrol half-width per repair step, and the world it opens.
 TERMINALS = 5
 TERMINAL_RADIUS = 10
-# The guardians of the five repair steps of every terminal: health, speed, patrol half-width.
-GUARDIAN_STEPS = [(60000, 3.0, 5), (90000, 3.2, 5), (130000, 3.4, 6), (180000, 3.6, 6), (250000, 3.8, 7)]
-GUARDIANS = ["enemy_MeeleeZ2_SuperRare", "enemy_Shooter_SuperRare", "enemy_Bomber_SuperRare",
-             "enemy_MeeleeZ1_SuperRare", "enemy_BasicAttack_SuperRare"]
+RINGS = {
+    "earth": {"at": (0, 92), "first": 0, "opens": 1, "pad_key": "PORTAL__1", "pad": "earthPortalPad",
+              "guardians": ["enemy_MeeleeZ2_SuperRare", "enemy_Shooter_SuperRare", "enemy_Bomber_SuperRare",
+                            "enemy_MeeleeZ1_SuperRare", "enemy_BasicAttack_SuperRare"],
+              "steps": [(60000, 3.0, 5), (90000, 3.2, 5), (130000, 3.4, 6), (180000, 3.6, 6), (250000, 3.8, 7)]},
+    "ocean": {"at": (0, 10), "first": 5, "opens": 2, "pad_key": "PORTAL__9", "pad": "oceanPortalAlien",
+              "guardians": ["enemy_Shooter_SuperRare", "enemy_MeeleeZ2_SuperRare", "enemy_BasicAttack_SuperRare",
+                            "enemy_Bomber_SuperRare", "enemy_MeeleeZ1_SuperRare"],
+              "steps": [(400000, 3.4, 6), (560000, 3.6, 6), (760000, 3.8, 7), (1000000, 4.0, 7),
+                        (1300000, 4.2, 8)]},
+}
+# A guardian is its species' template that also drops one gear: the gear that claims the next repair step.
+GEAR = 11  # ResourceType gears
+GUARDIAN_PREFABS = WORLD / "guardians.json"
 
 # ---- the islands: centre x, ground colour, water colour, fog, species packs
 # A pack: (id suffix, centre offset, [(template, amount, meatGiven, xpGiven)]). Ocean creatures take their
@@ -245,8 +260,8 @@ BOSS_TYPES = {"Boss": 24, "BossZone2": 26, "BossZone3": 27, "BossZone4": 28, "Bo
 
 # ---- the world portal and its terminals
 
-def terminal_positions():
-    cx, cz = PORTAL_AT
+def terminal_positions(ring):
+    cx, cz = ring["at"]
     out = []
     for i in range(TERMINALS):
         a = math.radians(150 - 30 * i)
@@ -254,66 +269,112 @@ def terminal_positions():
     return out
 
 
-def terminal(i, pos):
+def guardian(template):
+    return template.replace("enemy_", "guardian_", 1)
+
+
+def terminal(ring, k, pos, origin, y):
+    """Terminal k of a ring at `pos` in the ring's frame, which stands at x = `origin` in the world (the line
+    is drawn in world space) with the ground at height `y` in it."""
+    i = ring["first"] + k
     x, z = pos
-    cx, cz = PORTAL_AT
+    cx, cz = ring["at"]
     out = (x - cx, z - cz)
     n = math.hypot(*out)
     ox, oz = out[0] / n, out[1] / n
     oid = f"terminal{i}"
+    template = ring["guardians"][k]
+    # A guardian type is read from its template; the group's species matters only for the death handler.
     spawner = comp("RatSpawner", spawnOnStart=False, respawn=False,
-                   rats=[{"type": 0, "ratPrefab": GUARDIANS[i], "amount": 1}], spawnPositions=[oid + "Spawn"])
+                   rats=[{"type": TEMPLATE_TYPES[template], "ratPrefab": guardian(template), "amount": 1}],
+                   spawnPositions=[oid + "Spawn"])
     activator = comp("PortalActivator", line=oid + "Line", activatorIndex=i,
-                     ennemiSpawnDatas=[{"health": h, "speed": s, "range": r} for h, s, r in GUARDIAN_STEPS],
+                     ennemiSpawnDatas=[{"health": h, "speed": s, "range": r} for h, s, r in ring["steps"]],
                      Dome=oid + "Dome", Button=oid + "Button", unlockDomeMat="terminalDomeRepaired",
                      unlockButtonMat="terminalButtonRepaired", Trigger=oid)
-    line = comp("LineRenderer", positions=[vec(x, GROUND + 1.2, z), vec(cx, GROUND + 1.2, cz)],
+    line = comp("LineRenderer", positions=[vec(origin + x, GROUND + 1.2, z), vec(origin + cx, GROUND + 1.2, cz)],
                 startWidth=0.25, endWidth=0.25, useWorldSpace=True,
                 colorGradient={"colorKeys": [{"color": rgba((0.55, 0.12, 0.12)), "time": 0},
                                              {"color": rgba((0.3, 0.08, 0.08)), "time": 1}],
                                "alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": 1, "time": 1}]})
-    # A guardian type is read from its template; the group's species matters only for the death handler.
-    spawner["fields"]["rats"][0]["type"] = GUARDIAN_TYPES[GUARDIANS[i]]
-    return obj(f"Terminal{i}", (x, GROUND, z), oid=oid, comps=[
+    return obj(f"Terminal{i}", (x, y, z), oid=oid, comps=[
         comp("BoxCollider", size=vec(1.6, 2.2, 1.6), center=vec(0, 1.1, 0)), spawner, activator], children=[
         obj("Line", oid=oid + "Line", comps=[line]),
         mesh("Base", "cylinder", (0, 0.3, 0), (1.8, 0.3, 1.8), (0.3, 0.32, 0.36)),
         mesh("Dome", "sphere", (0, 1.3, 0), (1.4, 1.4, 1.4), (0.55, 0.2, 0.2), oid=oid + "Dome"),
         mesh("Button", "box", (0, 2.2, 0), (0.5, 0.25, 0.5), (0.7, 0.2, 0.2), oid=oid + "Button"),
         obj("Spawn", (ox * 5, 0.05, oz * 5), oid=oid + "Spawn"),
-        # Beside the terminal, across the way out to its guardian.
-        pads.pad(f"terminalPad{i}", (-oz * 3.4, 0, ox * 3.4), "ControlPanel", label_key="CONTROL_PANEL_1",
+        # Inside the ring, facing the portal: beside the terminal it would touch the next one, and outside it
+        # the guardian's way in.
+        pads.pad(f"terminalPad{i}", (-ox * 3, 0, -oz * 3), "ControlPanel", label_key="CONTROL_PANEL_1",
                  missionSystemIndex=i),
     ])
 
 
-GUARDIAN_TYPES = {"enemy_MeeleeZ2_SuperRare": 15, "enemy_Shooter_SuperRare": 19, "enemy_Bomber_SuperRare": 23,
-                  "enemy_MeeleeZ1_SuperRare": 11, "enemy_BasicAttack_SuperRare": 7}
+PORTAL_FRAME = (0.36, 0.38, 0.44)
 
 
-def world_portal():
-    cx, cz = PORTAL_AT
-    frame = (0.36, 0.38, 0.44)
-    manager = comp("PortalManager", portalActivators=[f"terminal{i}" for i in range(TERMINALS)],
-                   portalToActivated=TERMINALS, Canva="earthPortalCanvas", Barrier="earthPortalBarrier",
-                   Plasma="earthPortalPlasma", uiText="earthPortalCanvasText",
+def portal_frame(name, pos, y=0):
+    """The pillars and beam of a world portal: solid scenery, baked into the walkable surface."""
+    x, z = pos
+    return obj(name, (x, y, z), children=[
+        mesh("PillarLeft", "box", (-3.2, 2.5, 2), (0.8, 5, 0.8), PORTAL_FRAME, solid=True),
+        mesh("PillarRight", "box", (3.2, 2.5, 2), (0.8, 5, 0.8), PORTAL_FRAME, solid=True),
+        mesh("Beam", "box", (0, 5.2, 2), (7.2, 0.8, 0.8), PORTAL_FRAME),
+    ])
+
+
+def world_portal(name, y, frame):
+    """A ring's portal: the manager, the barrier and plasma, the count and the pad, with its frame when that
+    is not left to the island's ground."""
+    ring = RINGS[name]
+    cx, cz = ring["at"]
+    first = ring["first"]
+    manager = comp("PortalManager", portalActivators=[f"terminal{first + k}" for k in range(TERMINALS)],
+                   portalToActivated=TERMINALS, Canva=name + "PortalCanvas", Barrier=name + "PortalBarrier",
+                   Plasma=name + "PortalPlasma", uiText=name + "PortalCanvasText",
                    activatedLineColor={"colorKeys": [{"color": rgba((0.3, 1, 0.45)), "time": 0},
                                                      {"color": rgba((0.2, 0.8, 1)), "time": 1}],
                                        "alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": 1, "time": 1}]},
-                   worldToUnlock=OCEAN)
-    portal = obj("WorldPortal", (cx, GROUND, cz), oid="earthWorldPortal", comps=[manager], children=[
-        mesh("PillarLeft", "box", (-3.2, 2.5, 2), (0.8, 5, 0.8), frame, solid=True),
-        mesh("PillarRight", "box", (3.2, 2.5, 2), (0.8, 5, 0.8), frame, solid=True),
-        mesh("Beam", "box", (0, 5.2, 2), (7.2, 0.8, 0.8), frame),
-        mesh("Barrier", "box", (0, 2.5, 2), (5.6, 4.8, 0.2), (0.5, 0.12, 0.14), oid="earthPortalBarrier"),
+                   worldToUnlock=ring["opens"])
+    return obj("WorldPortal", (cx, y, cz), oid=name + "WorldPortal", comps=[manager], children=(
+        portal_frame("Frame", (0, 0))["children"] if frame else []) + [
+        mesh("Barrier", "box", (0, 2.5, 2), (5.6, 4.8, 0.2), (0.5, 0.12, 0.14), oid=name + "PortalBarrier"),
         dict(mesh("Plasma", "cylinder", (0, 2.5, 2), (5.2, 0.1, 4.6), (0.3, 0.9, 0.85), rotation=(90, 0, 0),
-                  oid="earthPortalPlasma"), active=False),
-        backed("earthPortalCanvas", "Count", (0, 6.4, 2), "0/5"),
-        pads.pad("earthPortalPad", (0, 0, -1.5), "Portal", label_key="PORTAL__1", label_height=4.2,
-                 _worldToGo=OCEAN),
-        obj("Arrival", (0, 0.05, -6), oid="earthArrival"),
+                  oid=name + "PortalPlasma"), active=False),
+        backed(name + "PortalCanvas", "Count", (0, 6.4, 2), "0/%d" % TERMINALS),
+        pads.pad(ring["pad"], (0, 0, -1.5), "Portal", label_key=ring["pad_key"], label_height=4.2,
+                 _worldToGo=ring["opens"]),
+        # Outside the ring of terminals, so a trip back lands on none of their pads.
+        obj("Arrival", (0, 0.05, -14), oid=name + "Arrival") if name == "earth" else None,
     ])
-    return portal
+
+
+def ring_objects(name, origin, y):
+    ring = RINGS[name]
+    return [world_portal(name, y, frame=name == "earth")] + [
+        terminal(ring, k, p, origin, y) for k, p in enumerate(terminal_positions(ring))]
+
+
+def guardian_prefabs():
+    """The guardians' templates: their species' own, each under its own ids, dropping one gear more."""
+    wanted = {t for ring in RINGS.values() for t in ring["guardians"]}
+    out = []
+    for f in sorted((CONTENT / "prefabs" / "play").glob("enemies_*.json")):
+        for p in json.loads(f.read_text())["prefabs"]:
+            if p["id"] not in wanted:
+                continue
+            old = p["id"]
+            text = json.dumps(p).replace('"%s"' % old, '"%s"' % guardian(old)).replace('"%s.' % old,
+                                                                                     '"%s.' % guardian(old))
+            g = json.loads(text)
+            for c in g["root"]["components"]:
+                if c["type"] == "RatAi":
+                    c["fields"]["dropResources"] = c["fields"].get("dropResources", []) + [
+                        {"category": GEAR, "amount": 1, "prefab": "pickup_gears"}]
+            out.append(g)
+    assert len(out) == len(wanted), "a guardian's species has no template"
+    return {"prefabs": sorted(out, key=lambda g: g["id"])}
 
 
 # ---- islands
@@ -335,7 +396,7 @@ def island_ground(name, spec):
         obj("Collider", (0, -0.5, 0), [comp("BoxCollider", size=vec(w, 1, d))]),
         mesh("Sand", "box", (0, -0.5, 0), (w, 1, d), spec["ground"]),
         mesh("Water", "plane", (0, -0.2, 0), (40, 1, 40), spec["water"]),
-    ] + rocks + edges)
+    ] + rocks + edges + ([portal_frame("WorldPortalFrame", RINGS[name]["at"])] if name in RINGS else []))
 
 
 def pack_spawner(name, spec, key, offset, groups):
@@ -366,9 +427,8 @@ def island_world(name, spec):
     ])
     home = pads.pad(name + "PortalEarth", (-8, 0, -44), "Portal", label_key="PORTAL__8", _worldToGo=EARTH)
     children = [obj("Arrival", (0, 0.05, -40), oid=name + "Arrival"), safe, home] + spawners
-    if spec["world"] == OCEAN:
-        children.append(pads.pad(name + "PortalAlien", (8, 0, -44), "Portal", label_key="PORTAL__9",
-                                 _worldToGo=ALIEN))
+    if name in RINGS:
+        children += ring_objects(name, x0, 0)
     return obj(name.capitalize() + "World", (x0, GROUND, 0), active=False, children=children)
 
 
@@ -458,7 +518,6 @@ def materials():
 
 def main():
     TEMPLATE_TYPES.update(template_types())
-    GUARDIAN_TYPES.update({t: TEMPLATE_TYPES[t] for t in GUARDIANS})
     for k, name in BOSSES.items():
         assert TEMPLATE_TYPES["enemy_" + name] == BOSS_TYPES[name], name
     for name, spec in ISLANDS.items():
@@ -468,10 +527,11 @@ def main():
         ("bossZoneGrounds", obj("BossZoneGrounds", children=[boss_zone_ground(k) for k in BOSSES])),
         ("bossZone", obj("BossZone", active=False, children=[boss_zone(k) for k in BOSSES])),
     ]))
-    earth_portals = obj("EarthPortals", children=[earth_boss_portal(k) for k in BOSSES] + [world_portal()] +
-                        [terminal(i, p) for i, p in enumerate(terminal_positions())])
+    earth_portals = obj("EarthPortals", children=[earth_boss_portal(k) for k in BOSSES] +
+                        ring_objects("earth", 0, GROUND))
     write(WORLD / "portals.json", prefab_file([("worldsManagers", managers()), ("earthPortals", earth_portals)]))
     write(MATERIALS, materials())
+    write(GUARDIAN_PREFABS, guardian_prefabs())
     hook_areas()
     hook_hub()
     place_in_scene([("oceanGround", "oceanGround"), ("oceanWorld", "oceanWorld"), ("alienGround", "alienGround"),

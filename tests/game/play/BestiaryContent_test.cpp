@@ -106,7 +106,8 @@ eRatType ExpectedKind(const std::string& name) {
 }
 
 TEST_F(BestiaryContentTest, EverySpeciesHasExactlyOneTemplateOfItsSpeciesKindAndFamily) {
-    // Templates carrying an enemy, counted over every prefab file.
+    // Templates carrying an enemy, counted over every prefab file; the terminals' guardians are their species'
+    // templates with a gear to drop, under ids of their own.
     std::map<std::string, int> withRatAi;
     for (const auto& file : engine::JsonFilesUnder(std::filesystem::path(SCRAPBOT_CONTENT) / "prefabs")) {
         Json doc;
@@ -114,7 +115,8 @@ TEST_F(BestiaryContentTest, EverySpeciesHasExactlyOneTemplateOfItsSpeciesKindAnd
         ASSERT_TRUE(engine::ReadJsonFile(file, doc, error)) << error;
         for (const Json& prefab : doc["prefabs"])
             for (const Json& c : prefab["root"].value("components", Json::array()))
-                if (c.value("type", "") == "RatAi") ++withRatAi[prefab["id"].get<std::string>()];
+                if (c.value("type", "") == "RatAi" && prefab["id"].get<std::string>().rfind("guardian_", 0) != 0)
+                    ++withRatAi[prefab["id"].get<std::string>()];
     }
     EXPECT_EQ(withRatAi.size(), static_cast<size_t>(eRatCount));
 

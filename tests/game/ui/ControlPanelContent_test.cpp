@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/content/AssetDatabase.h"
@@ -22,6 +23,9 @@
 #include "game/state/services/LocalizationService.h"
 #include "game/ui/ControlPanelManager.h"
 #include "game/ui/UIManager.h"
+#include "game/play/RatAi.h"
+#include "game/play/RatSpawner.h"
+#include "game/world/PortalActivator.h"
 #include "game/world/PortalManager.h"
 
 namespace {
@@ -125,6 +129,8 @@ TEST_F(ControlPanelContent, TheMenuFitsBothOrientationsAndAStepIsClaimedByMouseO
         SCOPED_TRACE(std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)));
         SetUp();
         prefs().SetInt("questPanelOpenned0", 1);  // its first guardian was called already
+        prefs().SetInt("Intro", 1);  // past the first launch's intro and tutorial
+        prefs().SetInt("TutoStep", 17);
         Build(c.screen);
         ASSERT_NE(PortalManager::Instance(), nullptr);
         ASSERT_EQ(PortalManager::Instance()->portalActivators.size(), 5u) << "five terminals";
@@ -160,6 +166,36 @@ TEST_F(ControlPanelContent, TheMenuFitsBothOrientationsAndAStepIsClaimedByMouseO
         Run(0.2f);
         EXPECT_FALSE(driver->Find(kMenu)->activeInHierarchy());
         TearDown();
+    }
+}
+
+// Every terminal of every world can be repaired in play: its number fits the panel's keys and every row pays
+// for it, each of its repair steps has a guardian, and each guardian drops the gear the next claim takes.
+TEST_F(ControlPanelContent, EveryTerminalsStepsArePaidForByTheGearsItsGuardiansDrop) {
+    Build({540, 960});
+    const auto terminals = runtime->FindObjectsOfType<PortalActivator>(true);
+    ASSERT_EQ(terminals.size(), 10u) << "the Earth's ring and the Ocean's";
+    const auto rows = runtime->FindObjectsOfType<ControlPanelPropertyPanel>(true);
+    ASSERT_FALSE(rows.empty());
+    std::set<int> numbers;
+    for (const PortalActivator* t : terminals) {
+        SCOPED_TRACE(t->name());
+        const int i = t->activatorIndex;
+        EXPECT_TRUE(numbers.insert(i).second) << "two terminals share the number " << i;
+        EXPECT_TRUE(i >= 0 && i < 10) << "outside the single-digit keys";
+        for (const ControlPanelPropertyPanel* row : rows)
+            EXPECT_GT(row->ressourceGiven.size(), static_cast<size_t>(i)) << row->name() << " pays nothing here";
+        EXPECT_GE(t->ennemiSpawnDatas.size(), rows.size()) << "a claim without a guardian to give its gear";
+        const RatSpawner* spawner = t->GetComponent<RatSpawner>();
+        ASSERT_TRUE(spawner && !spawner->rats.empty());
+        engine::GameObject* guardian = prefabs.TemplateOf(spawner->rats[0].ratPrefab, &db);
+        ASSERT_NE(guardian, nullptr) << spawner->rats[0].ratPrefab;
+        const RatAi* rat = guardian->GetComponent<RatAi>();
+        ASSERT_NE(rat, nullptr);
+        int gears = 0;
+        for (const Drops& d : rat->dropResources)
+            if (d.category == ResourceType::gears && prefabs.Find(d.prefab)) gears += d.amount;
+        EXPECT_EQ(gears, 1) << spawner->rats[0].ratPrefab;
     }
 }
 

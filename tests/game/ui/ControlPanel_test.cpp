@@ -256,6 +256,44 @@ TEST_F(ControlPanel, TheLastClaimEnablesTheRepairWhichOpensThePortalWithEnoughTe
     EXPECT_TRUE(Shown(panel->RepairImage));
 }
 
+// The Ocean's ring (terminals 5 to 9) shows with its world: while shown it is the portal the panel and the
+// repairs reach, and its last repair opens the Alien world, not the Ocean; back on the Earth the first ring is
+// reached again.
+TEST_F(ControlPanel, TheShownWorldsRingTakesThePanelsTerminalsAndItsRepairsOpenItsOwnWorld) {
+    engine::GameObject* ocean = rt->CreateGameObjectForBuild("OceanPortal");
+    ocean->SetActive(false);
+    auto* second = ocean->AddComponent<PortalManager>();
+    for (int i = 5; i < 10; ++i) second->portalActivators.emplace_back(Terminal(i));
+    second->portalToActivated = 5;
+    second->worldToUnlock = WorldType::Alien;
+    ocean->EndBuild();
+    Step();
+    EXPECT_EQ(PortalManager::Instance(), portal) << "a hidden world's portal is not reached";
+
+    portal->gameObject()->SetActive(false);
+    ocean->SetActive(true);
+    Step();
+    ASSERT_EQ(PortalManager::Instance(), second);
+    for (int i = 5; i < 9; ++i) {
+        prefs().SetInt("PortalActivator" + std::to_string(i), 1);
+        second->TerminalNumbered(i)->isRepair = true;
+    }
+    prefs().SetInt("questPanelOpenned9", 1);
+    prefs().SetInt("questPanelCompleted9", 3);
+    Open(9);
+    ASSERT_TRUE(panel->RepairButton->interactable);
+    panel->RepairPanel();
+    EXPECT_EQ(prefs().GetInt("PortalActivator9", 0), 1);
+    EXPECT_TRUE(second->isPortalActivated);
+    EXPECT_EQ(prefs().GetInt("WorldUnlockedAlien", 0), 1);
+    EXPECT_FALSE(prefs().HasKey("WorldUnlockedOcean"));
+    EXPECT_FALSE(portal->isPortalActivated);
+
+    ocean->SetActive(false);
+    portal->gameObject()->SetActive(true);
+    EXPECT_EQ(PortalManager::Instance(), portal);
+}
+
 // After a restart a repaired terminal looks repaired at once and calls no guardian.
 TEST_F(ControlPanel, ARepairedTerminalAtStartShowsItsLookAndSpawnsNothing) {
     prefs().SetInt("PortalActivator4", 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
@@ -77,7 +78,10 @@ protected:
     UIManager* hub = nullptr;
 };
 
-TEST_F(FacilitiesContent, EveryPadLiesOnFreeWalkableGroundInsideAnEarthArea) {
+// The islands of the other worlds lie far from the Earth's areas (around x = 1000 and 2000).
+constexpr float earthReach = 500;
+
+TEST_F(FacilitiesContent, EveryPadLiesOnFreeWalkableGroundAndTheEarthsInsideAnArea) {
     std::vector<const engine::GameObject*> pads;
     for (const ZoneTrigger* z : All<ZoneTrigger>()) pads.push_back(z->gameObject());
     for (const UpgradeShopTrigger* u : All<UpgradeShopTrigger>()) pads.push_back(u->gameObject());
@@ -88,7 +92,9 @@ TEST_F(FacilitiesContent, EveryPadLiesOnFreeWalkableGroundInsideAnEarthArea) {
         EXPECT_TRUE(SolidsOver(p, 1.4f).empty()) << SolidsOver(p, 1.4f).front();
         engine::NavMeshHit hit;
         EXPECT_TRUE(engine::NavMesh::SamplePosition(p, hit, 0.6f, engine::NavMesh::AllAreas));
-        EXPECT_GE(AreaAt(p), 0);
+        if (std::abs(p.x) < earthReach) {
+            EXPECT_GE(AreaAt(p), 0);
+        }
     }
 }
 
