@@ -88,7 +88,7 @@ void WorldsManager::TeleportToWorld(WorldType worldType) {
         return;
     }
     hub->TeleportTo(
-        world->teleportPos.Get(), [this, worldType] { OnTeleported(worldType); }, [] { OnAnimFinished(); },
+        world->teleportPos.Get(), [this, worldType] { OnTeleported(worldType); }, [this] { OnAnimFinished(); },
         [this, worldType] { OnGateOpen(worldType); });
 }
 
@@ -125,4 +125,5 @@ void WorldsManager::OnGateOpen(WorldType worldType) {
 
 void WorldsManager::OnAnimFinished() {
     if (RatsManager* rats = RatsManager::Instance()) rats->UpdateRatChest();
+    if (RatsChestPanel* panel = ratChestPanel.Get()) panel->ResetPanel();
 }

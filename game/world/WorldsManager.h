@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "game/ui/RatsChestPanel.h"
 #include "game/world/WorldType.h"
 #include "library/core/MonoSingleton.h"
 
@@ -35,12 +36,14 @@ public:
     WorldType currentWorld = WorldType::Earth;
     engine::Handle<engine::GameObject> Player;
     std::vector<WorldProperties> Worlds;
+    engine::Handle<RatsChestPanel> ratChestPanel;  // lists the creatures of the world it was set up in
 
     template <class V>
     void Reflect(V& v) {
         v("currentWorld", currentWorld);
         v("Player", Player);
         v("Worlds", Worlds);
+        v("ratChestPanel", ratChestPanel);
     }
 
     static constexpr const char* currentWorldKey = "CurrentWorld";
@@ -61,5 +64,5 @@ private:
     void ApplyWorldObjects(const WorldProperties& world) const;
     void OnTeleported(WorldType worldType);
     void OnGateOpen(WorldType worldType);
-    static void OnAnimFinished();
+    void OnAnimFinished();
 };

@@ -71,6 +71,8 @@ struct Save {
 void SeedReturningPlayer(engine::PreferenceStore& store) {
     store.SetInt("Intro", 1);
     store.SetInt("TutoStep", 17);
+    // The packs are bought, so a trip's transition ends with no pack offer over the fight.
+    for (const char* pack : {"starterPack", "limitedPack", "premiumOffer"}) store.SetInt(std::string("IAP_BOUGHT") + pack, 1);
 }
 
 // The first boss portal stands in area 1 at (14, 5, 40); its way back leads to (10, 5, 40).

@@ -131,6 +131,8 @@ TEST_F(ControlPanelContent, TheMenuFitsBothOrientationsAndAStepIsClaimedByMouseO
         prefs().SetInt("questPanelOpenned0", 1);  // its first guardian was called already
         prefs().SetInt("Intro", 1);  // past the first launch's intro and tutorial
         prefs().SetInt("TutoStep", 17);
+        for (const char* pack : {"starterPack", "limitedPack", "premiumOffer"})  // no pack offer over the menu
+            prefs().SetInt(std::string("IAP_BOUGHT") + pack, 1);
         Build(c.screen);
         ASSERT_NE(PortalManager::Instance(), nullptr);
         ASSERT_EQ(PortalManager::Instance()->portalActivators.size(), 5u) << "five terminals";

@@ -9,6 +9,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/Prefs.h"
 #include "game/state/services/LocalizationService.h"
+#include "game/ui/RatsChestPanel.h"
 #include "game/world/PortalActivator.h"
 #include "game/world/PortalManager.h"
 #include "game/world/WorldsManager.h"
@@ -171,6 +172,21 @@ TEST_F(Worlds, TheIdleWorldsSpawnedEnemiesSleepWithItAndWakeOnReturn) {
     worlds->TeleportToWorld(WorldType::Earth);
     RunFor(1.1f);
     EXPECT_TRUE(rat->activeSelf());
+}
+
+// The rats chest set up in one world is set up afresh after a trip, for the new world's creatures.
+TEST_F(Worlds, TheRatsChestPanelIsResetWhenATripsTransitionEnds) {
+    engine::GameObject* go = nullptr;
+    RatsChestPanel* panel = Build<RatsChestPanel>("RatsChest", &go);
+    go->EndBuild();
+    WorldsManager* worlds = MakeWorlds(Both());
+    worlds->ratChestPanel = panel;
+    panel->isSetUp = true;
+    Step();
+    ASSERT_TRUE(panel->isSetUp);
+    worlds->TeleportToWorld(WorldType::Ocean);
+    RunFor(3);
+    EXPECT_FALSE(panel->isSetUp);
 }
 
 // Built with its catalogues and no worlds manager: the chest then lists the first world's species.
