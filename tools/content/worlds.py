@@ -458,7 +458,8 @@ EARTH_OBJECTS = ["earthAreaObjects", "earthExplosives", "earthPayPoints", "earth
 
 
 def managers():
-    worlds = comp("WorldsManager", Player="player", Worlds=[
+    # The rats chest in the hub's slot, set up afresh after a trip for the new world's creatures.
+    worlds = comp("WorldsManager", Player="player", ratChestPanel="ratsChest", Worlds=[
         worlds_record(EARTH, "earthArrival", EARTH_FOG, EARTH_OBJECTS),
         worlds_record(OCEAN, "oceanArrival", ISLANDS["ocean"]["fog"], ["oceanWorld"]),
         worlds_record(ALIEN, "alienArrival", ISLANDS["alien"]["fog"], ["alienWorld"]),
