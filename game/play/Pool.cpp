@@ -23,7 +23,7 @@ Pool::Id Pool::Resolve(std::string_view prefabId) {
     if (prefabId.empty()) return none;
     if (const auto it = ids.find(prefabId); it != ids.end()) return it->second;
     const Id id = static_cast<Id>(entries.size());
-    entries.push_back(Entry{std::string(prefabId), {}, {}, {}, 0, false});
+    entries.emplace_back().prefabId = std::string(prefabId);
     ids.emplace(std::string(prefabId), id);
     return id;
 }
@@ -37,13 +37,21 @@ engine::Transform* Pool::Container() {
     return c->transform();
 }
 
+engine::Transform* Pool::Holder(Entry& entry) {
+    if (engine::GameObject* h = entry.holder.Get()) return h->transform();
+    engine::GameObject* h = runtime->CreateGameObject(entry.prefabId, Container());
+    h->hideInHierarchy = true;
+    entry.holder = h;
+    return h->transform();
+}
+
 engine::GameObject* Pool::Template(Id id) {
     if (id < 0 || static_cast<size_t>(id) >= entries.size()) return nullptr;
     Entry& entry = entries[static_cast<size_t>(id)];
     if (engine::GameObject* t = entry.prototype.Get()) return t;
     if (entry.missing) return nullptr;
     engine::Runtime::CurrentScope scope(*runtime);
-    engine::GameObject* t = engine::Instantiate(entry.prefabId, Container());
+    engine::GameObject* t = engine::Instantiate(entry.prefabId, Holder(entry));
     if (!t) {
         entry.missing = true;
         engine::Log::Error("Pool: no prefab \"" + entry.prefabId + "\"; nothing is spawned for it");
@@ -58,7 +66,7 @@ engine::GameObject* Pool::BuildCopy(Entry& entry, Id id) {
     if (!prototype) return nullptr;
     engine::Runtime::CurrentScope scope(*runtime);
     // Built asleep under the container, so its first activation already finds the marker.
-    engine::GameObject* copy = engine::Instantiate(prototype, Container());
+    engine::GameObject* copy = engine::Instantiate(prototype, Holder(entry));
     if (!copy) return nullptr;
     auto* marker = copy->AddComponent<PooledObject>();
     marker->poolId = id;
@@ -67,14 +75,20 @@ engine::GameObject* Pool::BuildCopy(Entry& entry, Id id) {
     return copy;
 }
 
-void Pool::Reuse(engine::GameObject& copy, const Entry& entry) {
+void Pool::Reuse(engine::GameObject& copy, Entry& entry) {
     const engine::GameObject* prototype = entry.prototype.Get();
     if (!prototype) return;
     copy.transform()->SetLocalScale(prototype->transform()->localScale());
     const auto& mine = copy.Components();
     const auto& theirs = prototype->Components();
+    if (!entry.resetsFound) {
+        entry.resetsFound = true;
+        for (size_t i = 0; i < theirs.size(); ++i)
+            if (dynamic_cast<const PoolReset*>(theirs[i].get())) entry.resets.push_back(i);
+    }
     // A copy keeps its template's component order; the marker comes last.
-    for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+    for (const size_t i : entry.resets) {
+        if (i >= mine.size()) break;
         if (auto* reset = dynamic_cast<PoolReset*>(mine[i].get())) reset->ResetFromTemplate(*theirs[i]);
     }
     if (auto* body = copy.GetComponent<engine::Rigidbody>()) {
@@ -119,9 +133,10 @@ void Pool::Prewarm(Id id, int count) {
 
 void Pool::Put(engine::GameObject& object, PooledObject& marker) {
     marker.inPool = true;
-    object.transform()->SetParent(Container(), true);  // asleep until its next spawn
+    Entry& entry = entries[static_cast<size_t>(marker.poolId)];
+    object.transform()->SetParent(Holder(entry), true);  // asleep until its next spawn
     // Reusable from the next frame on: contacts of this frame may still name it.
-    entries[static_cast<size_t>(marker.poolId)].cooling.emplace_back(&object);
+    entry.cooling.emplace_back(&object);
 }
 
 void Pool::Return(engine::GameObject* object) {

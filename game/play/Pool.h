@@ -82,6 +82,12 @@ private:
         engine::Handle<engine::GameObject> prototype;
         std::vector<engine::Handle<engine::GameObject>> free;
         std::vector<engine::Handle<engine::GameObject>> cooling;  // returned this frame
+        // Its own inactive parent under the container: the copy a spawn takes is its last child, so
+        // taking it off finds it at once, however many copies other pools hold.
+        engine::Handle<engine::GameObject> holder;
+        // Places of the template's components that reset from it at a reuse (copies keep its order).
+        std::vector<size_t> resets;
+        bool resetsFound = false;
         int created = 0;
         bool missing = false;  // the prefab does not exist: logged once
     };
@@ -95,7 +101,8 @@ private:
 
     engine::GameObject* BuildCopy(Entry& entry, Id id);
     engine::Transform* Container();
-    void Reuse(engine::GameObject& copy, const Entry& entry);
+    engine::Transform* Holder(Entry& entry);
+    void Reuse(engine::GameObject& copy, Entry& entry);
     void Put(engine::GameObject& object, PooledObject& marker);
 
     engine::Runtime* runtime = nullptr;

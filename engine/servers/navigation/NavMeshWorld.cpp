@@ -737,7 +737,10 @@ bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, i
     float startPt[3], endPt[3];
     if (dtStatusFailed(query->findNearestPoly(&source.x, ext, &filter, &startRef, startPt)) || startRef == 0)
         return false;
-    if (dtStatusFailed(query->findNearestPoly(&target.x, ext, &filter, &endRef, endPt)) || endRef == 0) return false;
+    if (!sharedSearches || !searches.Nearest(&target.x, areaMask, ext, &endRef, endPt)) {
+        if (dtStatusFailed(query->findNearestPoly(&target.x, ext, &filter, &endRef, endPt)) || endRef == 0) return false;
+        if (sharedSearches) searches.RememberNearest(&target.x, areaMask, ext, endRef, endPt);
+    }
 
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;

@@ -14,7 +14,32 @@ size_t Slot(dtPolyRef ref, size_t size) {
 }
 }  // namespace
 
-void NavSearchCache::Invalidate() { targets.clear(); }
+void NavSearchCache::Invalidate() {
+    targets.clear();
+    lastNearest.known = false;
+}
+
+bool NavSearchCache::Nearest(const float* point, int areaMask, const float* extents, dtPolyRef* ref,
+                             float* nearest) const {
+    const NearestPoly& n = lastNearest;
+    if (!n.known || n.areaMask != areaMask || std::memcmp(n.point, point, sizeof(n.point)) != 0 ||
+        std::memcmp(n.extents, extents, sizeof(n.extents)) != 0)
+        return false;
+    *ref = n.ref;
+    std::memcpy(nearest, n.nearest, sizeof(n.nearest));
+    return true;
+}
+
+void NavSearchCache::RememberNearest(const float* point, int areaMask, const float* extents, dtPolyRef ref,
+                                     const float* nearest) {
+    NearestPoly& n = lastNearest;
+    n.known = true;
+    n.areaMask = areaMask;
+    std::memcpy(n.point, point, sizeof(n.point));
+    std::memcpy(n.extents, extents, sizeof(n.extents));
+    n.ref = ref;
+    std::memcpy(n.nearest, nearest, sizeof(n.nearest));
+}
 
 NavSearchCache::Routes* NavSearchCache::Find(int areaMask, dtPolyRef endRef, const float* endPoint, bool create) {
     ++clock;

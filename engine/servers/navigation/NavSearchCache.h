@@ -22,6 +22,11 @@ public:
     // A complete route a search found toward the target, start first.
     void Remember(int areaMask, const float* endPoint, const dtPolyRef* path, int count);
 
+    // The polygon and point nearest the last target asked about with these settings; false when the
+    // target, mask or extents differ. Chasers of one target ask for its nearest polygon every frame.
+    bool Nearest(const float* point, int areaMask, const float* extents, dtPolyRef* ref, float* nearest) const;
+    void RememberNearest(const float* point, int areaMask, const float* extents, dtPolyRef ref, const float* nearest);
+
 private:
     struct Routes {
         int areaMask = 0;
@@ -38,6 +43,14 @@ private:
 
     std::vector<Routes> targets;
     uint64_t clock = 0;
+    struct NearestPoly {
+        bool known = false;
+        int areaMask = 0;
+        float point[3] = {0, 0, 0};
+        float extents[3] = {0, 0, 0};
+        dtPolyRef ref = 0;
+        float nearest[3] = {0, 0, 0};
+    } lastNearest;
 };
 
 }  // namespace engine

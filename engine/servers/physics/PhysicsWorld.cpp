@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
+#include <bit>
 #include <cctype>
 
 #include "engine/core/Log.h"
@@ -94,9 +95,10 @@ bool PhysicsWorld::Impl::ObjectIsTrigger(const btCollisionObject* object) {
            static_cast<const ColliderRec*>(object->getUserPointer())->isTrigger;
 }
 
+// Only the layers present: every pair the sweep meets asks this, and most objects are on one layer.
 bool PhysicsWorld::Impl::LayersCollide(uint32_t a, uint32_t b) const {
-    for (int i = 0; i < 32; ++i)
-        if (((a >> i) & 1u) && (matrix.Row(i) & b)) return true;
+    for (; a != 0; a &= a - 1)
+        if (matrix.Row(std::countr_zero(a)) & b) return true;
     return false;
 }
 

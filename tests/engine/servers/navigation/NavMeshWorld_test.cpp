@@ -587,4 +587,35 @@ TEST(NavMeshWorldSharedSearch, RoutesFoundBeforeTheSurfaceChangedAreNotReused) {
     EXPECT_TRUE(all(statuses(), NavMeshPathStatus::PathPartial));
 }
 
+TEST(NavMeshWorldSharedSearch, ATargetWhoseGroundChangesIsPlacedAnew) {
+    // The target stands where an obstacle comes and goes: its nearest point moves with it.
+    const Vector3 target{40, 0, -3};
+    NavMeshWorld shared, alone;
+    ASSERT_TRUE(shared.Build(GatedFloor(false)));
+    ASSERT_TRUE(alone.Build(GatedFloor(false)));
+    alone.SetSharedSearches(false);
+    const auto ends = [&](NavMeshWorld& world) {
+        std::vector<Vector3> out;
+        for (float z = -20; z <= 20; z += 5.0f) {
+            NavMeshPath p;
+            world.CalculatePath({-20, 0, z}, target, AllAreas, p);
+            out.push_back(p.corners.empty() ? Vector3(-1000) : p.corners.back());
+        }
+        return out;
+    };
+    const std::vector<Vector3> open = ends(shared);
+    EXPECT_EQ(open, ends(alone));
+    std::vector<engine::NavObstacleId> blocks;
+    for (NavMeshWorld* w : {&shared, &alone}) {
+        blocks.push_back(w->AddBoxObstacle(target + Vector3(0, 1, 0), {2.0f, 1.0f, 2.0f}, 0));
+        w->Update(0.02f);
+    }
+    const std::vector<Vector3> blocked = ends(shared);
+    EXPECT_EQ(blocked, ends(alone));
+    EXPECT_GT(engine::Math::Distance(blocked.front(), target), 1.0f);
+    shared.RemoveObstacle(blocks[0]);
+    shared.Update(0.02f);
+    EXPECT_EQ(ends(shared), open);
+}
+
 }  // namespace
