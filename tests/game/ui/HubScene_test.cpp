@@ -11,21 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/AssetDatabase.h"
-#include "engine/content/SceneBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/media/AudioSource.h"
-#include "engine/scene/media/RegisterMedia.h"
-#include "engine/scene/navigation/NavigationSystem.h"
-#include "engine/scene/physics/PhysicsSystem.h"
-#include "engine/scene/render/RenderSystem.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTestDriver.h"
-#include "game/RegisterGame.h"
 #include "game/state/GameManager.h"
 #include "game/state/services/HapticManager.h"
 #include "game/state/services/InterfaceHelpers.h"
@@ -38,88 +26,27 @@ namespace {
 
 using engine::Vector2;
 
-struct Box {
-    float x0, y0, x1, y1;
-    float w() const { return x1 - x0; }
-    float h() const { return y1 - y0; }
-};
-
 // The content's main scene past the first launch, driven through its interface by pointer presses.
-class HubSceneTest : public ::testing::Test {
+class HubSceneTest : public testscene::MainSceneRig {
 protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetQuiet(true);
-        RegisterGameTypes();
-        loaded = db.Load(SCRAPBOT_CONTENT) && prefabs.Load(SCRAPBOT_CONTENT);
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(loaded);
-        engine::Log::SetQuiet(true);
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-        HapticManager::ClearRecorded();
-        HapticManager::SetOutput({});
+        MainSceneRig::SetUp();
         engine::AudioListener::SetVolume(1);
-        engine::AssetDatabase::SetMain(&db);
-        engine::PrefabLibrary::SetMain(&prefabs);
         logged.clear();
-        runtime = std::make_unique<engine::Runtime>();
-        engine::Runtime& rt = *runtime;
-        engine::PhysicsSystem::Of(rt);
-        engine::NavigationSystem::Ensure(rt);
-        engine::RenderSystem::Ensure(rt);
-        ui = &engine::UiSystem::Ensure(rt);
-        engine::AddMediaSystems(rt, true);
         if (lines) engine::Log::RemoveSink(lines);  // the loops below set up again
         lines = engine::Log::AddSink([this](const engine::LogLine& l) { logged.push_back(l.text); });
-    }
-
-    void Build(Vector2 screen = {540, 960}) {
-        engine::Runtime& rt = *runtime;
-        ui->SetScreenSize(screen);
-        for (const auto& e : testscene::BuildMainScene(rt, db, prefabs)) ADD_FAILURE() << e;
-        if (!NarrativeManager::Instance()) rt.CreateGameObject("Director")->AddComponent<NarrativeManager>();
-        rt.Step(0.02f);
-        hub = UIManager::Instance();
-        ASSERT_NE(hub, nullptr);
-        driver = std::make_unique<engine::UiTestDriver>(rt, *ui);
     }
 
     void TearDown() override {
         engine::Log::RemoveSink(lines);
         lines = 0;
-        driver.reset();
-        runtime.reset();
-        engine::AssetDatabase::SetMain(nullptr);
-        engine::PrefabLibrary::SetMain(nullptr);
-        HapticManager::UseGamepadRumble();
+        MainSceneRig::TearDown();
         engine::AudioListener::SetVolume(1);
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
     }
 
-    void Run(float seconds) { runtime->RunSeconds(seconds, 0.02f); }
-
-    // A press with the mouse (pointer 0) or a finger (pointer 1) at the widget's centre.
-    bool Press(const std::string& path, int pointer) {
-        if (pointer == 0) return driver->Click(path);
-        Vector2 at;
-        if (!driver->ScreenCenterOf(path, at)) return false;
-        driver->Down(at, pointer);
-        driver->Up(at, pointer);
-        return true;
-    }
-
-    Box ScreenBox(const std::string& path) const {
-        const engine::GameObject* go = driver->Find(path);
-        EXPECT_NE(go, nullptr) << path;
-        const engine::RectTransform* r = go ? engine::RectOf(go) : nullptr;
-        if (!r) return {0, 0, 0, 0};
-        Box b{1e9f, 1e9f, -1e9f, -1e9f};
-        for (const auto& c : r->GetWorldCorners()) {
-            b.x0 = std::min(b.x0, c.x), b.y0 = std::min(b.y0, c.y);
-            b.x1 = std::max(b.x1, c.x), b.y1 = std::max(b.y1, c.y);
-        }
-        return b;
+    void AfterBuild() override {
+        hub = UIManager::Instance();
+        ASSERT_NE(hub, nullptr);
     }
 
     bool Logged(const std::string& text) const {
@@ -128,15 +55,8 @@ protected:
         return false;
     }
 
-    engine::PreferenceStore& prefs() { return engine::PreferenceStore::Instance(); }
     bool Paused() const { return NarrativeManager::Instance()->gameIsPaused; }
 
-    static inline engine::AssetDatabase db;
-    static inline engine::PrefabLibrary prefabs;
-    static inline bool loaded = false;
-    std::unique_ptr<engine::Runtime> runtime;
-    engine::UiSystem* ui = nullptr;
-    std::unique_ptr<engine::UiTestDriver> driver;
     UIManager* hub = nullptr;
     std::vector<std::string> logged;
     int lines = 0;
@@ -282,7 +202,7 @@ TEST_F(HubSceneTest, PanelsFitAndStayReadableInPortraitAndLandscape) {
         for (const char* id : {"levelPanel", "healthBar", "shieldBar", "miniMap", "hudCounters", "upgradeButton",
                                "giftChest", "giftDamage", "giftXP", "giftRessources"}) {
             const engine::RectTransform* r = nullptr;
-            for (const auto& o : runtime->Objects())
+            for (const auto& o : rt->Objects())
                 if (o->ContentId() == id) r = engine::RectOf(o.get());
             ASSERT_NE(r, nullptr) << id;
             Box b{1e9f, 1e9f, -1e9f, -1e9f};

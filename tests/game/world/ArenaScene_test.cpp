@@ -5,21 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/AssetDatabase.h"
-#include "engine/content/SceneBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTestDriver.h"
-#include "game/RegisterGame.h"
 #include "game/play/RatAi.h"
 #include "game/play/RatsManager.h"
 #include "game/state/ResourcesManager.h"
 #include "game/state/RessourcesData.h"
-#include "game/state/services/HapticManager.h"
 #include "game/ui/ArenaPanels.h"
 #include "game/ui/RatsChestPanel.h"
 #include "game/ui/UIManager.h"
@@ -37,84 +29,15 @@ constexpr const char* kPowerUps = "UIHub/WavePowerUpCanvas/WavePowerUp/Box";
 constexpr const char* kChest = "UIHub/RatsChestCanvas/RatsChest/Panel";
 
 // The content's main scene, driven through the arena's and the rats chest's screens.
-class ArenaScene : public ::testing::Test {
+class ArenaScene : public testscene::MainSceneRig {
 protected:
-    static void SetUpTestSuite() {
-        engine::Log::SetQuiet(true);
-        RegisterGameTypes();
-        // Once for both suites of this file: a second load would find every id twice.
-        if (!loaded) loaded = db.Load(SCRAPBOT_CONTENT) && prefabs.Load(SCRAPBOT_CONTENT);
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(loaded);
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-        HapticManager::ClearRecorded();
-        HapticManager::SetOutput({});
-        engine::AssetDatabase::SetMain(&db);
-        engine::PrefabLibrary::SetMain(&prefabs);
-    }
-
-    void Build(Vector2 screen = {540, 960}) {
-        runtime = std::make_unique<engine::Runtime>();
-        ui = &testscene::AddGameSystems(*runtime);
-        ui->SetScreenSize(screen);
-        for (const auto& e : testscene::BuildMainScene(*runtime, db, prefabs)) ADD_FAILURE() << e;
-        runtime->Step(0.02f);
+    void AfterBuild() override {
         hub = UIManager::Instance();
         arena = ArenaManager::Instance();
         ASSERT_NE(hub, nullptr);
         ASSERT_NE(arena, nullptr);
-        driver = std::make_unique<engine::UiTestDriver>(*runtime, *ui);
     }
 
-    void TearDown() override {
-        driver.reset();
-        runtime.reset();
-        engine::AssetDatabase::SetMain(nullptr);
-        engine::PrefabLibrary::SetMain(nullptr);
-        HapticManager::UseGamepadRumble();
-        engine::PreferenceStore::SetInstance(std::make_unique<engine::PreferenceStore>());
-    }
-
-    void Run(float seconds) { runtime->RunSeconds(seconds, 0.02f); }
-
-    bool Press(const std::string& path, int pointer) {
-        if (pointer == 0) return driver->Click(path);
-        Vector2 at;
-        if (!driver->ScreenCenterOf(path, at)) return false;
-        driver->Down(at, pointer);
-        driver->Up(at, pointer);
-        return true;
-    }
-
-    // The widget lies inside the screen.
-    void ExpectOnScreen(const std::string& path, Vector2 screen) const {
-        const engine::GameObject* go = driver->Find(path);
-        ASSERT_NE(go, nullptr) << path;
-        const engine::RectTransform* r = engine::RectOf(go);
-        ASSERT_NE(r, nullptr) << path;
-        for (const auto& c : r->GetWorldCorners()) {
-            EXPECT_GE(c.x, -0.5f) << path;
-            EXPECT_GE(c.y, -0.5f) << path;
-            EXPECT_LE(c.x, screen.x + 0.5f) << path;
-            EXPECT_LE(c.y, screen.y + 0.5f) << path;
-        }
-    }
-
-    float Balance(ResourceType type) const {
-        const ResourcesManager* wallet = ResourcesManager::Instance();
-        return wallet && wallet->data ? wallet->data->AvailableAmount(type) : 0;
-    }
-
-    engine::PreferenceStore& prefs() { return engine::PreferenceStore::Instance(); }
-
-    static inline engine::AssetDatabase db;
-    static inline engine::PrefabLibrary prefabs;
-    static inline bool loaded = false;
-    std::unique_ptr<engine::Runtime> runtime;
-    engine::UiSystem* ui = nullptr;
-    std::unique_ptr<engine::UiTestDriver> driver;
     UIManager* hub = nullptr;
     ArenaManager* arena = nullptr;
 };
@@ -154,7 +77,7 @@ TEST_F(ArenaScene, TheMenuListsEveryWaveAndEntersARunWithMouseOrTouchInPortraitA
         EXPECT_EQ(arena->ratsToKill, 4);
         EXPECT_TRUE(driver->IsVisible("UIHub/ArenaHudCanvas/ArenaHud/ArenaUI"));
         int alive = 0;
-        for (const RatAi* rat : runtime->FindObjectsOfType<RatAi>())
+        for (const RatAi* rat : rt->FindObjectsOfType<RatAi>())
             if (rat->transform()->position().z > 900) ++alive;
         EXPECT_EQ(alive, 4);
         TearDown();
@@ -252,7 +175,7 @@ TEST_F(RatsChestScene, AClaimIsPaidAndSavedBeforeItsPopUpAndClaimAllQueuesOneAtA
 
     // The game stops before any pop-up is collected: the next start finds every claim paid and marked.
     const float gems = Balance(ResourceType::gems);
-    runtime.reset();
+    rt.reset();
     auto reopened = std::make_unique<engine::PreferenceStore>();
     ASSERT_TRUE(reopened->Open(save));
     engine::PreferenceStore::SetInstance(std::move(reopened));

@@ -45,27 +45,6 @@ protected:
         engine::GameObject* go = Find(id);
         return go ? go->GetComponent<ZoneTrigger>() : nullptr;
     }
-    // The widget lies on the screen and, when pressable, is big enough for a finger.
-    void ExpectOnScreen(const std::string& path, engine::Vector2 screen, float minSide = 0) const {
-        const engine::GameObject* go = driver->Find(path);
-        const engine::RectTransform* r = go ? engine::RectOf(go) : nullptr;
-        ASSERT_NE(r, nullptr) << path;
-        const auto corners = r->GetWorldCorners();
-        for (const auto& c : corners) {
-            EXPECT_GE(c.x, -0.5f) << path;
-            EXPECT_GE(c.y, -0.5f) << path;
-            EXPECT_LE(c.x, screen.x + 0.5f) << path;
-            EXPECT_LE(c.y, screen.y + 0.5f) << path;
-        }
-        if (minSide > 0) {
-            EXPECT_GE(std::abs(corners[2].x - corners[0].x), minSide) << path;
-            EXPECT_GE(std::abs(corners[2].y - corners[0].y), minSide) << path;
-        }
-    }
-    float Balance(ResourceType type) const {
-        return ResourcesManager::Instance()->data->AvailableAmount(type);
-    }
-
     MissionManager* missions = nullptr;
 };
 
