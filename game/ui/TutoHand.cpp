@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/servers/input/InputServer.h"
+#include "game/world/ArenaManager.h"
 
 namespace {
 
@@ -19,6 +20,11 @@ void TutoHand::Start() {
 }
 
 void TutoHand::Update() {
+    if (ArenaManager::InArena()) {
+        ShowChild(false);
+        isDeactivated = true;
+        return;
+    }
     const float now = engine::Time::time();
     if (ScreenPressed()) {
         ShowChild(false);

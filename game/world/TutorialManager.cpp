@@ -29,6 +29,13 @@ void StoryRun() {
     if (NarrativeManager* director = NarrativeManager::Instance()) director->CheckStep();
 }
 
+// The first level-up opens area 2's boss portal; each later one an area or a portal.
+bool LevelUpOpenedAnArea() {
+    const GameManager* hub = GameManager::Instance();
+    const GameData* data = hub ? hub->gameData.Get() : nullptr;
+    return data && data->CurrentLevel() >= 1;
+}
+
 bool MainAreaOpen(int index) {
     const GameManager* hub = GameManager::Instance();
     const GameData* data = hub ? hub->gameData.Get() : nullptr;
@@ -78,10 +85,11 @@ void TutorialManager::Start() {
 
 void TutorialManager::Update() {
     // What starts step 2: the first level-up has opened area 1 (its cut-scene usually runs it first).
+    // Step 13 waits for a level-up's opening; one that came before the first sub-area was paid counts.
     // The weapon shop's steps also follow what happens there, so no press is missed: the shop open
     // (the robot may stop on the pad short of the arrow's reach), the gun's damage bought, the shop left.
     while ((currTutoStep == 2 || currTutoStep == shopStep || currTutoStep == upgradeStep ||
-            currTutoStep == closeStep) &&
+            currTutoStep == closeStep || currTutoStep == openingStep) &&
            TriggerHolds())
         Checkstep();
 }
@@ -325,6 +333,7 @@ bool TutorialManager::TriggerHolds() const {
         }
         case shopStep: return WeaponShopOpen();
         case closeStep: return !WeaponShopOpen();
+        case openingStep: return LevelUpOpenedAnArea();
         default: return false;
     }
 }

@@ -560,8 +560,8 @@ TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
 }
 
 // The scripted playthrough (tests/app/playthrough.jsonl): the first launch from a fresh install, its intro
-// and tutorial, the first fights up to the first level-up, then a segment each for the first quest, the
-// first mission and the first weapon bought, in their own time windows.
+// and tutorial, the first fights through the first sub-area's pay point up to the first level-up, then a
+// segment each for the first quest, the first mission and the first weapon bought, in their own time windows.
 TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const auto dir = TempDir("playthrough");
     std::filesystem::create_directories(dir / "config" / "scrapbot" / "Hoplark");
@@ -570,7 +570,7 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const std::filesystem::path script = std::filesystem::path(SCRAPBOT_CONTENT).parent_path() / "tests" / "app" / "playthrough.jsonl";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ";
-    const RunResult run = RunGame("--headless --seconds 280 --seed 7 --quiet --data-dir " + (dir / "played").string() +
+    const RunResult run = RunGame("--headless --seconds 300 --seed 7 --quiet --data-dir " + (dir / "played").string() +
                                       " --input-script " + script.string() + " --report " +
                                       (dir / "played.json").string(),
                                   env);
@@ -593,22 +593,24 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const nlohmann::json gameData = nlohmann::json::parse(save.GetString("gameData", "{}"));
     EXPECT_EQ(gameData.value("selectedColorIndex", -1), 3) << "the fourth swatch";
 
-    // The tutorial, each step after the one before and all before 220 s: the first fight, the bank, the
-    // gem goal, the safe zone, the weapon shop's upgrade and close, the zone goals; the story's runs
-    // between them.
+    // The tutorial, each step after the one before and all before 260 s: the first fight, the bank, the
+    // gem goal, the safe zone, the weapon shop's upgrade and close, the zone goals and the first sub-area
+    // they pay for, then the first level-up's boss portal; the story's runs between them.
     double previous = 0;
-    for (int step = 0; step <= 10; ++step) {
+    for (int step = 0; step <= 13; ++step) {
         const double t = at("Tutorial:" + std::to_string(step));
         EXPECT_GE(t, previous) << "step " << step;
-        EXPECT_LT(t, 220) << "step " << step;
+        EXPECT_LT(t, 260) << "step " << step;
         previous = t;
     }
-    EXPECT_EQ(r["tutoStep"], 11) << "waiting for the zone goals\n" << r.dump();
-    EXPECT_EQ(r["narrativeStep"], 12) << "the first four story runs";
+    EXPECT_LT(at("Tutorial:11") - at("Tutorial:10"), 180) << "the start area pays the zone goals within a few minutes";
+    EXPECT_EQ(r["subAreasUnlocked"], nlohmann::json::array({0})) << "the first sub-area, paid";
+    EXPECT_EQ(r["tutoStep"], 14) << "pointing at the boss portal of area 2\n" << r.dump();
+    EXPECT_EQ(r["narrativeStep"], 14) << "the story's runs up to the first sub-area";
     EXPECT_EQ(save.GetInt("WeaponUpgradePropertyCurrentLevelDamageBlaster", 0), 2) << "the gem goal's upgrade";
 
     // The fight: the start area's species, enough of them for the first level-up (100 experience),
-    // whose boss portal cut-scene the director plays.
+    // whose boss portal cut-scene the director plays after the pay point.
     int kills = 0;
     for (const auto& [species, n] : r["kills"].items()) {
         EXPECT_EQ(species.rfind("Base_", 0), 0u) << species << ": the start area's species";
@@ -619,27 +621,27 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     EXPECT_GT(r["damageDealt"].get<double>(), 0);
     EXPECT_EQ(r["areasUnlocked"], nlohmann::json::array({0, 1})) << "area 1 at the first kills";
     EXPECT_GE(r["level"].get<int>(), 1) << r.dump();
-    EXPECT_GE(at("Player Level 2"), 0);
-    EXPECT_LT(at("Player Level 2"), 220);
+    EXPECT_GT(at("Player Level 2"), at("Tutorial:12"));
+    EXPECT_LT(at("Player Level 2"), 260);
     EXPECT_GT(r["robot"]["health"].get<double>(), 0) << "alive, or respawned";
     EXPECT_GT(r["moneyBanked"].get<int>(), 0) << r.dump();
 
     // The first quest (it came with the Skill item on the way to the first fight), claimed in the skills
-    // menu between 220 and 235 s for its skill points.
+    // menu between 260 and 268 s for its skill points.
     EXPECT_EQ(save.GetInt("Skillunlocked", 0), 1);
     EXPECT_EQ(r["questsClaimed"], 1) << r.dump();
     EXPECT_GE(r["skillPoints"]["points"].get<int>(), 25);
 
-    // The first mission, a health level, given and claimed at its giver between 235 and 250 s.
+    // The first mission, a health level, given and claimed at its giver between 268 and 284 s.
     EXPECT_EQ(r["missionsClaimed"], 1) << r.dump();
-    EXPECT_GE(at("MissionFinished:upgradehealth5"), 235);
-    EXPECT_LT(at("MissionFinished:upgradehealth5"), 250);
+    EXPECT_GE(at("MissionFinished:upgradehealth5"), 268);
+    EXPECT_LT(at("MissionFinished:upgradehealth5"), 284);
     EXPECT_EQ(r["upgradeLevels"]["Damage"], 2) << "the first meat's level";
     EXPECT_EQ(r["upgradeLevels"]["MaxHealth"], 2) << "the mission's level";
 
-    // The mission's gems buy the scattergun in the weapon shop between 250 and 270 s; it is equipped.
-    EXPECT_GE(at("Unlock Weapon : Scattergun"), 250);
-    EXPECT_LT(at("Unlock Weapon : Scattergun"), 270);
+    // The mission's gems buy the scattergun in the weapon shop between 284 and 300 s; it is equipped.
+    EXPECT_GE(at("Unlock Weapon : Scattergun"), 284);
+    EXPECT_LT(at("Unlock Weapon : Scattergun"), 300);
     EXPECT_EQ(r["equipped"]["weapon"], "Scattergun") << r.dump();
     EXPECT_FLOAT_EQ(r["balances"]["gems"].get<float>(), 0) << "the goal's gems and the mission's spent";
     EXPECT_EQ(r["menuOpen"], nullptr);

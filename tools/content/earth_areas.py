@@ -5,7 +5,8 @@ points that open them, and the fenced safe zones with theirs.
 
 Writes content/prefabs/world/earth_areas.json ("earthAreaObjects"), earth_paypoints.json (the safe zones' pay
 points, their fences and the flying tokens), earth_safezones.json (the safe-zone volumes), the unlock sounds in
-content/assets/world/areas.json and the wallet's token list in content/prefabs/game/managers.json; places the prefab
+content/assets/world/areas.json, and in content/prefabs/game/managers.json the wallet's token list and the scenery
+the remote configuration moves (optional props, the standing rats pass); places the prefab
 in the main scene. Prices come from the rewards of the area a pay point stands in: each cost line asks what a
 player earns there in a few minutes (KILLS_PER_SUB_AREA kills of the area's mix). Run after earth_enemies.py;
 re-bake the walkable surface afterwards (cmake --build --preset ci --target bake-navmesh)."""
@@ -65,6 +66,14 @@ FENCE_COLOUR = (0.55, 0.45, 0.3)
 PATH_COLOUR = (1.0, 0.82, 0.25)
 FOG_COLOUR = (0.62, 0.74, 0.86)
 FOG_HEIGHT = 2.6  # over the enemies and props of the areas it hides, under the gates' labels
+
+# What the remote configuration moves and switches: a group of optional scenery, hidden unless its switch is
+# on (no colliders, so the walkable surface is the same either way), and the standing rats pass, which starts
+# on its default spot in area 3 (the other is in area 5).
+OPTIONAL_PROPS = [("propBush", (-17.5, 6)), ("propMushroom", (-16.5, 7.2)), ("propStump", (17.5, -6)),
+                  ("propBushDry", (6, -17.5)), ("propMushroom", (7.2, -16.8)), ("propReeds", (-6, 17.5)),
+                  ("propBush", (17.5, 6.5)), ("propStump", (-6.5, -17.5))]
+RAT_PASS_SPOT = (-50.5, 5.04, 3.3)
 
 
 def r2(v):
@@ -411,6 +420,15 @@ def fog_wall(world):
     return {"id": "earthFog", "name": "Fog", "children": layers}
 
 
+# ---- what the remote configuration moves
+
+def remote_scenery():
+    props = [{"prefab": prefab, "position": vec(x, GROUND, z), "rotation": vec(0, 47 * i % 360, 0)}
+             for i, (prefab, (x, z)) in enumerate(OPTIONAL_PROPS)]
+    return [{"id": "propsToReduce", "name": "PropsToReduce", "active": False, "children": props},
+            {"prefab": "pickupItem_RatPass", "id": "ratPassPickup", "position": vec(*RAT_PASS_SPOT)}]
+
+
 # ---- safe zones
 
 def safe_zone_pay_points(world, rewards, blocked_by_area):
@@ -486,6 +504,8 @@ def write_managers():
         for c in o.get("components", []):
             if c["type"] == "ResourcesManager":
                 c["fields"]["resourcesTodropPrefabs"] = [{"prefab": t, "type": RES[kind]} for t, kind, _, _ in TOKENS]
+            elif c["type"] == "RemoteConfigManager":
+                c["fields"].update(PropsToReduce="propsToReduce", RatPass="ratPassPickup")
         for ch in o.get("children", []):
             walk(ch)
     walk(root)
@@ -508,6 +528,7 @@ def main():
             "subAreas": [f"subAreaLock{n}" for n in range(sum(len(s) for _, s, _ in world))],
             "Fog": "earthFog"}},
         {"type": "AudioSource", "fields": {}}]}, fog_wall(world), {"name": "Borders", "children": border_walls()}]
+    children += remote_scenery()
     priced, floor = [], {}
     for k, (centre, subs, _) in enumerate(world):
         children.append(main_area(k, centre, spawners[k]))

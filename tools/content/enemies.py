@@ -491,6 +491,7 @@ def species_data(species):
 
 
 BOSS_XP, BOSS_HEALTH, BOSS_REWARDS = 25.0, 20.0, 10.0  # times their area's Normal
+START_FAMILY, START_MONEY = "Base", 1  # the start area's rats and the money they credit besides their coins
 RESPAWN_BY_STEP = {1.0: 10.0, 1.5: 12.0, 2.5: 20.0, 4.0: 30.0}
 FLOATING_NUMBERS = {"floatingTextPrefab": "floatingDamage", "floatingTextXPPrefab": "floatingXP",
                     "floatingTextMeatPrefab": "floatingReward"}
@@ -507,6 +508,7 @@ class Species:
     def __init__(self, name):
         self.name = name
         self.f, self.step, self.fragment, self.boss = species_data(name)
+        self.family = None if self.boss else family_of(name)[0]
         f, step = self.f, self.step
         self.kind, self.tier, self.size = f["kind"], f["tier"], step["size"]
         self.mult = step["mult"] * f.get("elite", 1.0)
@@ -563,15 +565,23 @@ class Species:
         return children
 
     def direct_lines(self):
-        """Rewards credited at death; money goes as coins once the coin template exists."""
-        coins = "pickup_money" in EXISTING_PREFABS
-        return [(k, a) for k, a in self.lines if not (coins and k == "money")]
+        """Rewards credited at death; money goes as coins once the coin template exists. The start area's base
+        rats also credit a little money at once: a new robot carries only four coins, and its first pay point is
+        to be paid from a few minutes of fighting there."""
+        if "pickup_money" not in EXISTING_PREFABS:
+            return self.lines
+        lines = [(k, a) for k, a in self.lines if k != "money"]
+        if self.family == START_FAMILY:
+            lines.insert(1, ("money", START_MONEY))
+        return lines
+
+    def coins(self):
+        return money_pickups(self.tier, BOSS_REWARDS if self.boss else self.mult)
 
     def drops(self):
         if "pickup_money" not in EXISTING_PREFABS:
             return []
-        mult = BOSS_REWARDS if self.boss else self.mult
-        return [{"category": RES["money"], "amount": money_pickups(self.tier, mult), "prefab": "pickup_money"}]
+        return [{"category": RES["money"], "amount": self.coins(), "prefab": "pickup_money"}]
 
     def drop_items(self):
         # The first boss also carries a rats pass, for a player who has not found the one in the world.

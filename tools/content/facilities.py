@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes content/prefabs/world/facilities.json: the prefab "earthFacilities" with the Earth world's three
 farms, the black market, the mini-robot market and the robot upgrade pad, each building with its pad in
-front and its progress display over it. Run from the repository root after changing the tables; with solid
-buildings, rebuild the kept walkable surface after a move (cmake --build --preset ci --target bake-navmesh)."""
+front and its progress display over it. Run from the repository root after changing the tables; the buildings
+are solid, so rebuild the kept walkable surface after a move (cmake --build --preset ci --target bake-navmesh)."""
 import json
 from pathlib import Path
 
@@ -12,20 +12,20 @@ CONTENT = Path(__file__).resolve().parents[2] / "content"
 OUT = CONTENT / "prefabs" / "world" / "facilities.json"
 GROUND = 5.0
 
+# The buildings are solid, so each stands clear of the boss portals and the other pads round it.
 # Farms: (object id, FarmManager.FarmType, the farm's name key, building centre, side the pad lies on, colours).
 FARMS = [
-    ("farmBuildingSmallMeat", 1, "FARM_SMALL_MEAT", (-15, 45), (1, 0), (0.62, 0.36, 0.24)),
+    ("farmBuildingSmallMeat", 1, "FARM_SMALL_MEAT", (-16.5, 57.5), (1, 0), (0.62, 0.36, 0.24)),
     ("farmBuildingMeat", 0, "FARM_MEAT", (-22, -17), (0, 1), (0.66, 0.3, 0.22)),
     ("farmBuildingPurple", 2, "FARM_PURPLE_FRAGMENT", (-55, -25), (1, 0), (0.46, 0.28, 0.62)),
 ]
 BLACK_MARKET = ("blackMarket", (15, 30), (0, 1))
-MINI_ROBOTS_MARKET = ("miniRobotsMarket", (-36, 26), (0, 1))
+MINI_ROBOTS_MARKET = ("miniRobotsMarket", (-38.5, 26), (0, 1))
 UPGRADE_PAD = ("upgradePad", (-6, 14))
 UPGRADE_VIEW = "itemShops"  # the pad's view: the hub's item shops, where the tutorial sends the player
 
 BUILDING = 4.0        # footprint of a facility's building, metres
 PAD_GAP = 1.0         # between the building's wall and its pad
-SOLID = False
 
 
 def r2(v):
@@ -87,8 +87,7 @@ def board(oid, height, size, children):
 def building(colour, roof, height=2.6):
     half = BUILDING / 2
     return [
-        # Not solid yet: the scripted start-area fight is dead reckoning that any new solid perturbs.
-        box("Body", (0, height / 2, 0), (BUILDING, height, BUILDING), colour, collider=SOLID),
+        box("Body", (0, height / 2, 0), (BUILDING, height, BUILDING), colour, collider=True),
         box("Roof", (0, height + 0.2, 0), (BUILDING + 0.4, 0.4, BUILDING + 0.4), roof),
         box("Door", (0, 0.8, -half - 0.02), (1.2, 1.6, 0.05), (0.2, 0.14, 0.1)),
     ]

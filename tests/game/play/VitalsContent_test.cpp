@@ -73,7 +73,7 @@ TEST_F(VitalsContentTest, TheRigFollowsTheRobotAndTheMinimapShowsItsCamerasPictu
     EXPECT_FALSE(rig->anim->enabled());
     EXPECT_TRUE(rig->anim->HasState(0, "Upgrade"));
     EXPECT_TRUE(rig->anim->HasState(0, "Play"));
-    EXPECT_GE(rig->camRotPerZone.size(), 4u);  // the world's zone volumes use indices 0..3
+    EXPECT_GE(rig->camRotPerZone.size(), 5u);  // the world's zone volumes use indices 0..4
 
     const MiniMap* map = scene.rt.FindObjectOfType<MiniMap>();
     ASSERT_NE(map, nullptr);

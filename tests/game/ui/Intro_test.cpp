@@ -6,6 +6,7 @@
 #include "game/state/services/DesignEvents.h"
 #include "game/ui/IntroManager.h"
 #include "game/ui/TutoHand.h"
+#include "game/world/ArenaManager.h"
 #include "tests/game/play/PlayFixture.h"
 
 namespace {
@@ -104,6 +105,18 @@ TEST_F(Intro, TheHandComesBackFiveSecondsAfterTheLastTouch) {
     rt->RunSeconds(0.2f, 0.02f);
     EXPECT_TRUE(finger->activeSelf());
     EXPECT_FALSE(hand->isDeactivated);
+
+    // A run in the arena hides it however long the screen is left alone; it comes back after the run.
+    ArenaManager* arena = rt->CreateGameObject("Arena")->AddComponent<ArenaManager>();
+    arena->isArena = true;
+    Step();
+    EXPECT_FALSE(finger->activeSelf());
+    EXPECT_TRUE(hand->isDeactivated);
+    rt->RunSeconds(10, 0.02f);
+    EXPECT_FALSE(finger->activeSelf()) << "never in the arena";
+    arena->isArena = false;
+    Step();
+    EXPECT_TRUE(finger->activeSelf()) << "the last touch was long ago";
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "game/play/RatAi.h"
 #include "game/play/RatSpawner.h"
 #include "game/state/GameManager.h"
+#include "game/state/RemoteConfigManager.h"
+#include "game/world/Collectables.h"
 #include "game/world/Area.h"
 #include "game/world/AreaManager.h"
 #include "game/world/AreaUnlock.h"
@@ -271,6 +273,36 @@ TEST_F(EarthAreas, OpeningAnAreaBringsItsEnemiesAndClearsTheWayThroughItsGate) {
     EXPECT_TRUE(Walkable(Start(), zone1));
     EXPECT_FALSE(Walkable(Start(), zone2)) << "area 2 keeps its gate";
     EXPECT_EQ(Alive(*MainArea(2)), 0);
+}
+
+// The remote switches reach their scenery: the optional props stay hidden until "activateProps", and the
+// standing rats pass moves between its two spots, each on the walkable ground.
+TEST_F(EarthAreas, TheRemoteSwitchesShowTheOptionalPropsAndMoveTheRatsPass) {
+    RemoteConfigManager* remote = RemoteConfigManager::Instance();
+    ASSERT_NE(remote, nullptr);
+    engine::GameObject* props = remote->PropsToReduce.Get();
+    engine::GameObject* pass = remote->RatPass.Get();
+    ASSERT_TRUE(props && pass) << "both wired in content";
+    EXPECT_FALSE(props->activeSelf()) << "hidden by default";
+    EXPECT_GT(props->transform()->childCount(), 0u);
+    for (const engine::Transform* prop : props->transform()->Children())
+        EXPECT_TRUE(prop->gameObject()->GetComponentsInChildren<engine::Collider>(true).empty())
+            << "scenery that never changes where anyone walks";
+    const CollectableItem* item = pass->GetComponent<CollectableItem>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->item, ItemsManager::CollectableItemType::RatPass);
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "switched on" : "switched off");
+        remote->activateProps = on;
+        remote->ratPassFirstZone = on;
+        remote->ActivateRemoteConfigParameters();
+        EXPECT_EQ(props->activeSelf(), on);
+        const Vector3 spot = on ? Vector3(-2.2f, 5.04f, -36.2f) : Vector3(-50.5f, 5.04f, 3.3f);
+        EXPECT_EQ(pass->transform()->position(), spot);
+        engine::NavMeshHit hit;
+        EXPECT_TRUE(engine::NavMesh::SamplePosition(spot, hit, 0.5f, engine::NavMesh::AllAreas)) << "on the ground";
+    }
 }
 
 // The walkable surface kept in content was made from this scenery with every gate closed: the game loads it

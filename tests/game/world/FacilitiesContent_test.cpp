@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Paths.h"
 #include "engine/core/Log.h"
@@ -22,6 +24,7 @@
 #include "game/ui/BMManager.h"
 #include "game/ui/MRManager.h"
 #include "game/ui/UIManager.h"
+#include "game/world/BossPortalTrigger.h"
 #include "game/world/FarmManager.h"
 #include "game/world/NarrativeManager.h"
 #include "game/world/UpgradeShopTrigger.h"
@@ -96,6 +99,52 @@ TEST_F(FacilitiesContent, EveryPadLiesOnFreeWalkableGroundAndTheEarthsInsideAnAr
             EXPECT_GE(AreaAt(p), 0);
         }
     }
+}
+
+// The farms' and markets' buildings are solid: walkers go round them, and no way leads from a pad into its
+// building. No building stands on a boss portal, and the spot a portal brings the robot back to is off
+// every pad (a pad under the returning robot would open its menu).
+TEST_F(FacilitiesContent, TheBuildingsAreSolidAndThePortalsStandClearOfThemAndOfThePads) {
+    std::vector<Vector3> bodies;
+    for (const ZoneTrigger* z : All<ZoneTrigger>()) {
+        const engine::GameObject* b = z->farmManager   ? z->farmManager->gameObject()
+                                      : z->bmManager ? z->bmManager->gameObject()
+                                      : z->mrManager ? z->mrManager->gameObject()
+                                                     : nullptr;
+        if (!b) continue;
+        SCOPED_TRACE(b->ContentId());
+        const Vector3 centre = b->transform()->position();
+        bodies.push_back(centre);
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(centre + Vector3(0, 10, 0), Vector3(0, -1, 0), hit, 20));
+        EXPECT_TRUE(hit.transform->IsChildOf(b->transform())) << "its body, not " << hit.transform->gameObject()->name();
+        EXPECT_GT(hit.point.y, centre.y + 2) << "a wall to walk round";
+        engine::NavMeshPath path;
+        engine::NavMesh::CalculatePath(z->transform()->position(), centre, engine::NavMesh::AllAreas, path);
+        EXPECT_FALSE(path.status == engine::NavMeshPathStatus::PathComplete && !path.corners.empty() &&
+                     glm::distance(path.corners.back(), centre) < 1.5f)
+            << "a way from its pad into it";
+    }
+    EXPECT_EQ(bodies.size(), 5u) << "three farms and two markets";
+
+    std::vector<Vector3> pads;
+    for (const ZoneTrigger* z : All<ZoneTrigger>()) pads.push_back(z->transform()->position());
+    for (const UpgradeShopTrigger* u : All<UpgradeShopTrigger>()) pads.push_back(u->transform()->position());
+    int portals = 0;
+    for (const BossPortalTrigger* portal : All<BossPortalTrigger>()) {
+        const Vector3 p = portal->transform()->position();
+        if (std::abs(p.x) >= earthReach || !portal->returnPos) continue;
+        SCOPED_TRACE(portal->gameObject()->ContentId());
+        ++portals;
+        for (const Vector3& body : bodies)  // a 4 m building, a 3 m portal
+            EXPECT_GT(std::max(std::abs(body.x - p.x), std::abs(body.z - p.z)), 3.5f) << "a building at " << body.x << ", " << body.z;
+        const Vector3 back = portal->returnPos->position();
+        engine::NavMeshHit ground;
+        EXPECT_TRUE(engine::NavMesh::SamplePosition(back, ground, 0.6f, engine::NavMesh::AllAreas));
+        for (const Vector3& pad : pads)
+            EXPECT_GT(std::max(std::abs(pad.x - back.x), std::abs(pad.z - back.z)), 2.5f) << "a pad at " << pad.x << ", " << pad.z;
+    }
+    EXPECT_EQ(portals, 6) << "the Earth's boss portals";
 }
 
 TEST_F(FacilitiesContent, EachPadIsWiredToItsFacilityAndEachFarmKindStandsOnce) {

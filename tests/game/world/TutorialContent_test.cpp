@@ -8,6 +8,9 @@
 #include "game/play/PlayerStates.h"
 #include "game/play/WeaponManager.h"
 #include "game/state/ResourcesManager.h"
+#include "game/play/CamChangeTrigger.h"
+#include "game/world/Area.h"
+#include "game/world/AreaManager.h"
 #include "game/world/ArrowManager.h"
 #include "game/world/TutorialManager.h"
 #include "tests/game/MainScene.h"
@@ -62,6 +65,7 @@ protected:
 
 using TutorialAtTheWorkshop = TutorialAt<7>;
 using TutorialInsideTheShop = TutorialAt<8>;
+using TutorialAtTheGate = TutorialAt<16>;
 
 // Step 6 points at the upgrade pad; there the weapon shop holds the player on its damage upgrade, bought
 // with the gem goal's gems, then lets the close button go, which points the way on.
@@ -101,6 +105,25 @@ TEST_F(TutorialInsideTheShop, ARestartBeforeTheUpgradeOpensTheShopLockedAgain) {
     ASSERT_NO_FATAL_FAILURE(BuyTheDamageLevel());
     EXPECT_EQ(Saved(), 9);
     EXPECT_TRUE(Shown("itemShopsClose"));
+}
+
+// The last step: the camera zone of the area behind the gate the tutorial points at last is zone 2, which no
+// area opened before it uses; entering it runs the step and hands the story its last run.
+TEST_F(TutorialAtTheGate, TheCameraZoneBehindTheLastGateRunsTheLastStep) {
+    ASSERT_TRUE(tuto->Gate1);
+    const AreaManager* areas = AreaManager::Instance();
+    int behind = -1;
+    for (size_t k = 0; k < areas->mainAreas.size(); ++k)
+        for (const auto& gate : areas->mainAreas[k]->GetComponent<Area>()->Gates)
+            if (gate.Get() == tuto->Gate1->gameObject()) behind = static_cast<int>(k);
+    ASSERT_GE(behind, 0);
+    const auto zone = [&](int k) { return Find("camZone" + std::to_string(k)); };
+    for (int k = 0; k <= behind; ++k)
+        EXPECT_EQ(zone(k)->GetComponent<CamChangeTrigger>()->indexZone == 2, k == behind) << "area " << k;
+    PlayerStates::Instance()->transform()->SetPosition(zone(behind)->transform()->position());
+    rt->RunSeconds(0.2f, 0.02f);
+    EXPECT_EQ(Saved(), 17);
+    EXPECT_GE(engine::PreferenceStore::Instance().GetInt("NarrativeStep", 0), 16);
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ protected:
 
 public:
     void OpenAreaOne() { game.areas[1].locked = false; }
+    // The stored level: 0 before the first level-up.
+    void SetLevel(int level) { game.SetCurrentLevel(level); }
     engine::Transform* T(const char* name) const { return rt->Find(name)->transform(); }
 
     // The tutorial on a scene start with "TutoStep" saved as `saved` (absent for 0).
@@ -304,6 +306,9 @@ TEST_F(Tutorial, ARestartPutsBackWhatTheStepsLeftAndRunsAStepWhoseTriggerAlready
          [](Tutorial& t) { EXPECT_TRUE(t.padCollider->enabled()); }},
         {12, {}, 12, "UnlockArea",
          [](Tutorial& t) { EXPECT_TRUE(t.payPoint->gameObject()->activeSelf() && t.padCollider->enabled()); }},
+        // Step 13 follows the first level-up's opening (area 2's boss portal), also one before the restart.
+        {13, [](Tutorial& t) { t.SetLevel(0); }, 13, "none", {}},
+        {13, [](Tutorial& t) { t.SetLevel(1); }, 14, "BossPortalZone2", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
@@ -431,9 +436,23 @@ TEST_F(Tutorial, TheArrowHandsOverAtItsTargetAndStepTwoFollowsTheFirstLevelUp) {
     EXPECT_EQ(ArrowOn(), "SafeZone0Entry");
 }
 
+// A player who levels up before paying the first sub-area finds the boss portal's arrow once it is paid.
+TEST_F(Tutorial, StepThirteenFollowsAFirstLevelUpThatCameBeforeThePay) {
+    SetLevel(0);
+    Start(12);
+    SetLevel(1);
+    Step(3);
+    EXPECT_EQ(Saved(), 12) << "step 12 waits for the arrow at the pay point";
+    arrow->transform()->SetPosition(T("UnlockArea")->position());
+    Step(2);
+    EXPECT_EQ(Saved(), 14);
+    EXPECT_EQ(ArrowOn(), "BossPortalZone2");
+}
+
 TEST_F(Tutorial, AreaOnesCutSceneRunsTheNextStepAndAreaTwosHandsOverToTheGate) {
     narrative_test::DirectorRig box;
     box.Build(*rt, robotObject->transform());
+    SetLevel(0);
     Start(99);
     tuto->currTutoStep = 13;
     box.director->UnlockArea(1);
