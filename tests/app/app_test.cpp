@@ -560,8 +560,9 @@ TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
 }
 
 // The scripted playthrough (tests/app/playthrough.jsonl): the first launch from a fresh install, its intro
-// and tutorial, the first fights through the first sub-area's pay point up to the first level-up, then a
-// segment each for the first quest, the first mission and the first weapon bought, in their own time windows.
+// and tutorial, the first fights through the first sub-area's pay point and the first mission up to the
+// first level-up, the first weapon bought and the first quest claimed, each in its own time window, then
+// the way to the boss portal of area 2 and into its boss zone.
 TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const auto dir = TempDir("playthrough");
     std::filesystem::create_directories(dir / "config" / "scrapbot" / "Hoplark");
@@ -570,7 +571,7 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const std::filesystem::path script = std::filesystem::path(SCRAPBOT_CONTENT).parent_path() / "tests" / "app" / "playthrough.jsonl";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ";
-    const RunResult run = RunGame("--headless --seconds 300 --seed 7 --quiet --data-dir " + (dir / "played").string() +
+    const RunResult run = RunGame("--headless --seconds 330 --seed 7 --quiet --data-dir " + (dir / "played").string() +
                                       " --input-script " + script.string() + " --report " +
                                       (dir / "played.json").string(),
                                   env);
@@ -593,20 +594,21 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const nlohmann::json gameData = nlohmann::json::parse(save.GetString("gameData", "{}"));
     EXPECT_EQ(gameData.value("selectedColorIndex", -1), 3) << "the fourth swatch";
 
-    // The tutorial, each step after the one before and all before 260 s: the first fight, the bank, the
-    // gem goal, the safe zone, the weapon shop's upgrade and close, the zone goals and the first sub-area
-    // they pay for, then the first level-up's boss portal; the story's runs between them.
+    // The tutorial, each step after the one before: the first fight, the bank, the gem goal, the safe
+    // zone, the weapon shop's upgrade and close, the zone goals and the first sub-area they pay for, the
+    // first level-up's boss portal and the arrow's arrival there; the story's runs between them.
     double previous = 0;
-    for (int step = 0; step <= 13; ++step) {
+    for (int step = 0; step <= 14; ++step) {
         const double t = at("Tutorial:" + std::to_string(step));
         EXPECT_GE(t, previous) << "step " << step;
-        EXPECT_LT(t, 260) << "step " << step;
+        EXPECT_LT(t, 330) << "step " << step;
         previous = t;
     }
     EXPECT_LT(at("Tutorial:11") - at("Tutorial:10"), 180) << "the start area pays the zone goals within a few minutes";
     EXPECT_EQ(r["subAreasUnlocked"], nlohmann::json::array({0})) << "the first sub-area, paid";
-    EXPECT_EQ(r["tutoStep"], 14) << "pointing at the boss portal of area 2\n" << r.dump();
-    EXPECT_EQ(r["narrativeStep"], 14) << "the story's runs up to the first sub-area";
+    EXPECT_EQ(r["tutoStep"], 15) << "waiting for the boss of area 2\n" << r.dump();
+    EXPECT_GT(at("TeleportToBoss:BossPortal2:PortalTo"), at("Tutorial:14"));
+    EXPECT_EQ(r["narrativeStep"], 16) << "the story's runs up to the boss zone's arrival";
     EXPECT_EQ(save.GetInt("WeaponUpgradePropertyCurrentLevelDamageBlaster", 0), 2) << "the gem goal's upgrade";
 
     // The fight: the start area's species, enough of them for the first level-up (100 experience),
@@ -622,26 +624,26 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     EXPECT_EQ(r["areasUnlocked"], nlohmann::json::array({0, 1})) << "area 1 at the first kills";
     EXPECT_GE(r["level"].get<int>(), 1) << r.dump();
     EXPECT_GT(at("Player Level 2"), at("Tutorial:12"));
-    EXPECT_LT(at("Player Level 2"), 260);
+    EXPECT_LT(at("Player Level 2"), 272);
     EXPECT_GT(r["robot"]["health"].get<double>(), 0) << "alive, or respawned";
     EXPECT_GT(r["moneyBanked"].get<int>(), 0) << r.dump();
 
     // The first quest (it came with the Skill item on the way to the first fight), claimed in the skills
-    // menu between 260 and 268 s for its skill points.
+    // menu between 286 and 292 s for its skill points.
     EXPECT_EQ(save.GetInt("Skillunlocked", 0), 1);
     EXPECT_EQ(r["questsClaimed"], 1) << r.dump();
     EXPECT_GE(r["skillPoints"]["points"].get<int>(), 25);
 
-    // The first mission, a health level, given and claimed at its giver between 268 and 284 s.
+    // The first mission, a health level, given and claimed at its giver between 160 and 183 s.
     EXPECT_EQ(r["missionsClaimed"], 1) << r.dump();
-    EXPECT_GE(at("MissionFinished:upgradehealth5"), 268);
-    EXPECT_LT(at("MissionFinished:upgradehealth5"), 284);
-    EXPECT_EQ(r["upgradeLevels"]["Damage"], 2) << "the first meat's level";
+    EXPECT_GE(at("MissionFinished:upgradehealth5"), 160);
+    EXPECT_LT(at("MissionFinished:upgradehealth5"), 183);
+    EXPECT_EQ(r["upgradeLevels"]["Damage"], 4) << "the first meat's level and two before the boss portal";
     EXPECT_EQ(r["upgradeLevels"]["MaxHealth"], 2) << "the mission's level";
 
-    // The mission's gems buy the scattergun in the weapon shop between 284 and 300 s; it is equipped.
-    EXPECT_GE(at("Unlock Weapon : Scattergun"), 284);
-    EXPECT_LT(at("Unlock Weapon : Scattergun"), 300);
+    // The mission's gems buy the scattergun in the weapon shop between 272 and 286 s; it is equipped.
+    EXPECT_GE(at("Unlock Weapon : Scattergun"), 272);
+    EXPECT_LT(at("Unlock Weapon : Scattergun"), 286);
     EXPECT_EQ(r["equipped"]["weapon"], "Scattergun") << r.dump();
     EXPECT_FLOAT_EQ(r["balances"]["gems"].get<float>(), 0) << "the goal's gems and the mission's spent";
     EXPECT_EQ(r["menuOpen"], nullptr);
