@@ -1,5 +1,10 @@
 #include "game/world/WorldsManager.h"
 
+#include <string>
+#include <unordered_set>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/SceneBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/scene/render/RenderSettings.h"
 #include "game/play/CameraController.h"
@@ -87,9 +92,30 @@ void WorldsManager::TeleportToWorld(WorldType worldType) {
         engine::Log::Warning("WorldsManager: no game manager for the teleport; no trip");
         return;
     }
+    StartCoroutine(BuildEnemyTemplates(worldType));
     hub->TeleportTo(
         world->teleportPos.Get(), [this, worldType] { OnTeleported(worldType); }, [this] { OnAnimFinished(); },
         [this, worldType] { OnGateOpen(worldType); });
+}
+
+// The first round of a world's spawners builds its species' templates: built a frame at a time during the
+// transition instead, the arrival frame only copies them.
+engine::Routine WorldsManager::BuildEnemyTemplates(WorldType worldType) {
+    const WorldProperties* world = Find(worldType);
+    const engine::PrefabLibrary* library = engine::PrefabLibrary::Main();
+    if (!world || !library) co_return;
+    std::vector<std::string> ids;
+    std::unordered_set<std::string> listed;
+    for (const auto& handle : world->objectsToActivate)
+        if (const engine::GameObject* go = handle.Get())
+            for (const RatSpawner* spawner : go->GetComponentsInChildren<RatSpawner>(true))
+                if (spawner->spawnOnStart && !spawner->hasSpawned)
+                    for (const RatType& group : spawner->rats)
+                        if (listed.insert(group.ratPrefab).second) ids.push_back(group.ratPrefab);
+    for (const std::string& id : ids) {
+        co_await engine::WaitForNextFrame();
+        library->TemplateOf(id, engine::AssetDatabase::Main());
+    }
 }
 
 void WorldsManager::OnTeleported(WorldType worldType) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "game/ui/RatsChestPanel.h"
@@ -65,4 +66,5 @@ private:
     void OnTeleported(WorldType worldType);
     void OnGateOpen(WorldType worldType);
     void OnAnimFinished();
+    engine::Routine BuildEnemyTemplates(WorldType worldType);
 };

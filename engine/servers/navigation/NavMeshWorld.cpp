@@ -28,6 +28,9 @@ namespace {
 constexpr int kMaxLayersPerTile = 8;
 constexpr int kExpectedLayersPerTile = 4;
 constexpr int kMaxPathPolys = 1024;
+// Tiles re-meshed around obstacles per frame: an obstacle or two is carved at once, while a world's worth of
+// them switching together (a whole island hidden) is spread over frames instead of stalling one.
+constexpr int kObstacleTilesPerFrame = 2;
 constexpr int kMaxCorners = 512;
 constexpr int kQueryNodes = 8192;
 // Path searches price every area at 0.7 of its cost, which weighs Detour's distance-to-target
@@ -717,8 +720,7 @@ void NavMeshWorld::FlushObstacles() { ProcessObstacleRequests(1 << 16); }
 
 void NavMeshWorld::Update(float dt) {
     if (buildPending && crowd.AgentCount() > 0) Rebuild();
-    // The cache re-meshes one tile per call; a frame's worth keeps carving responsive.
-    ProcessObstacleRequests(64);
+    ProcessObstacleRequests(kObstacleTilesPerFrame);
     crowd.Update(dt);
 }
 
