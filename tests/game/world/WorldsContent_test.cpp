@@ -69,4 +69,50 @@ TEST_F(WorldsContent, AnIslandLeftBehindDoesNoWorkPerFrame) {
     EXPECT_TRUE(left.waiting.empty()) << left.waiting.size() << " waiting, the first: " << left.waiting.front();
 }
 
+// Where the robot and the guardians go round a world portal (the portal's pad, each terminal, its control
+// panel's pad and its guardian's spawn point) is open walkable ground the robot reaches from the arrival:
+// no scenery cuts a hole beside them for walkers to go round.
+TEST_F(WorldsContent, EveryWorldPortalsRingIsOpenGroundReachedFromItsArrival) {
+    struct Ring {
+        const char* arrival;
+        const char* pad;
+        int firstTerminal;
+    };
+    const Ring rings[] = {{"earthArrival", "earthPortalPad", 0}, {"oceanArrival", "oceanPortalAlien", 5}};
+    struct Spot {
+        std::string id;
+        float clear;  // radius of open ground round it
+    };
+    for (const Ring& ring : rings) {
+        std::vector<Spot> spots{{ring.pad, 1.2f}};
+        for (int i = ring.firstTerminal; i < ring.firstTerminal + 5; ++i) {
+            const std::string t = "terminal" + std::to_string(i);
+            // Just past the terminal's own cut in the surface.
+            spots.push_back({t, 2.2f});
+            spots.push_back({"terminalPad" + std::to_string(i), 1.2f});
+            spots.push_back({t + "Spawn", 1.2f});
+        }
+        const engine::GameObject* arrival = Find(ring.arrival);
+        ASSERT_NE(arrival, nullptr) << ring.arrival;
+        const Vector3 from = arrival->transform()->position();
+        for (const Spot& spot : spots) {
+            SCOPED_TRACE(spot.id);
+            const engine::GameObject* o = Find(spot.id);
+            ASSERT_NE(o, nullptr);
+            const Vector3 c = o->transform()->position();
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 0.785398f;
+                const Vector3 p = c + spot.clear * Vector3(std::cos(a), 0, std::sin(a));
+                engine::NavMeshHit hit;
+                ASSERT_TRUE(engine::NavMesh::SamplePosition(p, hit, 1.0f, engine::NavMesh::AllAreas));
+                EXPECT_LT(glm::distance(Vector3(hit.position.x, p.y, hit.position.z), p), 0.1f)
+                    << "no ground at " << p.x << ", " << p.z;
+                engine::NavMeshPath path;
+                ASSERT_TRUE(engine::NavMesh::CalculatePath(from, hit.position, engine::NavMesh::AllAreas, path));
+                EXPECT_EQ(path.status, engine::NavMeshPathStatus::PathComplete) << p.x << ", " << p.z;
+            }
+        }
+    }
+}
+
 }  // namespace
