@@ -90,7 +90,7 @@ void CheckSpriteSheet(const fs::path& file, Problems& p) {
     if (!p.Read(file, doc)) return;
     if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_array())
         return p.Add(file, "sprites", "expected a list of sprites");
-    static const std::set<std::string, std::less<>> shapes{"circle", "square", "diamond", "hexagon"};
+    static const std::set<std::string, std::less<>> shapes{"circle", "square", "diamond", "hexagon", "panel"};
     std::set<std::string, std::less<>> ids;
     const Json& sprites = doc["sprites"];
     for (size_t i = 0; i < sprites.size(); ++i) {
@@ -105,10 +105,20 @@ void CheckSpriteSheet(const fs::path& file, Problems& p) {
         else if (!ids.insert(s["id"].get<std::string>()).second)
             p.Add(file, at + ".id", "\"" + s["id"].get<std::string>() + "\" is listed twice");
         if (s.contains("shape") && (!s["shape"].is_string() || !shapes.count(s["shape"].get<std::string>())))
-            p.Add(file, at + ".shape", "expected circle, square, diamond or hexagon");
+            p.Add(file, at + ".shape", "expected circle, square, diamond, hexagon or panel");
         if (s.contains("glyph") && !s["glyph"].is_string()) p.Add(file, at + ".glyph", "expected a text");
         for (const char* colour : {"color", "glyphColor"})
             if (s.contains(colour)) CheckColor(s[colour], file, at + "." + colour, p);
+        if (s.contains("border")) {
+            const Json& b = s["border"];
+            if (!b.is_object()) {
+                p.Add(file, at + ".border", "expected an object");
+            } else {
+                for (const char* side : {"left", "bottom", "right", "top"})
+                    if (b.contains(side) && !(b[side].is_number() && b[side].get<double>() >= 0))
+                        p.Add(file, at + ".border." + side, "expected a number of pixels from 0");
+            }
+        }
     }
 }
 

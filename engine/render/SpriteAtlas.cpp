@@ -44,6 +44,13 @@ float ShapeDistance(BadgeShape shape, float x, float y) {
             const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
             return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - round;
         }
+        case BadgeShape::Panel: {
+            // Out to the cell's edge, so slices of it meet without a seam.
+            const float edge = 1.0f, round = 0.3f;
+            const float qx = std::abs(x) - (edge - round), qy = std::abs(y) - (edge - round);
+            const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+            return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - round;
+        }
         case BadgeShape::Diamond: return (std::abs(x) + std::abs(y) - r) * 0.70710678f;
         case BadgeShape::Hexagon: {
             const float kx = -0.8660254f, ky = 0.5f, kz = 0.57735027f, h = r * 0.8660254f;
@@ -144,7 +151,8 @@ void DrawBadge(const Canvas& canvas, int cellX, int cellY, int size, const Sprit
             const float coverage = std::clamp(0.5f - d * half, 0.0f, 1.0f);
             if (coverage <= 0) continue;
             // A darker rim and a soft highlight towards the top give the flat badge some depth.
-            const float shade = 1.0f + 0.12f * (-ny);
+            // Panels stay flat: their middle is stretched over whole menus.
+            const float shade = def.shape == BadgeShape::Panel ? 1.0f : 1.0f + 0.12f * (-ny);
             Color fill{std::min(def.color.r * shade, 1.0f), std::min(def.color.g * shade, 1.0f),
                        std::min(def.color.b * shade, 1.0f), def.color.a};
             const float rimT = std::clamp((d + 0.12f) * half + 0.5f, 0.0f, 1.0f);
@@ -163,6 +171,12 @@ void DrawPlaceholder(const Canvas& canvas, int cellX, int cellY, int size) {
     }
 }
 
+// A broken border (negative, NaN, past the middle) is cut to what the sprite can give.
+SpriteBorder ClampedBorder(const SpriteBorder& b, float size) {
+    auto side = [&](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, size * 0.5f) : 0.0f; };
+    return {side(b.left), side(b.bottom), side(b.right), side(b.top)};
+}
+
 int NextPow2(int v) {
     int p = 1;
     while (p < v) p *= 2;
@@ -173,6 +187,7 @@ BadgeShape ParseShape(const std::string& s) {
     if (s == "square") return BadgeShape::Square;
     if (s == "diamond") return BadgeShape::Diamond;
     if (s == "hexagon") return BadgeShape::Hexagon;
+    if (s == "panel") return BadgeShape::Panel;
     return BadgeShape::Circle;
 }
 
@@ -211,6 +226,13 @@ std::vector<SpriteDef> LoadSpriteDefs(const std::string& path) {
             def.color = ParseColor(e.value("color", nlohmann::json()), def.color);
             def.glyph = e.contains("glyph") && e["glyph"].is_string() ? e["glyph"].get<std::string>() : "";
             def.glyphColor = ParseColor(e.value("glyphColor", nlohmann::json()), def.glyphColor);
+            if (const auto b = e.find("border"); b != e.end() && b->is_object()) {
+                auto side = [&](const char* name) {
+                    const auto v = b->find(name);
+                    return v != b->end() && v->is_number() ? v->get<float>() : 0.0f;
+                };
+                def.border = {side("left"), side("bottom"), side("right"), side("top")};
+            }
             defs.push_back(std::move(def));
         }
         ++index;
@@ -239,7 +261,7 @@ void SpriteAtlas::Build(const std::vector<SpriteDef>& defs, int size, const std:
         const Entry e{{static_cast<float>(cx) / static_cast<float>(width), static_cast<float>(cy) / static_cast<float>(height),
                        static_cast<float>(iconSize) / static_cast<float>(width),
                        static_cast<float>(iconSize) / static_cast<float>(height)},
-                      1.0f};
+                      1.0f, Vector2(static_cast<float>(iconSize)), {}};
         return std::make_pair(Vector2(cx, cy), e);
     };
 
@@ -253,7 +275,8 @@ void SpriteAtlas::Build(const std::vector<SpriteDef>& defs, int size, const std:
             Log::Warning("Sprite '" + def.id + "' is defined twice; the first definition is kept");
             continue;
         }
-        const auto [p, e] = place(static_cast<int>(i) + 1);
+        auto [p, e] = place(static_cast<int>(i) + 1);
+        e.border = ClampedBorder(def.border, static_cast<float>(iconSize));
         DrawBadge(canvas, static_cast<int>(p.x), static_cast<int>(p.y), iconSize, def);
         if (font.Ok()) font.Draw(canvas, static_cast<int>(p.x), static_cast<int>(p.y), iconSize, def);
         entries.emplace(def.id, e);

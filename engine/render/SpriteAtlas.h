@@ -11,7 +11,15 @@
 
 namespace engine {
 
-enum class BadgeShape : uint8_t { Circle, Square, Diamond, Hexagon };
+// A panel fills its whole cell (a rounded frame meant to be sliced); the others are badges.
+enum class BadgeShape : uint8_t { Circle, Square, Diamond, Hexagon, Panel };
+
+// The edges of a sprite that sliced and tiled images keep at their size, in sprite pixels.
+struct SpriteBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool Any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+    friend bool operator==(const SpriteBorder&, const SpriteBorder&) = default;
+};
 
 // A generated icon: a coloured badge with a short glyph on it.
 struct SpriteDef {
@@ -20,10 +28,11 @@ struct SpriteDef {
     Color color{0.8f, 0.8f, 0.8f, 1};
     std::string glyph;  // UTF-8, usually one or two characters
     Color glyphColor{1, 1, 1, 1};
+    SpriteBorder border;
 };
 
-// Reads {"sprites": [{"id", "shape", "color": {r,g,b,a}, "glyph", "glyphColor"}]}. A bad file or entry
-// is logged and skipped; the rest still loads.
+// Reads {"sprites": [{"id", "shape", "color": {r,g,b,a}, "glyph", "glyphColor", "border": {left, bottom,
+// right, top}}]}. A bad file or entry is logged and skipped; the rest still loads.
 std::vector<SpriteDef> LoadSpriteDefs(const std::string& path);
 
 // All interface icons rasterised at start into one RGBA texture. Unknown ids resolve to a
@@ -33,6 +42,8 @@ public:
     struct Entry {
         UiRect uv;          // in the atlas, 0..1
         float aspect = 1;   // width / height
+        Vector2 pixels{0};  // the sprite's size in pixels
+        SpriteBorder border;  // in pixels, each at most half the sprite
     };
 
     void Build(const std::vector<SpriteDef>& defs, int iconSize = 64,

@@ -37,6 +37,9 @@ enum class UiDrawKind : uint8_t {
 };
 
 enum class UiFillMethod : uint8_t { None, Horizontal, Vertical, Radial90, Radial180, Radial360 };
+// Sliced keeps the sprite's border at its size and stretches the rest; tiled repeats the sprite (its
+// middle, when it has a border) at its size.
+enum class UiImageType : uint8_t { Simple, Sliced, Tiled };
 
 enum class UiHAlign : uint8_t { Left, Center, Right };
 enum class UiVAlign : uint8_t { Top, Middle, Bottom };
@@ -58,6 +61,7 @@ struct UiDrawCommand {
     std::string sprite;         // sprite id in the atlas; unknown ids draw a placeholder, "" a plain rect,
                                 // "rt:<id>" the picture of the render texture with that content id
     UiRect uv{0, 0, 1, 1};      // sub-rectangle of the sprite, 0..1 (y down)
+    UiImageType imageType = UiImageType::Simple;  // for an unfilled sprite
     UiFillMethod fillMethod = UiFillMethod::None;
     float fillAmount = 1;       // 0..1
     int fillOrigin = 0;         // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top;

@@ -67,12 +67,93 @@ ImVec2 RayToBorder(ImVec2 pivot, float degrees, float w, float h) {
     return {pivot.x + dx * t, pivot.y + dy * t};
 }
 
+// One corner of a clipped polygon.
+struct ClipVert {
+    Vector2 pos;
+    ImVec2 uv;
+    ImVec4 col;
+};
+
+ClipVert Mix(const ClipVert& a, const ClipVert& b, float t) {
+    const ImVec4 c(a.col.x + (b.col.x - a.col.x) * t, a.col.y + (b.col.y - a.col.y) * t,
+                   a.col.z + (b.col.z - a.col.z) * t, a.col.w + (b.col.w - a.col.w) * t);
+    return {a.pos + (b.pos - a.pos) * t, ImVec2(a.uv.x + (b.uv.x - a.uv.x) * t, a.uv.y + (b.uv.y - a.uv.y) * t), c};
+}
+
+// Cuts a convex polygon to one side of an axis-aligned line (Sutherland-Hodgman): keeps the points
+// where sign * (p[axis] - at) >= 0.
+void ClipAgainst(std::vector<ClipVert>& poly, std::vector<ClipVert>& out, int axis, float at, float sign) {
+    out.clear();
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const ClipVert& a = poly[i];
+        const ClipVert& b = poly[(i + 1) % poly.size()];
+        const float da = sign * (a.pos[axis] - at), db = sign * (b.pos[axis] - at);
+        if (da >= 0) out.push_back(a);
+        if ((da >= 0) != (db >= 0)) out.push_back(Mix(a, b, da / (da - db)));
+    }
+    poly.swap(out);
+}
+
+// Spans of [from, to) at most `tile` long, from `from` on (tile <= 0: one span); past a cap the
+// spans grow, so a tiny sprite over a large image stays a bounded number of quads.
+template <class F>
+void ForEachTile(float from, float to, float tile, F&& each) {
+    constexpr float kMaxTiles = 64;
+    const float length = to - from;
+    if (length <= 0) return;
+    if (tile <= 0 || length / tile > kMaxTiles) tile = tile <= 0 ? length : length / kMaxTiles;
+    for (float a = from; a < to - 1e-4f; a += tile) each(a, std::min(a + tile, to), tile);
+}
+
 }  // namespace
 
 UiMeshBuilder::UiMeshBuilder(UiFonts& fonts, const SpriteAtlas& sprites)
     : fonts(fonts), sprites(sprites), shared(std::make_unique<ImDrawListSharedData>()) {}
 
 UiMeshBuilder::~UiMeshBuilder() = default;
+
+ImDrawList& UiMeshBuilder::Scratch() {
+    if (!scratch) scratch = std::make_unique<ImDrawList>(shared.get());
+    scratch->_ResetForNewFrame();
+    scratch->PushClipRect(ImVec2(-kHuge, -kHuge), ImVec2(kHuge, kHuge));
+    scratch->PushTextureID(textures.font);
+    return *scratch;
+}
+
+void UiMeshBuilder::AppendClipped(ImDrawList& dl, const UiTransform2D& toCanvas, const UiRect& clip,
+                                  const Mapping& mapping) {
+    std::vector<ClipVert> poly, spare;
+    for (const ImDrawCmd& c : scratch->CmdBuffer) {
+        if (c.ElemCount == 0) continue;
+        dl.PushTextureID(c.TextureId);
+        for (unsigned i = 0; i + 2 < c.ElemCount; i += 3) {
+            poly.clear();
+            for (unsigned k = 0; k < 3; ++k) {
+                const ImDrawVert& v =
+                    scratch->VtxBuffer[static_cast<int>(c.VtxOffset + scratch->IdxBuffer[static_cast<int>(c.IdxOffset + i + k)])];
+                poly.push_back({toCanvas.Apply({v.pos.x, v.pos.y}), v.uv, ImGui::ColorConvertU32ToFloat4(v.col)});
+            }
+            ClipAgainst(poly, spare, 0, clip.x, 1);
+            ClipAgainst(poly, spare, 0, clip.x + clip.width, -1);
+            ClipAgainst(poly, spare, 1, clip.y, 1);
+            ClipAgainst(poly, spare, 1, clip.y + clip.height, -1);
+            if (poly.size() < 3) continue;
+            const int n = static_cast<int>(poly.size());
+            dl.PrimReserve((n - 2) * 3, n);
+            const auto first = static_cast<ImDrawIdx>(dl._VtxCurrentIdx);
+            for (const ClipVert& v : poly) {
+                const Vector2 p = mapping.ToScreen(v.pos);
+                dl.PrimWriteVtx(ImVec2(p.x, p.y), v.uv, ImGui::ColorConvertFloat4ToU32(v.col));
+            }
+            for (int k = 1; k + 1 < n; ++k) {
+                dl.PrimWriteIdx(first);
+                dl.PrimWriteIdx(static_cast<ImDrawIdx>(first + k));
+                dl.PrimWriteIdx(static_cast<ImDrawIdx>(first + k + 1));
+            }
+        }
+        dl.PopTextureID();
+    }
+}
 
 ImDrawList& UiMeshBuilder::NextList() {
     if (used.size() == pool.size()) pool.push_back(std::make_unique<ImDrawList>(shared.get()));
@@ -144,9 +225,20 @@ void UiMeshBuilder::BuildList(const UiDrawList& list, ImDrawList& dl, const Mapp
     dl.PushClipRect(ImVec2(0, 0), ImVec2(mapping.framebuffer.x, mapping.framebuffer.y));
     dl.PushTextureID(textures.font);
     int clipDepth = 0;
+    worldClips.clear();
     for (const UiDrawCommand& cmd : list.commands) {
+        if (cmd.kind == UiDrawKind::PushClip && mapping.world) {
+            UiRect c = cmd.rect;
+            if (!worldClips.empty()) {  // nested masks clip to both
+                const UiRect& o = worldClips.back();
+                const float x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
+                const float x1 = std::min(c.x + c.width, o.x + o.width), y1 = std::min(c.y + c.height, o.y + o.height);
+                c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+            }
+            worldClips.push_back(c);
+            continue;
+        }
         if (cmd.kind == UiDrawKind::PushClip) {
-            if (mapping.world) continue;  // world canvases are not masked
             const Vector2 a = mapping.ToScreen({cmd.rect.x, cmd.rect.y});
             const Vector2 b = mapping.ToScreen({cmd.rect.x + cmd.rect.width, cmd.rect.y + cmd.rect.height});
             dl.PushClipRect(ImVec2(std::min(a.x, b.x), std::min(a.y, b.y)), ImVec2(std::max(a.x, b.x), std::max(a.y, b.y)),
@@ -155,7 +247,9 @@ void UiMeshBuilder::BuildList(const UiDrawList& list, ImDrawList& dl, const Mapp
             continue;
         }
         if (cmd.kind == UiDrawKind::PopClip) {
-            if (!mapping.world && clipDepth > 0) {
+            if (mapping.world) {
+                if (!worldClips.empty()) worldClips.pop_back();
+            } else if (clipDepth > 0) {
                 dl.PopClipRect();
                 --clipDepth;
             }
@@ -170,12 +264,18 @@ void UiMeshBuilder::BuildList(const UiDrawList& list, ImDrawList& dl, const Mapp
                                mapping.InFront(cmd.transform.Apply({r.x + r.width, r.y + r.height}));
             if (!front) continue;
         }
-        const int first = dl.VtxBuffer.Size;
+        const bool clipped = mapping.world && !worldClips.empty();
+        ImDrawList& out = clipped ? Scratch() : dl;
+        const int first = out.VtxBuffer.Size;
         switch (cmd.kind) {
-            case UiDrawKind::Rect: EmitRect(dl, cmd); break;
-            case UiDrawKind::Image: EmitImage(dl, cmd); break;
-            case UiDrawKind::Text: EmitText(dl, cmd); break;
+            case UiDrawKind::Rect: EmitRect(out, cmd); break;
+            case UiDrawKind::Image: EmitImage(out, cmd); break;
+            case UiDrawKind::Text: EmitText(out, cmd); break;
             default: break;
+        }
+        if (clipped) {
+            AppendClipped(dl, cmd.transform, worldClips.back(), mapping);
+            continue;
         }
         const bool identity = cmd.transform == UiTransform2D{} && !mapping.world && mapping.sx == 1 && mapping.sy == 1;
         if (identity) continue;
@@ -206,6 +306,7 @@ void UiMeshBuilder::EmitImage(ImDrawList& dl, const UiDrawCommand& cmd) {
     ImTextureID texture = textures.sprites;
     UiRect base{0, 0, 1, 1};
     float aspect = 1;
+    const SpriteAtlas::Entry* entry = nullptr;
     if (cmd.sprite.empty()) {
         texture = textures.font;
         base = {shared->TexUvWhitePixel.x, shared->TexUvWhitePixel.y, 0, 0};
@@ -216,14 +317,24 @@ void UiMeshBuilder::EmitImage(ImDrawList& dl, const UiDrawCommand& cmd) {
             texture = rt;
             base = {0, 1, 1, -1};  // GL textures are stored bottom row first
         } else {
-            const SpriteAtlas::Entry& e = sprites.Resolve(cmd.sprite);
-            base = e.uv;
-            aspect = e.aspect;
+            entry = &sprites.Resolve(cmd.sprite);
         }
     } else {
-        const SpriteAtlas::Entry& e = sprites.Resolve(cmd.sprite);
-        base = e.uv;
-        aspect = e.aspect;
+        entry = &sprites.Resolve(cmd.sprite);
+    }
+    if (entry) {
+        base = entry->uv;
+        aspect = entry->aspect;
+    }
+    const bool slices = entry && cmd.fillMethod == UiFillMethod::None &&
+                        (cmd.imageType == UiImageType::Tiled ||
+                         (cmd.imageType == UiImageType::Sliced && entry->border.Any()));
+    if (slices) {
+        if (cmd.rect.width <= 0 || cmd.rect.height <= 0) return;
+        dl.PushTextureID(texture);
+        EmitSlices(dl, cmd.rect, base, *entry, cmd.imageType == UiImageType::Tiled, ToU32(cmd.color));
+        dl.PopTextureID();
+        return;
     }
 
     UiRect r = cmd.rect;
@@ -327,6 +438,37 @@ void UiMeshBuilder::EmitImage(ImDrawList& dl, const UiDrawCommand& cmd) {
         }
     }
     dl.PopTextureID();
+}
+
+void UiMeshBuilder::EmitSlices(ImDrawList& dl, const UiRect& r, const UiRect& uv, const SpriteAtlas::Entry& e,
+                               bool tiled, ImU32 col) {
+    const SpriteBorder& b = e.border;
+    // Borders wider than the rect shrink alike, so the corners meet instead of overlapping.
+    const float kx = b.left + b.right > r.width ? r.width / (b.left + b.right) : 1;
+    const float ky = b.top + b.bottom > r.height ? r.height / (b.top + b.bottom) : 1;
+    // Three columns and three rows, y down: the image's edges, then the sprite's.
+    const float xs[4] = {r.x, r.x + b.left * kx, r.x + r.width - b.right * kx, r.x + r.width};
+    const float ys[4] = {r.y, r.y + b.top * ky, r.y + r.height - b.bottom * ky, r.y + r.height};
+    const float px = std::max(e.pixels.x, 1.0f), py = std::max(e.pixels.y, 1.0f);
+    const float us[4] = {uv.x, uv.x + uv.width * b.left / px, uv.x + uv.width * (1 - b.right / px), uv.x + uv.width};
+    const float vs[4] = {uv.y, uv.y + uv.height * b.top / py, uv.y + uv.height * (1 - b.bottom / py), uv.y + uv.height};
+    // Tiled images repeat the middle column and row at the sprite's size; sliced ones stretch them.
+    const float tileW = tiled ? px - b.left - b.right : 0, tileH = tiled ? py - b.top - b.bottom : 0;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const float u0 = us[column], u1 = us[column + 1], v0 = vs[row], v1 = vs[row + 1];
+            // Columns run left to right; rows from the bottom up, so a cut tile is the top one.
+            ForEachTile(xs[column], xs[column + 1], column == 1 ? tileW : 0, [&](float x0, float x1, float tw) {
+                const float cu1 = u0 + (u1 - u0) * (x1 - x0) / tw;
+                const float y0 = ys[row], y1 = ys[row + 1];
+                ForEachTile(0, y1 - y0, row == 1 ? tileH : 0, [&](float d0, float d1, float th) {
+                    const float cv0 = v1 - (v1 - v0) * (d1 - d0) / th;
+                    dl.PrimReserve(6, 4);
+                    dl.PrimRectUV(ImVec2(x0, y1 - d1), ImVec2(x1, y1 - d0), ImVec2(u0, cv0), ImVec2(cu1, v1), col);
+                });
+            });
+        }
+    }
 }
 
 void UiMeshBuilder::EmitText(ImDrawList& dl, const UiDrawCommand& cmd) {

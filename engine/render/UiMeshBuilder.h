@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/UiDrawList.h"
 
 struct ImDrawListSharedData;
@@ -14,7 +15,6 @@ struct ImDrawListSharedData;
 namespace engine {
 
 class UiFonts;
-class SpriteAtlas;
 
 // Texture ids the generated commands refer to; the GL renderer fills them, headless runs use any
 // distinct values.
@@ -28,6 +28,8 @@ struct UiTextures {
 // Turns the interface's draw-command lists into Dear ImGui draw lists (vertices, indices, clip rects,
 // textures) on the CPU, ready for the ImGui OpenGL backend. Each widget is emitted in its local units
 // and then mapped by its transform, so rotation and scale apply to rects, images and text alike.
+// Masks on overlays become scissor rects; on world-space canvases, whose masks are not upright on the
+// screen, the triangles are cut to the mask in canvas units before they are projected.
 class UiMeshBuilder {
 public:
     UiMeshBuilder(UiFonts& fonts, const SpriteAtlas& sprites);
@@ -54,7 +56,12 @@ private:
     void EmitRect(ImDrawList& dl, const UiDrawCommand& cmd);
     void EmitImage(ImDrawList& dl, const UiDrawCommand& cmd);
     void EmitText(ImDrawList& dl, const UiDrawCommand& cmd);
+    void EmitSlices(ImDrawList& dl, const UiRect& r, const UiRect& uv, const SpriteAtlas::Entry& e, bool tiled,
+                    ImU32 col);
     ImDrawList& NextList();
+    ImDrawList& Scratch();
+    // The scratch list's triangles, cut to `clip` (canvas units) after `toCanvas`, projected into `dl`.
+    void AppendClipped(ImDrawList& dl, const UiTransform2D& toCanvas, const UiRect& clip, const Mapping& mapping);
 
     UiFonts& fonts;
     const SpriteAtlas& sprites;
@@ -64,6 +71,8 @@ private:
     std::vector<ImDrawList*> used;
     std::vector<const UiDrawList*> order;
     std::vector<ImVec2> polygon;
+    std::unique_ptr<ImDrawList> scratch;
+    std::vector<UiRect> worldClips;
     ImDrawData drawData;
 };
 

@@ -33,6 +33,9 @@ void Image::Emit(std::vector<UiDrawCommand>& out, const UiDrawCommand& base, flo
     cmd.kind = sprite.empty() && !filled ? UiDrawKind::Rect : UiDrawKind::Image;
     cmd.sprite = sprite;
     cmd.fillMethod = filled ? ToDraw(fillMethod) : UiFillMethod::None;
+    cmd.imageType = type == ImageType::Sliced ? UiImageType::Sliced
+                    : type == ImageType::Tiled ? UiImageType::Tiled
+                                               : UiImageType::Simple;
     cmd.fillAmount = fill;
     cmd.fillOrigin = fillOrigin;
     cmd.fillClockwise = fillClockwise;

@@ -172,22 +172,43 @@ void RectTransform::OnTransformLayoutChanged(bool local) {
 
 namespace {
 
+enum WidgetKind : uint16_t {
+    kGroup = 1 << 0, kMask = 1 << 1, kLayoutGroup = 1 << 2, kLayoutElement = 1 << 3, kFitter = 1 << 4,
+    kText = 1 << 5, kCanvas = 1 << 6, kGraphic = 1 << 7, kKindsFound = 1 << 8,
+};
+
+uint16_t KindsOf(UiBehaviour& w) {
+    if (w.widgetKinds & kKindsFound) return w.widgetKinds;
+    uint16_t k = kKindsFound;
+    if (dynamic_cast<CanvasGroup*>(&w)) k |= kGroup;
+    if (dynamic_cast<RectMask2D*>(&w)) k |= kMask;
+    if (dynamic_cast<LayoutGroup*>(&w)) k |= kLayoutGroup;
+    if (dynamic_cast<LayoutElement*>(&w)) k |= kLayoutElement;
+    if (dynamic_cast<ContentSizeFitter*>(&w)) k |= kFitter;
+    if (dynamic_cast<Text*>(&w)) k |= kText;
+    if (dynamic_cast<Canvas*>(&w)) k |= kCanvas;
+    if (dynamic_cast<Graphic*>(&w)) k |= kGraphic;
+    w.widgetKinds = k;
+    return k;
+}
+
 // Files one widget in a rectangle's cache after those already there (the cache type is deduced: it is
 // the rectangle's own).
 template <class Cache>
 void FileWidget(Cache& cache, UiBehaviour* w) {
-    auto first = [w](auto*& slot) {
+    const uint16_t kinds = KindsOf(*w);
+    auto first = [&](auto*& slot, WidgetKind kind) {
         using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
-        if (!slot) slot = dynamic_cast<T*>(w);
+        if (!slot && (kinds & kind)) slot = static_cast<T*>(w);
     };
-    first(cache.group);
-    first(cache.mask);
-    first(cache.layoutGroup);
-    first(cache.layoutElement);
-    first(cache.fitter);
-    first(cache.text);
-    first(cache.canvas);
-    if (auto* g = dynamic_cast<Graphic*>(w)) cache.graphics.push_back(g);
+    first(cache.group, kGroup);
+    first(cache.mask, kMask);
+    first(cache.layoutGroup, kLayoutGroup);
+    first(cache.layoutElement, kLayoutElement);
+    first(cache.fitter, kFitter);
+    first(cache.text, kText);
+    first(cache.canvas, kCanvas);
+    if (kinds & kGraphic) cache.graphics.push_back(static_cast<Graphic*>(w));
 }
 
 }  // namespace

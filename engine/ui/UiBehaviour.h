@@ -21,6 +21,9 @@ public:
     // widgets under a root canvas. Widgets that do not override it are not called again.
     virtual void UiLateUpdate(float /*unscaledDt*/) { lateUpdateUnused = true; }
     bool lateUpdateUnused = false;  // engine book-keeping
+    // The kinds of widget a rectangle's cache files this as, found once (engine book-keeping): menus
+    // that open and close enable thousands of widgets, and a type does not change.
+    uint16_t widgetKinds = 0;
 
     // Lays this widget's canvas out again (a layout setting of it changed).
     void SetLayoutDirty() const;

@@ -172,19 +172,7 @@ def arena_menu():
     ], height=80, rgb=PURPLE, id="arenaMenuWeaponRow")
     weapon["active"] = False
     template = wave_row("arenaMenuRowT", row_id="arenaMenuWaveRow", active=False)
-    content = node("Rows", [
-        rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
-        component("VerticalLayoutGroup", spacing=6, childControlWidth=True, childControlHeight=False,
-                  childForceExpandWidth=True, childForceExpandHeight=False,
-                  padding={"left": 10, "right": 10, "top": 0, "bottom": 10}),
-        component("ContentSizeFitter", horizontalFit=0, verticalFit=2),
-    ], id="arenaMenuRows")
-    top, bottom = 180, 170
-    viewport = node("Viewport", [rect((0, 0), (1, 1), (0, (bottom - top) / 2), (0, -(top + bottom))),
-                                 component("RectMask2D"), image(PANEL, 0.01, raycast=True)], [content],
-                    id="arenaMenuViewport")
-    viewport["components"].append(component("ScrollRect", content="arenaMenuRows", viewport="arenaMenuViewport",
-                                            horizontal=False, vertical=True, movementType=2))
+    viewport = ui.scroll_list("arenaMenu", 180, 170, 10)
     tickets = node("Tickets", [rect((0.5, 1), pos=(0, -76), size=(220, 46), pivot=(0.5, 1)), image(INK, 0.7)], [
         node("Icon", [rect((0, 0.5), pos=(8, 0), size=(36, 36), pivot=(0, 0.5)), image(sprite="sprite:arena_ticket")]),
         label("Count", "2/2", 28, rect((0, 0), (1, 1), (22, 0), (-52, 0)), id="arenaMenuTickets", wrap=False)])

@@ -121,19 +121,7 @@ def row_template():
 
 
 def panel():
-    content = node("Rows", [
-        rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
-        component("VerticalLayoutGroup", spacing=6, childControlWidth=True, childControlHeight=False,
-                  childForceExpandWidth=True, childForceExpandHeight=False,
-                  padding={"left": 8, "right": 8, "top": 0, "bottom": 8}),
-        component("ContentSizeFitter", horizontalFit=0, verticalFit=2),
-    ], id="ratsChestRows")
-    top, bottom = 150, 96
-    viewport = node("Viewport", [rect((0, 0), (1, 1), (0, (bottom - top) / 2), (0, -(top + bottom))),
-                                 component("RectMask2D"), image(PANEL, 0.01, raycast=True)], [content],
-                    id="ratsChestViewport")
-    viewport["components"].append(component("ScrollRect", content="ratsChestRows", viewport="ratsChestViewport",
-                                            horizontal=False, vertical=True, movementType=2))
+    viewport = ui.scroll_list("ratsChest", 150, 96, 8)
     lanes = node("Lanes", [rect((0, 1), (1, 1), (0, -118), (-20, 28), (0.5, 1))], [
         label("Free", TEXTS["RATS_CHEST__4"][0], 16, rect((0, 0.5), pos=(14, 0), size=(90, 26), pivot=(0, 0.5)),
               key="RATS_CHEST__4", align=ui.LEFT, wrap=False),

@@ -75,6 +75,22 @@ def node(name, components, children=(), id=None, active=None):
     return n
 
 
+# The kit's own sprites: white rounded frames (tinted by each image's colour) that panels, rows and
+# buttons draw sliced, so their corners keep their size whatever the widget's.
+PANEL_SPRITE = "sprite:ui_panel"
+BUTTON_SPRITE = "sprite:ui_button"
+SLICED = 1
+KIT_SPRITES = [
+    (PANEL_SPRITE, "panel", WHITE, "", WHITE, (20, 20, 20, 20)),
+    (BUTTON_SPRITE, "panel", WHITE, "", WHITE, (24, 24, 24, 24)),
+]
+
+
+def sliced(rgb, sprite=PANEL_SPRITE, a=1.0, raycast=False):
+    """An image drawing `sprite` sliced: its border at its size, the middle stretched."""
+    return image(rgb, a, sprite=sprite, raycast=raycast, type=SLICED)
+
+
 def image(rgb=WHITE, a=1.0, sprite=None, raycast=False, **extra):
     fields = {"color": colour(rgb, a), "raycastTarget": raycast}
     if sprite:
@@ -112,7 +128,8 @@ def button(name, caption="", key=None, on_click=(), rect_=None, rgb=ACCENT, text
     button pattern: haptic pulse and sound at once, the button disabled while it bounces to 0.9 and
     back in 0.05 s each way, then the calls of `onPressed` run. Without it `on_click` runs at once.
     """
-    comps = [rect_ or rect(size=(220, MIN_TOUCH)), image(rgb, sprite=sprite, raycast=True)]
+    comps = [rect_ or rect(size=(220, MIN_TOUCH)),
+             image(rgb, sprite=sprite, raycast=True) if sprite else sliced(rgb, BUTTON_SPRITE, raycast=True)]
     calls = {"persistentCalls": list(on_click)}
     btn = {"targetGraphic": id + "/Image" if id else None}
     if btn["targetGraphic"] is None:
@@ -152,7 +169,7 @@ def rows(name, items, top=96, spacing=10, height=None, id=None):
 
 
 def row(name, children, height=96, rgb=ROW, id=None):
-    return node(name, [rect(size=(0, height)), image(rgb, raycast=False),
+    return node(name, [rect(size=(0, height)), sliced(rgb),
                        component("LayoutElement", preferredHeight=height, minHeight=height)], children, id=id)
 
 
@@ -161,7 +178,24 @@ def panel(name, title_key, title_text, body=(), size=(500, 720), close=None, id=
     kids = [title(title_key, title_text)] + list(body)
     if close:
         kids.append(close_button(*close))
-    return node(name, [rect(size=size), image(rgb, raycast=True)], kids, id=id, active=active)
+    return node(name, [rect(size=size), sliced(rgb, raycast=True)], kids, id=id, active=active)
+
+
+def scroll_list(prefix, top, bottom, pad, spacing=6):
+    """A vertical scroll view between `top` and `bottom` pixels of its parent: the masked viewport
+    "<prefix>Viewport" holding "<prefix>Rows", whose rows stack top-down and size the list."""
+    content = node("Rows", [
+        rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+        component("VerticalLayoutGroup", spacing=spacing, childControlWidth=True, childControlHeight=False,
+                  childForceExpandWidth=True, childForceExpandHeight=False,
+                  padding={"left": pad, "right": pad, "top": 0, "bottom": pad}),
+        component("ContentSizeFitter", horizontalFit=0, verticalFit=2),
+    ], id=prefix + "Rows")
+    return node("Viewport", [rect((0, 0), (1, 1), (0, (bottom - top) / 2), (0, -(top + bottom))),
+                             component("RectMask2D"), image(PANEL, 0.01, raycast=True),
+                             component("ScrollRect", content=prefix + "Rows", viewport=prefix + "Viewport",
+                                       horizontal=False, vertical=True, movementType=2)],
+                [content], id=prefix + "Viewport")
 
 
 def dimmer(a=0.6):
@@ -222,12 +256,15 @@ SPRITE_SHEET = CONTENT / "ui" / "sprites.json"
 
 
 def write_sprites(sprites, anchor=None, prefixes=(), sheet=SPRITE_SHEET):
-    """Writes generated badges (id, shape, colour, glyph[, glyph colour]; the glyph white unless given) into
-    the sprite sheet. Entries already there keep their place; a new one follows the one before it in
+    """Writes generated badges (id, shape, colour, glyph[, glyph colour[, border (left, bottom, right, top)]];
+    the glyph white unless given) into the sprite sheet. Entries already there keep their place; a new one follows the one before it in
     `sprites`, the first one follows `anchor` (or goes last). Entries whose id starts with one of `prefixes`
     and that `sprites` no longer lists are dropped."""
     ours = {s[0]: {"id": s[0], "shape": s[1], "color": colour(s[2]), "glyph": s[3],
                    "glyphColor": colour(s[4] if len(s) > 4 else WHITE)} for s in sprites}
+    for s in sprites:
+        if len(s) > 5:
+            ours[s[0]]["border"] = dict(zip(("left", "bottom", "right", "top"), s[5]))
     doc = json.loads(pathlib.Path(sheet).read_text())
     kept = [s for s in doc["sprites"] if s["id"] in ours or not s["id"].startswith(tuple(prefixes))]
     ids = [s["id"] for s in kept]
@@ -244,3 +281,8 @@ def write_sprites(sprites, anchor=None, prefixes=(), sheet=SPRITE_SHEET):
     # The sheet's own layout (one-space indent), so only these entries change.
     pathlib.Path(sheet).write_text(json.dumps(doc, indent=1, ensure_ascii=False) + "\n")
     print("wrote", pathlib.Path(sheet).relative_to(ROOT))
+
+
+if __name__ == "__main__":
+    # The kit's sprites; the menus' scripts write the prefabs that use them.
+    write_sprites(KIT_SPRITES, prefixes=("sprite:ui_",))

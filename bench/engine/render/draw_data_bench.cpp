@@ -52,7 +52,7 @@ struct Fixture {
 
         fonts.Load(FontOptions{});
         std::vector<SpriteDef> defs;
-        for (int i = 0; i < 27; ++i) defs.push_back({"icon" + std::to_string(i), BadgeShape::Circle, {1, 0.5f, 0, 1}, "$", {1, 1, 1, 1}});
+        for (int i = 0; i < 27; ++i) defs.push_back({"icon" + std::to_string(i), BadgeShape::Circle, {1, 0.5f, 0, 1}, "$", {1, 1, 1, 1}, {}});
         sprites.Build(defs);
         ui = std::make_unique<UiMeshBuilder>(fonts, sprites);
         UiTextures textures;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -17,9 +18,9 @@ Color CentreOf(const SpriteAtlas& atlas, const SpriteAtlas::Entry& e, float fx =
 
 TEST(SpriteAtlas, BadgesCarryTheirColourShapeAndGlyph) {
     SpriteAtlas atlas;
-    atlas.Build({{"gem", BadgeShape::Diamond, {0, 0, 1, 1}, "", {1, 1, 1, 1}},
-                 {"money", BadgeShape::Circle, {0, 0.6f, 0, 1}, "$", {1, 1, 1, 1}},
-                 {"key", BadgeShape::Square, {1, 0, 0, 1}, "K", {1, 1, 0, 1}}},
+    atlas.Build({{"gem", BadgeShape::Diamond, {0, 0, 1, 1}, "", {1, 1, 1, 1}, {}},
+                 {"money", BadgeShape::Circle, {0, 0.6f, 0, 1}, "$", {1, 1, 1, 1}, {}},
+                 {"key", BadgeShape::Square, {1, 0, 0, 1}, "K", {1, 1, 0, 1}, {}}},
                 64);
     const SpriteAtlas::Entry* gem = atlas.Find("gem");
     ASSERT_NE(gem, nullptr);
@@ -61,9 +62,25 @@ TEST(SpriteAtlas, PlaceholderIsACheckerAndUnknownIdsLogOnce) {
 TEST(SpriteAtlas, DuplicateIdsKeepTheFirst) {
     LogCapture log;
     SpriteAtlas atlas;
-    atlas.Build({{"x", BadgeShape::Circle, {1, 0, 0, 1}, "", {}}, {"x", BadgeShape::Circle, {0, 1, 0, 1}, "", {}}});
+    atlas.Build({{"x", BadgeShape::Circle, {1, 0, 0, 1}, "", {}, {}}, {"x", BadgeShape::Circle, {0, 1, 0, 1}, "", {}, {}}});
     EXPECT_GT(CentreOf(atlas, *atlas.Find("x")).r, 0.8f);
     EXPECT_TRUE(log.Contains("defined twice"));
+}
+
+// A panel reaches its cell's edges (slices of it meet without a seam); its border is kept within half
+// the sprite, so broken borders cannot make slices overlap.
+TEST(SpriteAtlas, PanelsFillTheirCellAndCarryTheirBorderWithinTheSprite) {
+    SpriteAtlas atlas;
+    atlas.Build({{"frame", BadgeShape::Panel, {1, 1, 1, 1}, "", {1, 1, 1, 1}, {16, 8, 40, -3}},
+                 {"nan", BadgeShape::Panel, {1, 1, 1, 1}, "", {1, 1, 1, 1}, {std::nanf(""), 0, 0, 0}}},
+                64);
+    const SpriteAtlas::Entry& e = *atlas.Find("frame");
+    EXPECT_EQ(e.pixels, Vector2(64));
+    EXPECT_EQ(e.border, (SpriteBorder{16, 8, 32, 0}));
+    EXPECT_FALSE(atlas.Find("nan")->border.Any());
+    EXPECT_GT(CentreOf(atlas, e, 0.01f, 0.5f).a, 0.5f);   // out to its left edge
+    EXPECT_GT(CentreOf(atlas, e, 0.5f, 0.995f).a, 0.5f);  // and its bottom
+    EXPECT_LT(CentreOf(atlas, e, 0.005f, 0.005f).a, 0.1f);  // with round corners
 }
 
 TEST(SpriteDefs, LoadReportsBadFilesAndSkipsBadEntries) {
@@ -73,19 +90,23 @@ TEST(SpriteDefs, LoadReportsBadFilesAndSkipsBadEntries) {
     std::ofstream(good) << R"({"sprites": [
         {"id": "coin", "shape": "hexagon", "color": {"r": 1, "g": 0.5, "b": 0}, "glyph": "C"},
         {"shape": "circle"},
-        {"id": "plain"}
+        {"id": "plain"},
+        {"id": "frame", "shape": "panel", "border": {"left": 12, "bottom": 4, "right": 12, "top": "x"}}
     ]})";
     const auto broken = dir / "broken.json";
     std::ofstream(broken) << "{ not json";
 
     LogCapture log;
     const std::vector<SpriteDef> defs = LoadSpriteDefs(good.string());
-    ASSERT_EQ(defs.size(), 2u);
+    ASSERT_EQ(defs.size(), 3u);
     EXPECT_EQ(defs[0].id, "coin");
     EXPECT_EQ(defs[0].shape, BadgeShape::Hexagon);
     EXPECT_EQ(defs[0].color, (Color{1, 0.5f, 0, 1}));
     EXPECT_EQ(defs[0].glyph, "C");
     EXPECT_EQ(defs[1].id, "plain");
+    EXPECT_FALSE(defs[1].border.Any());
+    EXPECT_EQ(defs[2].shape, BadgeShape::Panel);
+    EXPECT_EQ(defs[2].border, (SpriteBorder{12, 4, 12, 0}));  // a side that is not a number is none
     EXPECT_TRUE(log.Contains("entry 1 has no id"));
 
     EXPECT_TRUE(LoadSpriteDefs(broken.string()).empty());

@@ -29,7 +29,8 @@ protected:
         options.faces = {{"font:nonlatin", options.cjkFont}};
         fonts->Load(options);
         sprites = std::make_unique<SpriteAtlas>();
-        sprites->Build({{"coin", BadgeShape::Circle, {1, 0.8f, 0, 1}, "$", {1, 1, 1, 1}}});
+        sprites->Build({{"coin", BadgeShape::Circle, {1, 0.8f, 0, 1}, "$", {1, 1, 1, 1}, {}},
+                        {"frame", BadgeShape::Panel, {1, 1, 1, 1}, "", {1, 1, 1, 1}, {16, 8, 16, 24}}});
     }
     static void TearDownTestSuite() {
         sprites.reset();
@@ -427,6 +428,144 @@ TEST_F(UiMeshBuilderTest, WorldCanvasesProjectUnderOverlaysAndSkipWhatIsBehind) 
     builder->Build(both, {128, 128}, &viewProjection, 1u << 9, true);
     ASSERT_EQ(builder->ListCount(), 1);
     EXPECT_EQ(builder->DrawData()->CmdLists[0]->VtxBuffer.Size, 4);
+}
+
+// Sliced and tiled images as quads in local units: the columns and rows they cut the rect into and the
+// share of the sprite each one shows (0..1 of the sprite, y down).
+TEST_F(UiMeshBuilderTest, SlicedAndTiledImagesCutTheRectByTheSpritesBorderAndSize) {
+    struct Quad {
+        float x0, y0, x1, y1, u0, v0, u1, v1;
+    };
+    struct Case {
+        const char* name;
+        const char* sprite;
+        UiImageType type;
+        UiRect rect;
+        std::vector<Quad> quads;  // among the quads drawn
+    } cases[] = {
+        // Frame: 64 px with borders left 16, bottom 8, right 16, top 24.
+        {"sliced keeps the border at its size", "frame", UiImageType::Sliced, {0, 0, 200, 100},
+         {{0, 0, 16, 24, 0, 0, 0.25f, 0.375f}, {16, 0, 184, 24, 0.25f, 0, 0.75f, 0.375f},
+          {184, 0, 200, 24, 0.75f, 0, 1, 0.375f}, {0, 24, 16, 92, 0, 0.375f, 0.25f, 0.875f},
+          {16, 24, 184, 92, 0.25f, 0.375f, 0.75f, 0.875f}, {184, 24, 200, 92, 0.75f, 0.375f, 1, 0.875f},
+          {0, 92, 16, 100, 0, 0.875f, 0.25f, 1}, {16, 92, 184, 100, 0.25f, 0.875f, 0.75f, 1},
+          {184, 92, 200, 100, 0.75f, 0.875f, 1, 1}}},
+        {"a rect narrower than its borders shrinks them alike", "frame", UiImageType::Sliced, {0, 0, 16, 64},
+         {{0, 0, 8, 24, 0, 0, 0.25f, 0.375f}, {8, 0, 16, 24, 0.75f, 0, 1, 0.375f}}},
+        {"a sprite without a border slices as a simple image", "coin", UiImageType::Sliced, {0, 0, 100, 40},
+         {{0, 0, 100, 40, 0, 0, 1, 1}}},
+        {"tiles repeat at the sprite's size; the last one is cut", "coin", UiImageType::Tiled, {0, 0, 160, 96},
+         {{0, 32, 64, 96, 0, 0, 1, 1}, {0, 0, 64, 32, 0, 0.5f, 1, 1}, {64, 32, 128, 96, 0, 0, 1, 1},
+          {64, 0, 128, 32, 0, 0.5f, 1, 1}, {128, 32, 160, 96, 0, 0, 0.5f, 1}, {128, 0, 160, 32, 0, 0.5f, 0.5f, 1}}},
+        {"a bordered sprite tiles its middle between its border", "frame", UiImageType::Tiled, {0, 0, 96, 80},
+         {{16, 40, 48, 72, 0.25f, 0.375f, 0.75f, 0.875f}, {48, 40, 80, 72, 0.25f, 0.375f, 0.75f, 0.875f},
+          {16, 24, 48, 40, 0.25f, 0.625f, 0.75f, 0.875f}, {48, 24, 80, 40, 0.25f, 0.625f, 0.75f, 0.875f}}},
+    };
+    for (const Case& c : cases) {
+        UiDrawCommand cmd;
+        cmd.kind = UiDrawKind::Image;
+        cmd.sprite = c.sprite;
+        cmd.imageType = c.type;
+        cmd.rect = c.rect;
+        const ImDrawList& dl = Build({One(cmd)});
+        const UiRect base = sprites->Find(c.sprite)->uv;
+        std::vector<Quad> quads;
+        for (int i = 0; i + 3 < dl.VtxBuffer.Size; i += 4) {
+            const ImDrawVert& a = dl.VtxBuffer[i];
+            const ImDrawVert& b = dl.VtxBuffer[i + 2];
+            quads.push_back({a.pos.x, a.pos.y, b.pos.x, b.pos.y, (a.uv.x - base.x) / base.width,
+                             (a.uv.y - base.y) / base.height, (b.uv.x - base.x) / base.width,
+                             (b.uv.y - base.y) / base.height});
+        }
+        EXPECT_NEAR(Area(dl), c.rect.width * c.rect.height, 0.5f) << c.name;
+        for (const Quad& want : c.quads) {
+            const bool found = std::any_of(quads.begin(), quads.end(), [&](const Quad& q) {
+                auto near = [](float x, float y, float eps) { return std::abs(x - y) <= eps; };
+                return near(q.x0, want.x0, 1e-3f) && near(q.y0, want.y0, 1e-3f) && near(q.x1, want.x1, 1e-3f) &&
+                       near(q.y1, want.y1, 1e-3f) && near(q.u0, want.u0, 1e-4f) && near(q.v0, want.v0, 1e-4f) &&
+                       near(q.u1, want.u1, 1e-4f) && near(q.v1, want.v1, 1e-4f);
+            });
+            EXPECT_TRUE(found) << c.name << ": no quad " << want.x0 << "," << want.y0 << " - " << want.x1 << ","
+                               << want.y1 << " uv " << want.u0 << "," << want.v0 << " - " << want.u1 << "," << want.v1;
+        }
+    }
+}
+
+TEST_F(UiMeshBuilderTest, TilesOfATinySpriteStayBounded) {
+    SpriteAtlas tiny;
+    tiny.Build({{"dot", BadgeShape::Panel, {1, 1, 1, 1}, "", {1, 1, 1, 1}, {31, 31, 31, 31}}});
+    UiMeshBuilder b(*fonts, tiny);
+    UiDrawCommand cmd;
+    cmd.kind = UiDrawKind::Image;
+    cmd.sprite = "dot";
+    cmd.imageType = UiImageType::Tiled;
+    cmd.rect = {0, 0, 4000, 4000};  // middle tiles of 2 px
+    b.Build(std::vector<UiDrawList>{One(cmd)}, {800, 600}, nullptr);
+    EXPECT_LE(b.VertexCount(), 4 * 66 * 66);
+    EXPECT_NEAR(Area(*b.DrawData()->CmdLists[0]), 4000.0f * 4000.0f, 4000.0f);
+}
+
+// A world-space canvas's masks cut its widgets' triangles in canvas units, as they are projected.
+TEST_F(UiMeshBuilderTest, WorldCanvasMasksCutWhatTheyHold) {
+    // Canvas units straight onto the 800x600 framebuffer's pixels.
+    const glm::mat4 identity(1);
+    const glm::mat4 toPixels = glm::scale(glm::translate(glm::mat4(1), Vector3(-1, 1, 0)), Vector3(1 / 400.0f, -1 / 300.0f, 1));
+    UiDrawCommand push;
+    push.kind = UiDrawKind::PushClip;
+    UiDrawCommand pop;
+    pop.kind = UiDrawKind::PopClip;
+    auto clip = [&](UiRect r) {
+        UiDrawCommand c = push;
+        c.rect = r;
+        return c;
+    };
+    UiDrawCommand turned = Rect({-50, -50, 100, 100});
+    const float s = std::sqrt(0.5f);
+    turned.transform = {s, s, -s, s, 100, 100};  // a diamond round (100, 100)
+    UiDrawCommand image;
+    image.kind = UiDrawKind::Image;
+    image.sprite = "coin";
+    image.rect = {0, 0, 100, 100};
+    struct Case {
+        const char* name;
+        std::vector<UiDrawCommand> commands;
+        float area;
+        Box bounds;
+    } cases[] = {
+        {"cut to the mask", {clip({0, 0, 50, 40}), Rect({0, 0, 100, 100})}, 2000, {0, 0, 50, 40}},
+        {"wholly outside", {clip({200, 200, 10, 10}), Rect({0, 0, 100, 100})}, 0, {}},
+        {"nested masks meet", {clip({0, 0, 60, 60}), clip({30, 30, 60, 60}), Rect({0, 0, 100, 100})}, 900, {30, 30, 60, 60}},
+        {"a popped mask clips no more", {clip({0, 0, 10, 10}), pop, Rect({0, 0, 100, 100})}, 10000, {0, 0, 100, 100}},
+        {"a turned widget is cut by the upright mask", {clip({0, 0, 100, 100}), turned}, 2500, {29.29f, 29.29f, 100, 100}},
+        {"an image keeps its texture", {clip({0, 0, 50, 100}), image}, 5000, {0, 0, 50, 100}},
+    };
+    for (const Case& c : cases) {
+        UiDrawList list;
+        list.mode = UiCanvasMode::WorldSpace;
+        list.worldFromCanvas = toPixels;
+        list.commands = c.commands;
+        const ImDrawList& dl = Build({list}, {800, 600}, &identity);
+        EXPECT_NEAR(Area(dl), c.area, 0.5f) << c.name;
+        if (c.area <= 0) continue;
+        const Box b = Bounds(dl);
+        EXPECT_NEAR(b.x0, c.bounds.x0, 0.05f) << c.name;
+        EXPECT_NEAR(b.y0, c.bounds.y0, 0.05f) << c.name;
+        EXPECT_NEAR(b.x1, c.bounds.x1, 0.05f) << c.name;
+        EXPECT_NEAR(b.y1, c.bounds.y1, 0.05f) << c.name;
+    }
+    // The cut image shows the left half of its sprite.
+    UiDrawList list;
+    list.mode = UiCanvasMode::WorldSpace;
+    list.worldFromCanvas = toPixels;
+    list.commands = {clip({0, 0, 50, 100}), image};
+    const ImDrawList& dl = Build({list}, {800, 600}, &identity);
+    const UiRect uv = sprites->Find("coin")->uv;
+    float u1 = -1;
+    bool spriteTexture = false;
+    for (const ImDrawVert& v : dl.VtxBuffer) u1 = std::max(u1, v.uv.x);
+    for (const ImDrawCmd& cmd : dl.CmdBuffer) spriteTexture |= cmd.ElemCount > 0 && cmd.TextureId == FakeTexture(2);
+    EXPECT_NEAR(u1, uv.x + uv.width * 0.5f, 1e-5f);
+    EXPECT_TRUE(spriteTexture);
 }
 
 TEST_F(UiMeshBuilderTest, TransparentCommandsAddNothing) {

@@ -106,7 +106,7 @@ protected:
             return;
         }
         RendererOptions ro;
-        ro.sprites = {{"coin", BadgeShape::Circle, {1, 0.8f, 0, 1}, "$", {1, 1, 1, 1}}};
+        ro.sprites = {{"coin", BadgeShape::Circle, {1, 0.8f, 0, 1}, "$", {1, 1, 1, 1}, {}}};
         ro.fonts.faces = {{"font:nonlatin", ro.fonts.cjkFont}};
         renderer = Renderer::Create(*window, ro, error);
         if (!renderer) skipReason = "no renderer: " + error;

@@ -106,6 +106,16 @@ TEST_F(Widgets, FilledImagesCarryTheirFillAndHiddenOnesDrawNothing) {
     EXPECT_EQ(cmd.fillMethod, UiFillMethod::Radial360);
     EXPECT_EQ(cmd.fillOrigin, 2);
     EXPECT_FALSE(cmd.fillClockwise);
+    EXPECT_EQ(cmd.imageType, UiImageType::Simple);  // a filled image is not sliced
+
+    for (const auto& [type, drawn] : {std::pair{ImageType::Sliced, UiImageType::Sliced},
+                                      std::pair{ImageType::Tiled, UiImageType::Tiled}}) {
+        img->type = type;
+        cmd = ui->BuildDrawLists()[0].commands.at(0);
+        EXPECT_EQ(cmd.imageType, drawn);
+        EXPECT_EQ(cmd.fillMethod, UiFillMethod::None);
+    }
+    img->type = ImageType::Filled;
 
     img->fillAmount = 0;
     EXPECT_TRUE(ui->BuildDrawLists()[0].commands.empty());
