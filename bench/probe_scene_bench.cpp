@@ -19,6 +19,7 @@
 #include "bench/AllocationCount.h"
 #include "engine/content/Registry.h"
 #include "engine/content/SceneBuilder.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -344,6 +345,24 @@ void BM_ProbeSceneSwarm(benchmark::State& state) { RunFrames(state, Shape::Swarm
 // A fixed number of frames: the chase changes over time, so every run measures the same frames.
 BENCHMARK(BM_ProbeSceneFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(BM_ProbeSceneSwarm)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+// Where a probe frame goes: µs per frame by stage, system and behaviour type (those of 1 % or more).
+void BM_ProbeSceneBreakdown(benchmark::State& state) {
+    Probe probe(static_cast<int>(state.range(0)));
+    FrameProfile profile;
+    probe.rt.SetProfile(&profile);
+    for (auto _ : state) probe.Frame();
+    probe.rt.SetProfile(nullptr);
+    const double frames = static_cast<double>(state.iterations());
+    double whole = 0;
+    for (const FrameProfile::Entry& e : profile.Sorted())
+        if (e.name == "all") whole += e.seconds;
+    for (const FrameProfile::Entry& e : profile.Sorted()) {
+        if (e.name != "all" && e.seconds < whole * 0.01) continue;
+        state.counters[e.name == "all" ? e.stage : e.stage + ":" + e.name] = e.seconds * 1e6 / frames;
+    }
+}
+BENCHMARK(BM_ProbeSceneBreakdown)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Distance activation and pooling switch enemies off and on constantly: one off-and-on pair.
 void BM_ProbeEnemyDeactivateActivate(benchmark::State& state) {
