@@ -30,7 +30,7 @@ void Behaviour::SetEnabled(bool on) {
     try {
         if (on) {
             OnEnable();
-            if (auto* mb = AsMonoBehaviour()) go->runtime().QueueStart(mb);
+            if (auto* mb = AsMonoBehaviour()) go->runtime().BehaviourEnabled(mb);
         } else {
             OnDisable();
         }
