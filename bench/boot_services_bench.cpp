@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "FrameBreakdown.h"
 #include "MainSceneBoot.h"
 #include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
@@ -74,14 +75,7 @@ void BM_IdleMainSceneBreakdown(benchmark::State& state) {
     app->runtime().SetProfile(&profile);
     for (auto _ : state) app->StepFrames(1);
     app->runtime().SetProfile(nullptr);
-    const double n = static_cast<double>(state.iterations());
-    double whole = 0;
-    for (const engine::FrameProfile::Entry& e : profile.Sorted())
-        if (e.name == "all") whole += e.seconds;
-    for (const engine::FrameProfile::Entry& e : profile.Sorted()) {
-        if (e.name != "all" && e.seconds < whole * 0.01) continue;
-        state.counters[e.name == "all" ? e.stage : e.stage + ":" + e.name] = e.seconds * 1e6 / n;
-    }
+    bench::ReportBreakdown(state, profile, static_cast<double>(state.iterations()));
     app.reset();
     std::filesystem::remove_all(kData);
 }

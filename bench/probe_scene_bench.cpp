@@ -17,6 +17,7 @@
 
 #include "app/GameApp.h"
 #include "bench/AllocationCount.h"
+#include "bench/FrameBreakdown.h"
 #include "engine/content/Registry.h"
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/FrameProfile.h"
@@ -353,14 +354,7 @@ void BM_ProbeSceneBreakdown(benchmark::State& state) {
     probe.rt.SetProfile(&profile);
     for (auto _ : state) probe.Frame();
     probe.rt.SetProfile(nullptr);
-    const double frames = static_cast<double>(state.iterations());
-    double whole = 0;
-    for (const FrameProfile::Entry& e : profile.Sorted())
-        if (e.name == "all") whole += e.seconds;
-    for (const FrameProfile::Entry& e : profile.Sorted()) {
-        if (e.name != "all" && e.seconds < whole * 0.01) continue;
-        state.counters[e.name == "all" ? e.stage : e.stage + ":" + e.name] = e.seconds * 1e6 / frames;
-    }
+    bench::ReportBreakdown(state, profile, static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ProbeSceneBreakdown)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 
