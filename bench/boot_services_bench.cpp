@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "FrameBreakdown.h"
 #include "MainSceneBoot.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "game/state/services/TolvaneAnalytics.h"
 #include "hoplark/services/HLServicesConfig.h"
@@ -55,6 +57,29 @@ void BM_IdleMainSceneFrame(benchmark::State& state) {
     std::filesystem::remove_all(kData);
 }
 BENCHMARK(BM_IdleMainSceneFrame)->Unit(benchmark::kMicrosecond);
+
+// Where an idle main-scene frame goes: µs per frame by stage, system and behaviour type (1 % or more).
+void BM_IdleMainSceneBreakdown(benchmark::State& state) {
+    engine::Log::SetQuiet(true);
+    hoplark::HLServicesConfig::SetHeadless(true);
+    const OneCore pin(true);
+    std::optional<scrapbot::GameApp> app;
+    int frames = 0;
+    std::string error;
+    if (!BootToMainScene(app, frames, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    app->StepFrames(300);
+    engine::FrameProfile profile;
+    app->runtime().SetProfile(&profile);
+    for (auto _ : state) app->StepFrames(1);
+    app->runtime().SetProfile(nullptr);
+    bench::ReportBreakdown(state, profile, static_cast<double>(state.iterations()));
+    app.reset();
+    std::filesystem::remove_all(kData);
+}
+BENCHMARK(BM_IdleMainSceneBreakdown)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace
 

@@ -17,8 +17,10 @@
 
 #include "app/GameApp.h"
 #include "bench/AllocationCount.h"
+#include "bench/FrameBreakdown.h"
 #include "engine/content/Registry.h"
 #include "engine/content/SceneBuilder.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -344,6 +346,17 @@ void BM_ProbeSceneSwarm(benchmark::State& state) { RunFrames(state, Shape::Swarm
 // A fixed number of frames: the chase changes over time, so every run measures the same frames.
 BENCHMARK(BM_ProbeSceneFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(BM_ProbeSceneSwarm)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+// Where a probe frame goes: µs per frame by stage, system and behaviour type (those of 1 % or more).
+void BM_ProbeSceneBreakdown(benchmark::State& state) {
+    Probe probe(static_cast<int>(state.range(0)));
+    FrameProfile profile;
+    probe.rt.SetProfile(&profile);
+    for (auto _ : state) probe.Frame();
+    probe.rt.SetProfile(nullptr);
+    bench::ReportBreakdown(state, profile, static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ProbeSceneBreakdown)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Distance activation and pooling switch enemies off and on constantly: one off-and-on pair.
 void BM_ProbeEnemyDeactivateActivate(benchmark::State& state) {

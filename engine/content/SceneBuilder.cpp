@@ -93,7 +93,7 @@ GameObject* PrefabLibrary::TemplateOf(const std::string& id, AssetDatabase* asse
     b.SetLogErrors(false);  // a prefab that needs the scene it joins is built from its text instead
     Json node = *root;
     node.erase("id");  // an instance shares no id with its template
-    GameObject* built = b.BuildOne(node, nullptr, "prefab " + id);
+    GameObject* built = b.BuildOne(std::move(node), nullptr, "prefab " + id);
     if (built && b.Ok())
         t.root = built;
     else
@@ -114,19 +114,19 @@ bool PrefabLibrary::Load(const std::filesystem::path& contentRoot) {
             ok = false;
             continue;
         }
-        ok = LoadDocument(doc, f.string()) && ok;
+        ok = LoadDocument(std::move(doc), f.string()) && ok;
     }
     return ok;
 }
 
-bool PrefabLibrary::LoadDocument(const Json& doc, const std::string& where) {
+bool PrefabLibrary::LoadDocument(Json doc, const std::string& where) {
     if (!doc.is_object() || !doc.contains("prefabs") || !doc["prefabs"].is_array()) {
         errors.push_back(where + ": expected an object with a \"prefabs\" array");
         return false;
     }
     bool ok = true;
     for (size_t i = 0; i < doc["prefabs"].size(); ++i) {
-        const Json& p = doc["prefabs"][i];
+        Json& p = doc["prefabs"][i];
         const std::string at = where + ": prefabs[" + std::to_string(i) + "]";
         if (!p.is_object() || !p.contains("id") || !p["id"].is_string() || !p.contains("root") || !p["root"].is_object()) {
             errors.push_back(at + ": needs a string \"id\" and an object \"root\"");
@@ -139,7 +139,7 @@ bool PrefabLibrary::LoadDocument(const Json& doc, const std::string& where) {
             ok = false;
             continue;
         }
-        prefabs[id] = p["root"];
+        prefabs[id] = std::move(p["root"]);
     }
     return ok;
 }
@@ -208,7 +208,8 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
         errors.push_back(where + ": an object node must be a JSON object");
         return nullptr;
     }
-    const Json node = Expand(raw, where, depth);
+    // Only a prefab instance needs a merged copy; a plain node is read where it is.
+    const Json& node = raw.contains("prefab") ? expanded.emplace_back(Expand(raw, where, depth)) : raw;
     // Optional members: absent keeps the default, the wrong JSON type is an error naming the field.
     const auto text = [&](std::string_view name, std::string fallback) {
         const Json* m = Member(node, name);
@@ -304,7 +305,7 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
             }
             if (c.contains("enabled") && c["enabled"].is_boolean())
                 if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(c["enabled"].get<bool>());
-            pending.push_back({comp, c.contains("fields") ? c["fields"] : Json::object(), at + " (" + type + ")"});
+            pending.push_back({comp, c.contains("fields") ? &c["fields"] : nullptr, at + " (" + type + ")"});
         }
     }
     if (const Json* kids = list("children")) {
@@ -353,21 +354,24 @@ std::vector<GameObject*> SceneBuilder::Build(const Json& nodes, Transform* paren
     for (size_t i = 0; i < nodes.size(); ++i)
         if (GameObject* g = Create(nodes[i], parent, where + ": objects[" + std::to_string(i) + "]", 0))
             roots.push_back(g);
+    static const Json noFields = Json::object();
     for (auto& p : pending) {
         const ComponentRegistry::Entry* entry = ComponentRegistry::Instance().FindFor(*p.component);
         if (!entry) continue;
         ReadContext ctx(this);
-        if (!entry->record.read(*p.component, p.fields, ctx)) errors.push_back(p.where + ": " + ctx.Error());
+        if (!entry->record.read(*p.component, p.fields ? *p.fields : noFields, ctx))
+            errors.push_back(p.where + ": " + ctx.Error());
     }
     pending.clear();
+    expanded.clear();
     if (logErrors)
         for (const auto& e : errors) Log::Error("Content: " + e);
     return roots;
 }
 
-GameObject* SceneBuilder::BuildOne(const Json& node, Transform* parent, const std::string& where) {
+GameObject* SceneBuilder::BuildOne(Json node, Transform* parent, const std::string& where) {
     Json list = Json::array();
-    list.push_back(node);
+    list.push_back(std::move(node));
     auto roots = Build(list, parent, where);
     return roots.empty() ? nullptr : roots.front();
 }
@@ -470,7 +474,7 @@ GameObject* BuildPrefab(const std::string& prefabId, Transform* parent, const Ve
     SceneBuilder b(rt, AssetDatabase::Main(), lib);
     Json node = *root;
     node.erase("id");  // an instance shares no id with its template
-    GameObject* go = b.BuildOne(node, parent, "prefab " + prefabId);
+    GameObject* go = b.BuildOne(std::move(node), parent, "prefab " + prefabId);
     if (!go) return nullptr;
     if (position) go->transform()->SetPosition(*position);
     if (rotation) go->transform()->SetRotation(*rotation);
@@ -514,8 +518,8 @@ public:
     void Activate(Runtime& rt) override {
         if (stage == 0) Advance();
         SceneBuilder b(rt, assets, prefabs);
-        const Json objects = doc.contains("objects") ? doc["objects"] : Json::array();
-        auto roots = b.Build(objects, nullptr, path.string());
+        static const Json none = Json::array();
+        auto roots = b.Build(doc.contains("objects") ? doc["objects"] : none, nullptr, path.string());
         ActivateRoots(roots);
     }
 
@@ -558,7 +562,8 @@ bool ContentSceneSource::ValidateAll() {
             ok = false;
             continue;
         }
-        auto errs = SceneBuilder::Validate(doc.contains("objects") ? doc["objects"] : Json::array(), path.string(),
+        static const Json none = Json::array();
+        auto errs = SceneBuilder::Validate(doc.contains("objects") ? doc["objects"] : none, path.string(),
                                            assets, prefabs);
         for (auto& e : errs) errors.push_back(e);
         ok = ok && errs.empty();

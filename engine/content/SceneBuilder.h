@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,7 +17,7 @@ namespace engine {
 class PrefabLibrary {
 public:
     bool Load(const std::filesystem::path& contentRoot);
-    bool LoadDocument(const Json& doc, const std::string& where);
+    bool LoadDocument(Json doc, const std::string& where);  // by value: a loaded file moves its prefabs in
     const Json* Find(const std::string& id) const;
     const std::vector<std::string>& Errors() const { return errors; }
 
@@ -53,7 +54,7 @@ public:
 
     // Returns the roots built; false from Ok() when something was wrong (Errors() say where).
     std::vector<GameObject*> Build(const Json& nodes, Transform* parent, const std::string& where);
-    GameObject* BuildOne(const Json& node, Transform* parent, const std::string& where);
+    GameObject* BuildOne(Json node, Transform* parent, const std::string& where);
     bool Ok() const { return errors.empty(); }
     void SetLogErrors(bool on) { logErrors = on; }
     const std::vector<std::string>& Errors() const { return errors; }
@@ -67,7 +68,7 @@ public:
 private:
     struct PendingFields {
         Component* component;
-        Json fields;
+        const Json* fields;  // into the caller's nodes or `expanded`, both alive until Build ends
         std::string where;
     };
     GameObject* Create(const Json& node, Transform* parent, const std::string& where, int depth);
@@ -78,6 +79,7 @@ private:
     const PrefabLibrary* prefabs;
     std::map<std::string, Object*, std::less<>> ids;
     std::vector<PendingFields> pending;
+    std::deque<Json> expanded;  // prefab instances merged with their overrides, kept in place while building
     std::vector<std::string> errors;
     bool logErrors = true;
 };

@@ -30,7 +30,7 @@ void Behaviour::SetEnabled(bool on) {
     try {
         if (on) {
             OnEnable();
-            if (auto* mb = AsMonoBehaviour()) go->runtime().QueueStart(mb);
+            if (auto* mb = AsMonoBehaviour()) go->runtime().BehaviourEnabled(mb);
         } else {
             OnDisable();
         }
@@ -108,17 +108,17 @@ bool MonoBehaviour::IsInvoking(const std::string& method) const {
 }
 
 void MonoBehaviour::ExposeMethod(std::string n, std::function<void()> fn) {
-    methods[std::move(n)] = [fn = std::move(fn)](const std::string&) { fn(); };
+    methods[std::move(n)] = std::make_shared<const Method>([fn = std::move(fn)](const std::string&) { fn(); });
 }
 void MonoBehaviour::ExposeMethod(std::string n, std::function<void(const std::string&)> fn) {
-    methods[std::move(n)] = std::move(fn);
+    methods[std::move(n)] = std::make_shared<const Method>(std::move(fn));
 }
 
 bool MonoBehaviour::CallMethod(std::string_view n, const std::string& argument) {
     auto it = methods.find(n);
     if (it == methods.end()) return false;
-    auto fn = it->second;  // the method may replace itself
-    fn(argument);
+    const std::shared_ptr<const Method> fn = it->second;  // the method may replace itself
+    (*fn)(argument);
     return true;
 }
 

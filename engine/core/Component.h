@@ -123,7 +123,9 @@ public:
     size_t routineStatesPruneAt = 16;
 
 private:
-    std::map<std::string, std::function<void(const std::string&)>, std::less<>> methods;
+    using Method = std::function<void(const std::string&)>;
+    // Shared so a call holds its method alive without copying it (a copy allocates): it may replace itself.
+    std::map<std::string, std::shared_ptr<const Method>, std::less<>> methods;
 };
 
 }  // namespace engine

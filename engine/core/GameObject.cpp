@@ -92,7 +92,7 @@ void GameObject::ActivateComponent(Component& c) {
     if (!hierarchyActive || destroyPending) return;  // Awake may have deactivated the object
     if (!c.IsEnabledFlag()) return;
     Guarded("OnEnable", c, [&] { c.OnEnable(); });
-    if (auto* mb = c.AsMonoBehaviour()) rt->QueueStart(mb);
+    if (auto* mb = c.AsMonoBehaviour()) rt->BehaviourEnabled(mb);
 }
 
 void GameObject::DeactivateComponent(Component& c) {

@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -152,6 +153,8 @@ void Runtime::RegisterBehaviour(MonoBehaviour* b) {
     b->updateSlot = behaviours.size();
     behaviours.push_back(b);
     emptyCallbacks.push_back(b->emptyCallbacks);
+    for (auto& bits : awake) bits.resize((behaviours.size() + 63) / 64);
+    Wake(b->updateSlot);
 }
 
 void Runtime::UnregisterBehaviour(MonoBehaviour* b) {
@@ -159,6 +162,16 @@ void Runtime::UnregisterBehaviour(MonoBehaviour* b) {
         behaviours[b->updateSlot] = nullptr;
         behavioursDirty = true;
     }
+}
+
+void Runtime::Wake(const MonoBehaviour& b) {
+    if (b.updateSlot < behaviours.size() && behaviours[b.updateSlot] == &b) Wake(b.updateSlot);
+}
+
+void Runtime::Wake(size_t slot) {
+    const uint64_t bit = uint64_t{1} << (slot % 64);
+    for (size_t s = 0; s < awake.size(); ++s)
+        if (!(emptyCallbacks[slot] & (1u << s))) awake[s][slot / 64] |= bit;
 }
 
 void Runtime::CompactBehaviours() {
@@ -173,10 +186,13 @@ void Runtime::CompactBehaviours() {
     }
     behaviours.resize(kept);
     emptyCallbacks.resize(kept);
+    for (auto& bits : awake) bits.assign((kept + 63) / 64, 0);
+    for (size_t i = 0; i < kept; ++i) Wake(i);  // the next visit sorts out who really runs
     behavioursDirty = false;
 }
 
-void Runtime::QueueStart(MonoBehaviour* b) {
+void Runtime::BehaviourEnabled(MonoBehaviour* b) {
+    Wake(*b);
     if (b->started || b->startQueued) return;
     b->startQueued = true;
     pendingStarts.emplace_back(b);
@@ -192,6 +208,7 @@ void Runtime::RunPendingStarts() {
             b->startQueued = false;
             if (b->started || !b->isActiveAndEnabled() || b->gameObject()->IsDestroyPending()) continue;
             b->started = true;
+            Wake(*b);  // a visit before its start put it to sleep
             Guarded("Start", *b, [&] { b->Start(); });
         }
     }
@@ -210,21 +227,35 @@ void Runtime::ForEachBehaviour(F&& f) {
 template <class F>
 void Runtime::EachBehaviour(const char* stage, uint8_t empty, F&& f) {
     const FrameProfile::Clock::time_point start = profile ? FrameProfile::Clock::now() : FrameProfile::Clock::time_point{};
+    std::vector<uint64_t>& bits = awake[static_cast<size_t>(std::countr_zero(empty))];
+    // Those registered during the pass wait for the next one.
     const size_t n = behaviours.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (emptyCallbacks[i] & empty) continue;
-        MonoBehaviour* b = behaviours[i];
-        if (!b || !b->started || !b->enabled() || !b->gameObject()->activeInHierarchy()) continue;
-        if (profile) {
-            FrameProfile::Entry& entry = profile->At(stage, typeid(*b));  // before the call may take b away
-            const FrameProfile::Clock::time_point t = FrameProfile::Clock::now();
-            f(*b);
-            FrameProfile::Add(entry, t);
-        } else {
-            f(*b);
+    for (size_t w = 0; w < (n + 63) / 64; ++w) {
+        // Re-read after each call: one may wake a later behaviour of this word.
+        for (uint64_t left = bits[w]; left;) {
+            const size_t at = static_cast<size_t>(std::countr_zero(left));
+            const size_t i = w * 64 + at;
+            if (i >= n) break;
+            const uint64_t later = at == 63 ? 0 : ~uint64_t{0} << (at + 1);
+            MonoBehaviour* b = behaviours[i];
+            if (!b || (emptyCallbacks[i] & empty) || !b->started || !b->enabled() ||
+                !b->gameObject()->activeInHierarchy()) {
+                bits[w] &= ~(uint64_t{1} << at);
+                left = bits[w] & later;
+                continue;
+            }
+            if (profile) {
+                FrameProfile::Entry& entry = profile->At(stage, typeid(*b));  // before the call may take b away
+                const FrameProfile::Clock::time_point t = FrameProfile::Clock::now();
+                f(*b);
+                FrameProfile::Add(entry, t);
+            } else {
+                f(*b);
+            }
+            // Unless the call took it away.
+            if (behaviours[i] == b) emptyCallbacks[i] |= b->emptyCallbacks & empty;
+            left = bits[w] & later;
         }
-        // Unless the call took it away.
-        if (behaviours[i] == b) emptyCallbacks[i] |= b->emptyCallbacks & empty;
     }
     if (profile) FrameProfile::Add(profile->Whole(stage), start);
 }

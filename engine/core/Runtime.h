@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -139,7 +140,9 @@ public:
     // Internal registration of behaviours for the frame callbacks.
     void RegisterBehaviour(MonoBehaviour* b);
     void UnregisterBehaviour(MonoBehaviour* b);
-    void QueueStart(MonoBehaviour* b);
+    // `b` has just become active and enabled: its frame callbacks run again, after its start if it has
+    // not started yet.
+    void BehaviourEnabled(MonoBehaviour* b);
 
     // Destroys every object not marked to survive (scene activation).
     void DestroySceneObjects();
@@ -170,10 +173,16 @@ private:
     void DestroyObjectNow(GameObject* object);
     void FreeDoomed();
     void CompactBehaviours();
+    void Wake(const MonoBehaviour& b);
+    void Wake(size_t slot);
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<MonoBehaviour*> behaviours;
     std::vector<uint8_t> emptyCallbacks;  // of behaviours[i], kept beside it to skip without a visit
+    // Per frame callback (fixed, frame, late), a bit per slot of behaviours[] that may run it: set
+    // whenever one may have become able to, cleared when a visit finds it cannot. A pass skips the
+    // idle ones 64 at a time, so inactive and pooled objects cost the frame nothing.
+    std::array<std::vector<uint64_t>, 3> awake;
     std::vector<Handle<MonoBehaviour>> pendingStarts;
     struct DelayedDestroy {
         Handle<Object> target;

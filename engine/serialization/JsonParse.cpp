@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/serialization/JsonReader.h"
@@ -7,8 +8,10 @@
 namespace engine::detail {
 namespace {
 
-// Builds the value tree like Json::parse, but appends members without ordered_json's linear search
-// per key (quadratic in a record's size) and rejects duplicate members, which would be ambiguous.
+// Builds the value tree like Json::parse, but without ordered_json's linear search per key
+// (quadratic in a record's size), and rejects duplicate members, which would be ambiguous. An open
+// object's members wait in a list of their own until it closes: ordered_json's members cannot move
+// (their names are const), so growing the object itself would copy every value already read.
 class TreeBuilder {
 public:
     explicit TreeBuilder(Json& root) : root(root) {}
@@ -23,14 +26,19 @@ public:
     bool string(std::string& value) { return Add(std::move(value)); }
     bool binary(Json::binary_t& value) { return Add(Json::binary(std::move(value))); }
 
-    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool start_object(std::size_t) {
+        if (!Open(Json::object())) return false;
+        if (staged.size() <= objects) staged.emplace_back();
+        ++objects;
+        return true;
+    }
     bool key(std::string& name) {
-        auto& members = static_cast<Json::object_t::Container&>(open.back()->get_ref<Json::object_t&>());
+        Members& members = staged[objects - 1];
         slot = &members.emplace_back(std::move(name), nullptr).second;
         return true;
     }
     bool end_object() {
-        const auto& members = static_cast<const Json::object_t::Container&>(open.back()->get_ref<const Json::object_t&>());
+        Members& members = staged[objects - 1];
         if (members.size() > 1) {
             names.clear();
             for (const auto& member : members) names.emplace_back(member.first);
@@ -40,6 +48,11 @@ public:
                 return false;
             }
         }
+        auto& object = static_cast<Json::object_t::Container&>(open.back()->get_ref<Json::object_t&>());
+        object.reserve(members.size());
+        for (auto& [name, value] : members) object.emplace_back(std::move(name), std::move(value));
+        members.clear();  // keeps its room for the next object at this depth
+        --objects;
         open.pop_back();
         return true;
     }
@@ -59,8 +72,10 @@ public:
     }
 
 private:
+    using Members = std::vector<std::pair<std::string, Json>>;
+
     // The new value's place: the root, the end of the open array, or the member named last.
-    // Open containers sit at the end of their parents, which do not grow until they close.
+    // Open containers sit at the end of their parents' lists, which do not grow until they close.
     Json* Place(Json&& value) {
         if (open.empty()) {
             root = std::move(value);
@@ -88,6 +103,8 @@ private:
 
     Json& root;
     std::vector<Json*> open;
+    std::vector<Members> staged;  // by depth of open objects; moving one keeps its members in place
+    size_t objects = 0;           // objects open
     Json* slot = nullptr;
     std::vector<std::string_view> names;
     std::string error;

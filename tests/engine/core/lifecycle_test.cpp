@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -252,6 +254,60 @@ TEST_F(CoreTest, FrameCallbacksReachWhoHasThemAndTheProfileCountsEachCall) {
         EXPECT_EQ(calls(c.stage, c.type), c.calls);
     }
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:Update"), 6);  // the unprofiled frames too
+}
+
+struct Numbered : MonoBehaviour {
+    int index = 0;
+    std::vector<int>* ran = nullptr;
+    std::function<void()> then;
+    void Update() override {
+        ran->push_back(index);
+        if (auto f = std::exchange(then, nullptr)) f();
+    }
+};
+
+// Behaviours put aside (object off, behaviour off, parent off) run again in their place in the order
+// whichever way they come back, hundreds of slots apart; one woken during a pass runs in it when its
+// turn is still to come.
+TEST_F(CoreTest, BehavioursPutAsideRunAgainInTheirPlaceWhicheverWayTheyComeBack) {
+    std::vector<int> ran;
+    GameObject* parent = rt.CreateGameObject("parent");
+    std::vector<Numbered*> n;
+    for (int i = 0; i < 200; ++i) {
+        auto* b = rt.CreateGameObject("n", i >= 190 ? parent->transform() : nullptr)->AddComponent<Numbered>();
+        b->index = i;
+        b->ran = &ran;
+        n.push_back(b);
+    }
+    const auto frame = [&] {
+        ran.clear();
+        rt.Step(0.02f);
+        return ran;
+    };
+    const auto allBut = [](std::initializer_list<int> skipped) {
+        std::vector<int> out;
+        for (int i = 0; i < 200; ++i)
+            if (std::find(skipped.begin(), skipped.end(), i) == skipped.end()) out.push_back(i);
+        return out;
+    };
+    EXPECT_EQ(frame(), allBut({}));
+    n[3]->gameObject()->SetActive(false);
+    n[70]->SetEnabled(false);
+    parent->SetActive(false);
+    EXPECT_EQ(frame(), allBut({3, 70, 190, 191, 192, 193, 194, 195, 196, 197, 198, 199}));
+    EXPECT_EQ(frame(), allBut({3, 70, 190, 191, 192, 193, 194, 195, 196, 197, 198, 199}));
+    n[3]->gameObject()->SetActive(true);
+    n[70]->SetEnabled(true);
+    parent->SetActive(true);
+    EXPECT_EQ(frame(), allBut({}));
+
+    for (const int i : {5, 100, 125, 150}) n[static_cast<size_t>(i)]->SetEnabled(false);
+    frame();
+    n[120]->then = [&] {
+        for (const int i : {5, 100, 125, 150}) n[static_cast<size_t>(i)]->SetEnabled(true);
+    };
+    EXPECT_EQ(frame(), allBut({5, 100}));  // those behind it in the order wait for the next frame
+    EXPECT_EQ(frame(), allBut({}));
 }
 
 TEST_F(CoreTest, LayersMapNamesAndIndices) {

@@ -218,6 +218,27 @@ struct Invokee : MonoBehaviour {
     }
 };
 
+// A method that exposes a new one under its own name keeps running with what it holds; later calls
+// reach the new one.
+TEST(InvokeTest, AMethodReplacingItselfFinishesItsOwnBody) {
+    struct Swapper : MonoBehaviour {
+        std::vector<std::string> log;
+        Swapper() {
+            const std::string mine = "the first body, long enough for the heap";
+            ExposeMethod("Run", [this, mine] {
+                ExposeMethod("Run", [this] { log.push_back("second"); });
+                log.push_back(mine);
+            });
+        }
+    };
+    Runtime rt;
+    auto* s = rt.CreateGameObject("s")->AddComponent<Swapper>();
+    s->Invoke("Run", 0);
+    rt.Step(0.02f);
+    EXPECT_TRUE(s->CallMethod("Run"));
+    EXPECT_EQ(s->log, (std::vector<std::string>{"the first body, long enough for the heap", "second"}));
+}
+
 TEST(InvokeTest, DelayedCallsByNameRunWhileInactiveAndDieWithComponent) {
     Runtime rt;
     std::vector<int> calls;

@@ -204,6 +204,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{R"({"count": 1, "cost": {"amount": 2, "amount": 3}})", "malformed JSON: duplicate member \"amount\""},
         BadInput{"{\"title\": \"\xff\"}", "malformed JSON: parse error at line 1, column 12: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xff'"}));
 
+// The tree is the library's own, members in text order, however objects and arrays nest and follow
+// each other at one depth.
+TEST(JsonRead, TheTreeIsTheLibrarysOwnWithMembersInTextOrder) {
+    for (const char* text : {
+             R"({"z": 1, "a": {"y": [1, {"b": 2, "a": 3}, []], "x": {}}, "m": {"q": {"r": {"s": null}}, "p": true}})",
+             R"([{"b": 1, "a": 2}, {"d": [{"f": 1}, {"e": 2}], "c": "x"}, {}, [{"g": {}}]])",
+             R"({"k9": 9, "k8": 8, "k7": 7, "k6": 6, "k5": 5, "k4": 4, "k3": 3, "k2": 2, "k1": 1, "k0": {"deep": [0.5, -1, "s"]}})",
+             R"("plain")"}) {
+        SCOPED_TRACE(text);
+        Json parsed;
+        std::string error;
+        ASSERT_TRUE(ParseJsonText(text, parsed, error)) << error;
+        const Json expected = Json::parse(text);
+        EXPECT_EQ(parsed, expected);
+        EXPECT_EQ(parsed.dump(), expected.dump());
+    }
+}
+
 TEST(JsonRead, NestingPastTheDepthCapIsMalformedWithoutExhaustingTheStack) {
     const auto arrays = +[](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     const auto objects = +[](std::size_t depth) {
