@@ -1,6 +1,7 @@
 #include "game/play/RatSpawner.h"
 #include "game/play/NightModeManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,6 +18,24 @@ void RatSpawner::Start() {
     if (spawnOnStart) CalculateAndSpawn(true);
 }
 
+void RatSpawner::OnEnable() {
+    // Switching the spawner off (its world left behind) stopped its replacements' waits: those still
+    // missing wait afresh, or the population would shrink with every trip away.
+    if (!hasSpawned || !respawn) return;
+    std::erase_if(respawnWaits, [](const auto& wait) { return !wait.second.IsRunning(); });
+    for (size_t place = 0; place < rats.size(); ++place) {
+        const auto ofGroup = [place](int group) { return group == static_cast<int>(place); };
+        long present = std::count_if(aliveGroups.begin(), aliveGroups.end(), ofGroup);
+        for (const auto& wait : respawnWaits) present += ofGroup(wait.first);
+        for (; present < rats[place].amount; ++present) SpawnAfterRespawnTime(static_cast<int>(place));
+    }
+}
+
+void RatSpawner::SpawnAfterRespawnTime(int place) {
+    std::erase_if(respawnWaits, [](const auto& wait) { return !wait.second.IsRunning(); });
+    respawnWaits.emplace_back(place, StartCoroutine(DelayedSpawn(place)));
+}
+
 void RatSpawner::CalculateAndSpawn(bool firstSpawn) {
     if (hasSpawned) return;
     hasSpawned = true;
@@ -25,7 +44,7 @@ void RatSpawner::CalculateAndSpawn(bool firstSpawn) {
             if (firstSpawn)
                 SpawnOne(static_cast<int>(place));
             else
-                StartCoroutine(DelayedSpawn(static_cast<int>(place)));
+                SpawnAfterRespawnTime(static_cast<int>(place));
         }
 }
 
@@ -94,7 +113,7 @@ void RatSpawner::OnRatDied(RatAi* rat) {
         ratsAlive.erase(ratsAlive.begin() + static_cast<std::ptrdiff_t>(i));
         aliveGroups.erase(aliveGroups.begin() + static_cast<std::ptrdiff_t>(i));
         engine::Log::Info("RatDie1");
-        if (respawn) StartCoroutine(DelayedSpawn(place));
+        if (respawn) SpawnAfterRespawnTime(place);
         if (BossPortalTrigger* portal = bossPortal.Get()) portal->KillTheBoss();
         if (TimeWaiter* gate = GetComponent<TimeWaiter>()) gate->AddCondition();
         return;

@@ -41,6 +41,7 @@ public:
     static constexpr float defaultRespawnTime = 10;
 
     void Start() override;
+    void OnEnable() override;
 
     // The one-time spawn: every group's `amount`, at once or each after its respawn time.
     void CalculateAndSpawn(bool firstSpawn);
@@ -59,7 +60,9 @@ public:
 
 private:
     engine::Routine DelayedSpawn(int place);
+    void SpawnAfterRespawnTime(int place);
     bool ValidGroup(int place) const;
 
     std::vector<int> aliveGroups;  // the group each entry of ratsAlive came from, in the same order
+    std::vector<std::pair<int, engine::RoutineHandle>> respawnWaits;  // group and wait of each replacement
 };

@@ -76,6 +76,46 @@ TEST_F(RatSpawnerTest, ADeadEnemyIsReplacedOnceAfterItsTemplatesRespawnTimeByIts
     EXPECT_EQ(registry->rats.size(), 2u);
 }
 
+// Switched off while replacements wait (its world left behind, or the component alone), then on again: the
+// population comes back to full after the respawn time, never past it.
+TEST_F(RatSpawnerTest, ASpawnerSwitchedOffAndOnStillReplacesItsDeadOnce) {
+    struct Case {
+        const char* what;
+        bool wholeObject;  // deactivating the object stops the waits; disabling the component does not
+        bool respawn;
+        size_t after;
+    };
+    const Case cases[] = {
+        {"object off and on", true, true, 3},
+        {"component off and on", false, true, 3},
+        {"object off and on, no respawn", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* go = nullptr;
+        RatSpawner* spawner = MakeSpawner({Group(eRat::Base_Normal, "testRat", 3)}, 3, &go);
+        spawner->respawn = c.respawn;
+        go->EndBuild();
+        spawner->CalculateAndSpawn(true);
+        Step();
+        Alive(*spawner)[0]->RemoveRat();
+        Alive(*spawner)[0]->RemoveRat();
+        rt->RunSeconds(1, 0.02f);
+        const auto off = [&](bool on) { c.wholeObject ? go->SetActive(on) : spawner->SetEnabled(on); };
+        off(false);
+        rt->RunSeconds(1, 0.02f);
+        off(true);
+        rt->RunSeconds(3.5f, 0.02f);
+        EXPECT_EQ(spawner->ratsAlive.size(), c.wholeObject ? 1u : c.after) << "the first wait keeps its time";
+        rt->RunSeconds(2, 0.02f);
+        EXPECT_EQ(spawner->ratsAlive.size(), c.after);
+        rt->RunSeconds(5, 0.02f);
+        EXPECT_EQ(spawner->ratsAlive.size(), c.after);
+        for (RatAi* rat : Alive(*spawner)) rat->RemoveRatWithoutReward();
+        rt->DestroyImmediate(go);
+    }
+}
+
 TEST_F(RatSpawnerTest, DeathsLeaveTheLiveListWhateverTheSpeciesAndRespawnOnlyWhenAsked) {
     struct Case {
         const char* what;

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/navigation/NavMesh.h"
+#include "game/play/RatAi.h"
+#include "game/play/RatSpawner.h"
 #include "game/world/WorldsManager.h"
 #include "tests/game/MainScene.h"
 
@@ -67,6 +69,28 @@ TEST_F(WorldsContent, AnIslandLeftBehindDoesNoWorkPerFrame) {
     const Work left = WorkOf(OnIsland(ocean));
     EXPECT_TRUE(left.awake.empty()) << left.awake.size() << " awake, the first: " << left.awake.front();
     EXPECT_TRUE(left.waiting.empty()) << left.waiting.size() << " waiting, the first: " << left.waiting.front();
+}
+
+// A death on an island waits out its replacement's respawn time; leaving the island stops that wait with
+// the spawner. Back on the island, the replacement still comes: the island does not thin out trip by trip.
+TEST_F(WorldsContent, AnEnemyKilledBeforeATripIsReplacedOnceItsIslandShowsAgain) {
+    Travel(WorldType::Ocean);
+    const engine::GameObject* pack = Find("oceanSpawner_beach");
+    ASSERT_NE(pack, nullptr);
+    RatSpawner* spawner = pack->GetComponent<RatSpawner>();
+    const size_t full = spawner->ratsAlive.size();
+    ASSERT_GT(full, 0u);
+    RatAi* victim = spawner->ratsAlive.front()->GetComponent<RatAi>();
+    const float respawn = spawner->RespawnTime(0);
+    ASSERT_GT(respawn, 4.0f) << "the trips below must fall inside the respawn wait";
+    victim->RemoveRat();
+    Step();
+    ASSERT_EQ(spawner->ratsAlive.size(), full - 1);
+    Travel(WorldType::Earth);
+    Travel(WorldType::Ocean);
+    EXPECT_EQ(spawner->ratsAlive.size(), full - 1) << "replaced before its respawn time";
+    Step(static_cast<int>(respawn / 0.02f) + 10);
+    EXPECT_EQ(spawner->ratsAlive.size(), full);
 }
 
 // Where the robot and the guardians go round a world portal (the portal's pad, each terminal, its control
