@@ -23,6 +23,20 @@ void Canvas::OnDisable() {
     if (UiSystem* s = runtime().GetSystem<UiSystem>()) s->RemoveCanvas(this);
 }
 
+void Canvas::SubtreeChanged(RectTransform& r) {
+    if (layoutDirty) return;  // the whole canvas lays out anyway
+    // Past a few subtrees one pass over the whole canvas costs less.
+    constexpr size_t kMostSubtrees = 32;
+    for (const Handle<RectTransform>& h : changedSubtrees)
+        if (h == &r) return;
+    if (changedSubtrees.size() >= kMostSubtrees) {
+        layoutDirty = true;
+        changedSubtrees.clear();
+        return;
+    }
+    changedSubtrees.emplace_back(&r);
+}
+
 bool Canvas::IsRoot() const {
     // Every enabled canvas has an awake RectTransform listening to its transform.
     for (const Transform* t = transform()->parent(); t; t = t->parent())

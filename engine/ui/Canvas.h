@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/scene/render/Camera.h"
 #include "engine/ui/UiBehaviour.h"
 
@@ -22,9 +24,13 @@ public:
     float worldUnitsPerCanvasUnit = 0.01f;
     Handle<Camera> worldCamera;
     bool billboard = false;
-    // Set by every change that can move one of its widgets; the interface system lays a root canvas
-    // out again only when it is set (engine book-keeping).
+    // Set by every change to the objects under a root canvas; the interface system lays the whole
+    // canvas out again when it is set, else only the subtrees whose layout values changed (engine
+    // book-keeping).
     bool layoutDirty = true;
+    std::vector<Handle<RectTransform>> changedSubtrees;
+    void SubtreeChanged(RectTransform& r);
+    bool NeedsLayout() const { return layoutDirty || !changedSubtrees.empty(); }
     static constexpr size_t kNoSlot = static_cast<size_t>(-1);
     size_t uiSlot = kNoSlot;  // its index in the interface system's list (engine book-keeping)
 

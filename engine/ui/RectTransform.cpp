@@ -149,25 +149,49 @@ void RectTransform::Awake() {
         if (auto* w = dynamic_cast<UiBehaviour*>(c.get()); w && w->isActiveAndEnabled()) AddWidget(w);
 }
 
-void RectTransform::OnEnable() { MarkLayoutDirty(); }
-void RectTransform::OnDisable() { MarkLayoutDirty(); }
+void RectTransform::OnEnable() { MarkCanvasDirty(); }
+void RectTransform::OnDisable() { MarkCanvasDirty(); }
 void RectTransform::OnDestroy() {
     if (transform()->layoutListener() == this) transform()->SetLayoutListener(nullptr);
     for (UiBehaviour* w : enabledWidgets) w->rect = nullptr;
 }
 
-void RectTransform::MarkLayoutDirty() {
-    // RectTransform is the one listener there is.
+Canvas* RectTransform::RootCanvasAndChanged(RectTransform*& changed) {
+    // RectTransform is the one listener there is. A layout group sizes and places its children, so a
+    // change under one can move the group's other children: the subtree climbs to it.
     Canvas* root = nullptr;
-    for (const Transform* t = transform(); t; t = t->parent())
-        if (const auto* r = static_cast<const RectTransform*>(t->layoutListener()); r && r->cache.canvas) root = r->cache.canvas;
-    if (root) root->layoutDirty = true;
+    changed = this;
+    bool climbing = true;
+    for (const Transform* t = transform()->parent(); t; t = t->parent()) {
+        auto* r = static_cast<RectTransform*>(t->layoutListener());
+        if (climbing && r && r->cache.layoutGroup)
+            changed = r;
+        else
+            climbing = false;
+        if (r && r->cache.canvas) root = r->cache.canvas;
+    }
+    if (cache.canvas) root = root ? root : cache.canvas;
+    return root;
+}
+
+void RectTransform::MarkLayoutDirty() {
+    RectTransform* changed = nullptr;
+    if (Canvas* root = RootCanvasAndChanged(changed)) root->SubtreeChanged(*changed);
+}
+
+void RectTransform::MarkCanvasDirty() {
+    RectTransform* changed = nullptr;
+    if (Canvas* root = RootCanvasAndChanged(changed)) root->layoutDirty = true;
 }
 
 void RectTransform::OnTransformLayoutChanged(bool local) {
     // A root canvas's own rotation and scale place it in the world, not its widgets.
     if (local && cache.canvas && cache.canvas->IsRoot()) return;
-    MarkLayoutDirty();
+    // Rotation and scale are this object's values; a new parent or sibling order is the canvas's.
+    if (local)
+        MarkLayoutDirty();
+    else
+        MarkCanvasDirty();
 }
 
 namespace {
@@ -218,13 +242,13 @@ void RectTransform::AddWidget(UiBehaviour* w) {
     enabledWidgets.push_back(w);
     // Appended last, it changes no slot that an earlier widget already fills: no full rebuild.
     FileWidget(cache, w);
-    MarkLayoutDirty();
+    MarkCanvasDirty();
 }
 
 void RectTransform::RemoveWidget(UiBehaviour* w) {
     if (std::erase(enabledWidgets, w) == 0) return;
     // The canvas that loses this widget is told before the cache forgets it.
-    MarkLayoutDirty();
+    MarkCanvasDirty();
     RebuildCache();
 }
 

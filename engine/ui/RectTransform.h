@@ -120,8 +120,12 @@ public:
     void AddWidget(UiBehaviour* w);
     void RemoveWidget(UiBehaviour* w);
 
-    // Tells the root canvas above (the topmost enabled one) to lay itself out again.
+    // A layout value of this object changed: its root canvas lays out again the smallest subtree the
+    // change can move (this object, or the highest of its parents whose layout groups size it).
     void MarkLayoutDirty();
+    // The objects under the root canvas changed (enabled, disabled, added, moved among them): the
+    // whole canvas lays out again.
+    void MarkCanvasDirty();
     void OnTransformLayoutChanged(bool local) override;
 
 private:
@@ -145,6 +149,22 @@ private:
         std::vector<Graphic*> graphics;
     };
     void RebuildCache();
+
+    // Where the last layout of its canvas left this object's subtree in the canvas's lists, and what
+    // its parent handed it, so a change inside lays out only the subtree (the interface system's).
+    struct Laid {
+        uint64_t layout = 0;  // the canvas layout that reached it
+        uint32_t ops0 = 0, ops1 = 0, targets0 = 0, targets1 = 0, late0 = 0, late1 = 0;
+        Rect parentRect;
+        UiTransform2D parentM;
+        Rect clip;
+        float alpha = 1;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+        int clipped = 0;
+    };
+    Laid laid;
+    Canvas* RootCanvasAndChanged(RectTransform*& changed);
 
     Vector2 aMin{0.5f, 0.5f};
     Vector2 aMax{0.5f, 0.5f};

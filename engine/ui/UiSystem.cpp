@@ -52,6 +52,8 @@ struct UiSystem::CanvasState {
     std::vector<UiBehaviour*> late;  // widgets with a late update, in visiting order
     Vector2 size{-1};
     uint64_t measure = 0;
+    uint64_t layoutStamp = 0;     // of its last whole layout; the objects it reached carry it
+    bool lateSpansValid = true;   // `late` kept each subtree's span since (no widget left it)
 };
 
 struct UiSystem::Visit {
@@ -59,9 +61,12 @@ struct UiSystem::Visit {
     float canvasHeight = 0;
     const Canvas* canvas = nullptr;
     int clipped = 0;  // masks above the node being visited
+    uint64_t stamp = 0;
+    // Where the lists being written start in the canvas's lists (a subtree's layout writes apart).
+    size_t opsBase = 0, targetsBase = 0, lateBase = 0;
 };
 
-UiSystem::UiSystem(Runtime& runtime) : rt(runtime) {
+UiSystem::UiSystem(Runtime& runtime) : rt(runtime), subtreeOutput(std::make_unique<CanvasState>()) {
     for (Canvas* c : runtime.FindObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled()) AddCanvas(c);
     for (UiAnimation* a : runtime.FindObjectsOfType<UiAnimation>())
@@ -178,7 +183,7 @@ const std::vector<UiDrawList>& UiSystem::BuildDrawLists() {
 }
 
 bool UiSystem::NeedsLayout(const CanvasState& s) const {
-    return s.canvas->layoutDirty || s.canvas->CanvasSize() != s.size || s.measure != Text::measureStamp();
+    return s.canvas->NeedsLayout() || s.canvas->CanvasSize() != s.size || s.measure != Text::measureStamp();
 }
 
 void UiSystem::LateUpdates(CanvasState& s, float dt) {
@@ -190,23 +195,32 @@ void UiSystem::LateUpdates(CanvasState& s, float dt) {
         if (!s.canvas) return;  // the canvas went with it
         if (!w->lateUpdateUnused) s.late[kept++] = w;
     }
+    if (kept < s.late.size()) s.lateSpansValid = false;
     s.late.resize(kept);
 }
 
 void UiSystem::LayoutCanvas(CanvasState& s) {
     Canvas& canvas = *s.canvas;
+    const bool whole = canvas.layoutDirty || canvas.CanvasSize() != s.size || s.measure != Text::measureStamp();
+    if (!whole && LayoutSubtrees(s)) return;
+    // A subtree that could not be laid out alone may have marked others meanwhile: they settle next pass.
+    const bool marked = !whole && canvas.NeedsLayout();
     RectTransform* rt = canvas.rectTransform();
     // Cleared first: a value this layout writes that needs another pass to settle marks it again.
     canvas.layoutDirty = false;
+    canvas.changedSubtrees.clear();
     s.size = canvas.CanvasSize();
     s.measure = Text::measureStamp();
     s.targets.clear();
     s.ops.clear();
     s.late.clear();
+    s.layoutStamp = ++layoutSerial;
+    s.lateSpansValid = true;
     if (!rt) return;
     ++layouts;
     const Vector2 size = s.size;
     Visit v{&s, size.y, &canvas};
+    v.stamp = s.layoutStamp;
     // The canvas's own rectangle is the screen (overlay) or its size; its origin is the bottom-left corner.
     // Written in place: the canvas's size is checked by itself each pass, and this is that pass.
     if (canvas.renderMode != CanvasRenderMode::WorldSpace) rt->size = size;
@@ -219,6 +233,72 @@ void UiSystem::LayoutCanvas(CanvasState& s) {
     rt->aMin = savedMin;
     rt->aMax = savedMax;
     rt->position = savedPos;
+    if (marked) canvas.layoutDirty = true;
+}
+
+bool UiSystem::LayoutSubtrees(CanvasState& s) {
+    Canvas& canvas = *s.canvas;
+    // Taken first: what these layouts write that needs another pass marks the canvas again.
+    changedScratch.swap(canvas.changedSubtrees);
+    canvas.changedSubtrees.clear();
+    subtreeScratch.clear();
+    for (const Handle<RectTransform>& h : changedScratch) {
+        // A destroyed one was disabled first, which marked the whole canvas.
+        if (RectTransform* r = h.Get()) {
+            size_t depth = 0;
+            for (const Transform* t = r->transform()->parent(); t; t = t->parent()) ++depth;
+            subtreeScratch.push_back({depth, r});
+        }
+    }
+    changedScratch.clear();
+    // Parents first: a subtree laid out with its parent in this pass is not laid out again.
+    std::sort(subtreeScratch.begin(), subtreeScratch.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    ++pass;
+    bool done = true;
+    for (const auto& [depth, r] : subtreeScratch) {
+        if (r->computed().pass == pass) continue;
+        if (!LayoutSubtree(s, *r)) {
+            done = false;
+            break;
+        }
+    }
+    subtreeScratch.clear();
+    if (done) ++layouts;
+    return done;
+}
+
+bool UiSystem::LayoutSubtree(CanvasState& s, RectTransform& r) {
+    const RectTransform::Laid before = r.laid;  // the visit below writes it anew
+    const GameObject& go = *r.gameObject();
+    // Not reached by the canvas's last layout: nothing of it is shown or hit, and its showing would
+    // change the objects under the canvas, which lays the whole canvas out.
+    if (before.layout != s.layoutStamp || !go.activeInHierarchy() || go.IsDestroyPending()) return true;
+    // The canvas's own rectangle is placed by the whole layout.
+    if (&r == s.canvas->rectTransform()) return false;
+    if (!s.lateSpansValid || before.ops1 > s.ops.size() || before.targets1 > s.targets.size() ||
+        before.late1 > s.late.size())
+        return false;
+    CanvasState& out = *subtreeOutput;
+    out.ops.clear();
+    out.targets.clear();
+    out.late.clear();
+    Visit v{&out, s.size.y, s.canvas};
+    v.clipped = before.clipped;
+    v.stamp = s.layoutStamp;
+    v.opsBase = before.ops0;
+    v.targetsBase = before.targets0;
+    v.lateBase = before.late0;
+    VisitNode(*r.gameObject(), &r, before.parentRect, before.parentM, v,
+              GroupState{before.alpha, before.interactable, before.blocksRaycasts}, before.clip);
+    // What it draws and hits must fit where its old lists were; else the whole canvas is laid out.
+    const auto late0 = s.late.begin() + static_cast<std::ptrdiff_t>(before.late0);
+    if (out.ops.size() != before.ops1 - before.ops0 || out.targets.size() != before.targets1 - before.targets0 ||
+        !std::equal(out.late.begin(), out.late.end(), late0, s.late.begin() + static_cast<std::ptrdiff_t>(before.late1)))
+        return false;
+    std::copy(out.ops.begin(), out.ops.end(), s.ops.begin() + static_cast<std::ptrdiff_t>(before.ops0));
+    std::copy(out.targets.begin(), out.targets.end(), s.targets.begin() + static_cast<std::ptrdiff_t>(before.targets0));
+    return true;
 }
 
 void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRect, const UiTransform2D& parentM,
@@ -228,6 +308,12 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
     bool pushedClip = false;
     const bool root = &go == v.canvas->gameObject();
     if (r) {
+        RectTransform::Laid& laid = r->laid;
+        laid = {v.stamp,
+                static_cast<uint32_t>(v.opsBase + v.state->ops.size()), 0,
+                static_cast<uint32_t>(v.targetsBase + v.state->targets.size()), 0,
+                static_cast<uint32_t>(v.lateBase + v.state->late.size()), 0,
+                parentRect, parentM, clip, groups.alpha, groups.interactable, groups.blocksRaycasts, v.clipped};
         if (const CanvasGroup* group = r->group()) {
             if (group->ignoreParentGroups()) groups = GroupState{};
             groups.alpha *= group->alpha();
@@ -278,6 +364,11 @@ void UiSystem::VisitNode(GameObject& go, RectTransform* r, const Rect& parentRec
     if (pushedClip) {
         v.state->ops.push_back({DrawOp::Kind::PopClip, nullptr, {}, {}, 1});
         --v.clipped;
+    }
+    if (r) {
+        r->laid.ops1 = static_cast<uint32_t>(v.opsBase + v.state->ops.size());
+        r->laid.targets1 = static_cast<uint32_t>(v.targetsBase + v.state->targets.size());
+        r->laid.late1 = static_cast<uint32_t>(v.lateBase + v.state->late.size());
     }
 }
 

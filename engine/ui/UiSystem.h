@@ -32,9 +32,11 @@ struct UiRaycastTarget {
 
 // Runs the interface each frame: pointer events at input time (layout first, so hits match what is
 // shown), animations, then the late update of widgets, layout and the draw lists after the late
-// callbacks. A root canvas is laid out again only when it was marked (a setter of a layout value, the
-// hierarchy, enabled widgets) or its size changed; a frame where nothing changed visits no widget but
-// those with a late update. Draw lists are built only when drawing is on (the window) or asked for.
+// callbacks. A root canvas is laid out again only when it was marked or its size changed: wholly when
+// the objects under it changed (enabled, disabled, added, moved), else only the subtrees whose layout
+// values changed, each from what its parent handed it the last time; a frame where nothing changed
+// visits no widget but those with a late update. Draw lists are built only when drawing is on (the
+// window) or asked for.
 class UiSystem : public System {
 public:
     static constexpr Vector2 kDefaultScreen{1080, 1920};
@@ -63,7 +65,8 @@ public:
     // Whether the frame's late pass builds draw lists; only a window shows them.
     void SetDrawing(bool on) { drawing = on; }
     bool isDrawing() const { return drawing; }
-    // Canvases laid out since the system started (a canvas that did not change is not counted).
+    // Layouts of canvases, whole or of their changed subtrees, since the system started (a canvas that
+    // did not change is not counted).
     uint64_t layoutCount() const { return layouts; }
 
     // The topmost widget under a window pixel (y down), after a fresh layout; nullptr over nothing.
@@ -106,6 +109,8 @@ private:
     bool NeedsLayout(const CanvasState& s) const;
     void LateUpdates(CanvasState& s, float dt);
     void LayoutCanvas(CanvasState& s);
+    bool LayoutSubtrees(CanvasState& s);
+    bool LayoutSubtree(CanvasState& s, RectTransform& r);
     void VisitNode(GameObject& go, RectTransform* rt, const Rect& parentRect, const UiTransform2D& parentM, Visit& v,
                    GroupState groups, Rect clip);
     void Replay(const CanvasState& s, UiDrawList& list);
@@ -137,6 +142,10 @@ private:
     UiDrawCommand base;
     uint64_t pass = 0;
     uint64_t layouts = 0;
+    uint64_t layoutSerial = 0;
+    std::unique_ptr<CanvasState> subtreeOutput;  // one subtree's lists, before they replace its old ones
+    std::vector<Handle<RectTransform>> changedScratch;
+    std::vector<std::pair<size_t, RectTransform*>> subtreeScratch;
     bool drawing = false;
 
     struct QueuedInput {

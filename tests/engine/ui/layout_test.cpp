@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,121 @@ TEST_F(LayoutOnChange, AChangeLaysOutOnlyItsOwnCanvas) {
     rt.Step(0.02f);
     EXPECT_GT(R(mark).computed().pass, otherPass);
     EXPECT_EQ(R(mark).computed().rect.width, 10);
+}
+
+// Changes of layout values lay out only the subtree they can move; what is laid out, drawn and hit is
+// what laying the whole canvas out gives.
+TEST_F(LayoutOnChange, ASubtreeLaidOutAloneMatchesTheWholeCanvasLaidOut) {
+    // Beside the row: a panel with a masked list of rows, sized by their texts, under a canvas group.
+    GameObject* panel = Widget("Panel", nullptr, {300, 200}, {0, -180});
+    WithImage(panel);
+    panel->AddComponent<CanvasGroup>();
+    GameObject* viewport = Widget("Viewport", panel, {280, 120});
+    viewport->AddComponent<RectMask2D>();
+    GameObject* list = Widget("List", viewport, {280, 0});
+    auto* vertical = list->AddComponent<VerticalLayoutGroup>();
+    vertical->SetChildControlHeight(true);
+    vertical->SetChildControlWidth(true);
+    list->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
+    std::vector<GameObject*> items;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* item = Widget("Item" + std::to_string(i), list);
+        WithImage(item, {0, 0.5f, 1, 1});
+        GameObject* caption = Widget("Caption", item);
+        RectOf(caption)->SetAnchors({0, 0}, {1, 1});
+        caption->AddComponent<Text>()->SetText("item");
+        items.push_back(item);
+        item->AddComponent<LayoutElement>()->SetPreferredHeight(30);
+    }
+    GameObject* badge = Widget("Badge", nullptr, {40, 40}, {300, 200});
+    WithImage(badge, {1, 0, 0, 1});
+    ASSERT_TRUE(Settle());
+
+    struct Snapshot {
+        std::vector<std::string> lines;
+    };
+    const auto snap = [&] {
+        Snapshot s;
+        std::vector<GameObject*> stack{canvasObject};
+        while (!stack.empty()) {
+            GameObject* go = stack.back();
+            stack.pop_back();
+            if (const RectTransform* r = RectOf(go); r && go->activeInHierarchy()) {
+                const RectTransform::Computed& c = r->computed();
+                std::ostringstream o;
+                o << go->name() << " " << c.rect.x << "," << c.rect.y << "," << c.rect.width << "," << c.rect.height << " m "
+                  << c.toCanvas.a << "," << c.toCanvas.b << "," << c.toCanvas.c << "," << c.toCanvas.d << "," << c.toCanvas.tx
+                  << "," << c.toCanvas.ty << " g " << c.alpha << c.interactable << c.blocksRaycasts;
+                s.lines.push_back(o.str());
+            }
+            for (Transform* t : go->transform()->Children()) stack.push_back(t->gameObject());
+        }
+        for (const UiDrawCommand& cmd : ui->BuildDrawLists().at(0).commands) {
+            std::ostringstream o;
+            o << "draw " << static_cast<int>(cmd.kind) << " " << cmd.rect.x << "," << cmd.rect.y << "," << cmd.rect.width << ","
+              << cmd.rect.height << " " << cmd.transform.tx << "," << cmd.transform.ty << "," << cmd.transform.a << " "
+              << cmd.color.a << " " << cmd.text;
+            s.lines.push_back(o.str());
+        }
+        for (float y = 20; y < 600; y += 40)
+            for (float x = 20; x < 800; x += 40) {
+                const GameObject* hit = ui->Raycast({x, y});
+                s.lines.push_back("hit " + std::to_string(x) + "," + std::to_string(y) + " " + (hit ? hit->name() : "-"));
+            }
+        return s;
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        GameObject* untouched;  // laid out by the last whole layout and not since
+    };
+    const Case cases[] = {
+        {"a label's text in the row", [&] { labels[0]->GetComponent<Text>()->SetText("abcdefgh"); }, panel},
+        {"the row's position", [&] { R(row).SetAnchoredPosition({0, 60}); }, panel},
+        {"a list item's height", [&] { items[1]->GetComponent<LayoutElement>()->SetPreferredHeight(50); }, row},
+        {"the list scrolled inside its mask", [&] { R(list).SetAnchoredPosition({0, 10}); }, row},
+        {"the panel's group fades", [&] { panel->GetComponent<CanvasGroup>()->SetAlpha(0.5f); }, row},
+        {"a badge turned and grown", [&] {
+             badge->transform()->SetLocalEulerAngles({0, 0, 30});
+             badge->transform()->SetLocalScale({1.5f, 1.5f, 1});
+         }, panel},
+        {"the list's spacing", [&] { vertical->SetSpacing(2); }, badge},
+        {"the panel's size", [&] { R(panel).SetSizeDelta({320, 220}); }, row},
+    };
+    for (const Case& c : cases) {
+        canvas->layoutDirty = true;  // each case starts from a whole layout
+        ASSERT_TRUE(Settle()) << c.what;
+        const uint64_t untouchedPass = R(c.untouched).computed().pass;
+        const uint64_t before = ui->layoutCount();
+        c.change();
+        ASSERT_TRUE(Settle()) << c.what;
+        EXPECT_GT(ui->layoutCount(), before) << c.what;
+        EXPECT_EQ(R(c.untouched).computed().pass, untouchedPass) << c.what << ": laid out with the change";
+        const Snapshot alone = snap();
+        canvas->layoutDirty = true;
+        ui->RunLayout();
+        const Snapshot whole = snap();
+        EXPECT_EQ(alone.lines, whole.lines) << c.what;
+    }
+}
+
+// A change that makes a subtree draw or hit more or fewer things than before lays the whole canvas
+// out, with the same results.
+TEST_F(LayoutOnChange, ASubtreeThatNoLongerFitsItsOldListsLaysTheWholeCanvasOut) {
+    GameObject* button = Widget("Button", nullptr, {100, 50}, {0, -200});
+    Image* image = WithImage(button);
+    GameObject* other = Widget("Other", nullptr, {50, 50}, {200, -200});
+    WithImage(other);
+    ASSERT_TRUE(Settle());
+    const uint64_t otherPass = R(other).computed().pass;
+    image->SetRaycastTarget(false);  // one hit target fewer
+    rt.Step(0.02f);
+    EXPECT_GT(R(other).computed().pass, otherPass);
+    EXPECT_EQ(ui->Raycast({400, 500}), nullptr);
+    image->SetRaycastTarget(true);
+    rt.Step(0.02f);
+    EXPECT_EQ(ui->Raycast({400, 500}), button);
 }
 
 TEST_F(LayoutOnChange, HitsFollowRaycastSettingsWithoutAMove) {
