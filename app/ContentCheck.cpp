@@ -6,6 +6,7 @@
 
 #include "engine/content/JsonFiles.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/DisplaySettings.h"
 #include "engine/scene/physics/PhysicsSettings.h"
 #include "engine/serialization/Serialization.h"
 #include "game/state/services/ServerTime.h"
@@ -151,6 +152,12 @@ void CheckPhysicsSettings(const fs::path& file, Problems& p) {
         if (!std::isfinite(v)) p.Add(file, "gravity", "expected finite numbers");
 }
 
+void CheckDisplaySettings(const fs::path& file, Problems& p) {
+    engine::DisplaySettings s;
+    if (!ReadRecord(file, s, p)) return;
+    if (!std::set<int>{0, 2, 4, 8, 16}.contains(s.antiAliasing)) p.Add(file, "antiAliasing", "expected 0, 2, 4, 8 or 16 samples");
+}
+
 void CheckTimeSettings(const fs::path& file, Problems& p) {
     TimeServiceSettings s;
     if (!ReadRecord(file, s, p)) return;
@@ -190,6 +197,7 @@ std::vector<std::string> CheckContentFiles(const fs::path& content) {
     CheckSpriteSheet(content / "ui" / "sprites.json", p);
     CheckPhysicsSettings(content / "settings" / "physics.json", p);
     CheckTimeSettings(content / "settings" / "time_service.json", p);
+    CheckDisplaySettings(content / "settings" / "display.json", p);
     using namespace hoplark;
     CheckAllSdkSettings<HLMainSettings, HLAnalyticsSettings, HLLocalAnalyticsSettings, HLMMPSettings, HLLocalMMPSettings,
                         HLAttributionPurchaseTrackerSettings, HLIAPSettings, HLStoreIAPSettings, HLStoreServicesSettings,

@@ -14,9 +14,11 @@
 #include <sstream>
 
 #include "engine/content/Paths.h"
+#include "engine/content/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/DisplaySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
@@ -227,6 +229,9 @@ std::string LocalizedGlyphs(const std::filesystem::path& content) {
 
 RendererOptions MakeRendererOptions(const std::filesystem::path& content) {
     RendererOptions ro;
+    DisplaySettings display;
+    LoadSettings("display", display);
+    ro.antiAliasing = AntiAliasingSamples(display);
     std::error_code ec;
     const auto sprites = content / "ui" / "sprites.json";
     if (std::filesystem::exists(sprites, ec)) ro.sprites = LoadSpriteDefs(sprites.string());

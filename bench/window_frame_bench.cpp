@@ -1,7 +1,7 @@
 // A window frame of the main scene at 540x960 (portrait phone size): the engine step, the scene and
 // interface drawn, the picture presented and finished. Needs a display: run it under xvfb-run, where
-// Mesa's software rasteriser stands for a weak GPU. Args: the shadow map's size (0: no shadows) and
-// its filter (1: four taps).
+// Mesa's software rasteriser stands for a weak GPU. Args: the size of each shadow cascade's map (0: no
+// shadows), its filter (1: four taps) and the multisampling of the window's views (samples per pixel).
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -100,7 +100,8 @@ void TimeFrames(benchmark::State& state, const engine::Renderer& renderer, Frame
     }
     state.counters["windowMeshes"] = static_cast<double>(window);
     state.counters["textureMeshes"] = static_cast<double>(textures);  // the minimap's
-    state.counters["shadowCasters"] = static_cast<double>(last.shadow.instances.size());
+    state.counters["shadowCasters"] = static_cast<double>(last.shadow.instances.size());  // over every cascade
+    state.counters["samples"] = static_cast<double>(renderer.Samples());
 }
 
 void BM_MainSceneWindowFrame(benchmark::State& state) {
@@ -112,6 +113,7 @@ void BM_MainSceneWindowFrame(benchmark::State& state) {
         return;
     }
     scene.renderer->SetShadows(static_cast<int>(state.range(0)), state.range(1) != 0);
+    scene.renderer->SetAntiAliasing(static_cast<int>(state.range(2)));
     TimeFrames(state, *scene.renderer, [&] { scene.Frame(); });
 }
 
@@ -137,6 +139,7 @@ void BM_PropFieldWindowFrame(benchmark::State& state) {
         return;
     }
     renderer->SetShadows(static_cast<int>(state.range(0)), state.range(1) != 0);
+    renderer->SetAntiAliasing(static_cast<int>(state.range(2)));
     SceneInput scene;
     CameraItem cam;
     cam.position = {0, 25, -22};
@@ -150,7 +153,7 @@ void BM_PropFieldWindowFrame(benchmark::State& state) {
     scene.ambient = {0.35f, 0.36f, 0.4f, 1};
     scene.fog = {true, {0.62f, 0.74f, 0.86f, 1}, 40, 140};
     scene.sky = {true, {0.62f, 0.74f, 0.86f, 1}, {0.27f, 0.47f, 0.8f, 1}};
-    scene.shadows = {true, 60};
+    scene.shadows = {true, 60, 3};
     auto add = [&](PrimitiveType mesh, Vector3 p, Vector3 size, Color color) {
         DrawItem d;
         d.mesh = mesh;
@@ -182,13 +185,14 @@ void BM_PropFieldWindowFrame(benchmark::State& state) {
 }
 
 void RenderArgs(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"shadowMap", "soft"})
-        ->Args({0, 0})
-        ->Args({512, 0})
-        ->Args({1024, 0})
-        ->Args({1024, 1})
-        ->Args({2048, 0})
-        ->Args({2048, 1})
+    b->ArgNames({"shadowMap", "soft", "msaa"})
+        ->Args({0, 0, 0})
+        ->Args({512, 0, 0})
+        ->Args({512, 0, 4})
+        ->Args({1024, 0, 0})
+        ->Args({1024, 1, 0})
+        ->Args({2048, 0, 0})
+        ->Args({2048, 1, 0})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(300)
         ->UseRealTime();

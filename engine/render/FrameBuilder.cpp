@@ -23,6 +23,8 @@ void SceneInput::Clear() {
 
 void ShadowPacket::Clear() {
     enabled = false;
+    cascadeCount = 0;
+    cascades = {};
     instances.clear();
     batches.clear();
 }
@@ -203,12 +205,17 @@ Band ReceiverBand(const ViewPacket& view) {
     return band;
 }
 
-// The light-space box around the camera's first `distance` metres cut to the band, snapped to the map's
-// texels; false when that part of the view holds nothing.
-bool FitLightBox(const CameraItem& camera, float distance, const Band& band, const glm::mat4& lightView, int mapSize,
-                 Vector3& lo, Vector3& hi) {
+// The part of the camera's depth slice [near, far] inside the band: the slice's corners in it and where
+// its twelve edges cross the band's planes.
+struct SlicePoints {
+    std::array<Vector3, 32> points;
+    int count = 0;
+};
+
+SlicePoints SliceInBand(const CameraItem& camera, float near, float far, const Band& band) {
     CameraItem slice = camera;
-    slice.farClipPlane = distance;
+    slice.nearClipPlane = near;
+    slice.farClipPlane = far;
     const float aspect = static_cast<float>(std::max(camera.targetWidth, 1)) / static_cast<float>(std::max(camera.targetHeight, 1));
     const glm::mat4 toWorld = glm::inverse(ProjectionMatrix(slice, aspect) * ViewMatrix(camera.position, camera.rotation));
     std::array<Vector3, 8> corners;
@@ -216,14 +223,8 @@ bool FitLightBox(const CameraItem& camera, float distance, const Band& band, con
         const glm::vec4 world = toWorld * glm::vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f, 1.0f);
         corners[static_cast<size_t>(i)] = Vector3(world) / world.w;
     }
-    lo = Vector3(std::numeric_limits<float>::max());
-    hi = Vector3(-std::numeric_limits<float>::max());
-    auto include = [&](const Vector3& world) {
-        const Vector3 p(lightView * glm::vec4(world, 1));
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    };
-    // The frustum's corners inside the band, and where its twelve edges cross the band's planes.
+    SlicePoints out;
+    auto include = [&](const Vector3& p) { out.points[static_cast<size_t>(out.count++)] = p; };
     for (const Vector3& c : corners) {
         if (c.y >= band.low && c.y <= band.high) include(c);
     }
@@ -237,9 +238,19 @@ bool FitLightBox(const CameraItem& camera, float distance, const Band& band, con
             }
         }
     }
-    if (!(lo.x <= hi.x)) return false;
-    // Whole-metre extents and texel-aligned corners: moving the camera slides the map by whole texels,
-    // so shadow edges stay put instead of crawling.
+    return out;
+}
+
+// The light-space box around the points with whole-metre sides and its corners on whole texels: moving
+// the camera slides the map by whole texels, so shadow edges stay put instead of crawling.
+void FitLightBox(const SlicePoints& slice, const glm::mat4& lightView, int mapSize, Vector3& lo, Vector3& hi) {
+    lo = Vector3(std::numeric_limits<float>::max());
+    hi = Vector3(-std::numeric_limits<float>::max());
+    for (int i = 0; i < slice.count; ++i) {
+        const Vector3 p(lightView * glm::vec4(slice.points[static_cast<size_t>(i)], 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
     const float size = static_cast<float>(mapSize);
     const float width = std::ceil(hi.x - lo.x + 1), height = std::ceil(hi.y - lo.y + 1);
     const float texelX = width / size, texelY = height / size;
@@ -247,8 +258,13 @@ bool FitLightBox(const CameraItem& camera, float distance, const Band& band, con
     lo.y = std::floor(lo.y / texelY) * texelY;
     hi.x = lo.x + width;
     hi.y = lo.y + height;
-    return true;
 }
+
+// Each cascade blends into the next over this share of its depth.
+constexpr float kCascadeBlend = 0.15f;
+// Splits half way between even and logarithmic steps: the near cascades get finer texels without
+// starving the far ones.
+constexpr float kLogarithmicShare = 0.5f;
 
 }  // namespace
 
@@ -262,16 +278,46 @@ void FrameBuilder::BuildShadow(const SceneInput& scene, const CameraItem& camera
         return;
     }
     const Band band = ReceiverBand(view);
-    const glm::mat4 lightView =
-        ViewMatrix(Vector3(0), Math::LookRotation(sun, std::abs(sun.y) > 0.99f ? Math::Forward() : Math::Up()));
-    Vector3 lo, hi;
-    if (!FitLightBox(camera, distance, band, lightView, shadowMapSize, lo, hi)) return;
-    // Casters nearer the sun than the box are drawn with depth clamping, so the box needs no room for them.
+    const Vector3 forward = Math::Rotate(camera.rotation, Math::Forward());
+    // The depths at which the view meets the receivers: the cascades share out only that stretch.
+    const SlicePoints whole = SliceInBand(camera, camera.nearClipPlane, distance, band);
+    if (whole.count == 0) return;
+    float first = distance, last = camera.nearClipPlane;
+    for (int i = 0; i < whole.count; ++i) {
+        const float depth = Math::Dot(whole.points[static_cast<size_t>(i)] - camera.position, forward);
+        first = std::min(first, depth);
+        last = std::max(last, depth);
+    }
+    first = std::clamp(first, std::max(camera.nearClipPlane, 0.01f), distance);
+    last = std::clamp(last, first + 1e-3f, distance);
+
     shadow.enabled = true;
-    shadow.viewProjection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z - 1, hi.z + 1) * lightView;
+    shadow.lightView =
+        ViewMatrix(Vector3(0), Math::LookRotation(sun, std::abs(sun.y) > 0.99f ? Math::Forward() : Math::Up()));
     shadow.origin = camera.position;
+    shadow.forward = forward;
     shadow.distance = distance;
-    shadow.texelSize = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(shadowMapSize);
+    shadow.cascadeCount = std::clamp(scene.shadows.cascades, 1, kMaxShadowCascades);
+    std::array<Vector3, kMaxShadowCascades> los, his;
+    float begin = first;
+    for (int c = 0; c < shadow.cascadeCount; ++c) {
+        ShadowCascade& cascade = shadow.cascades[static_cast<size_t>(c)];
+        const float t = static_cast<float>(c + 1) / static_cast<float>(shadow.cascadeCount);
+        const float even = first + (last - first) * t, logarithmic = first * std::pow(last / first, t);
+        cascade.begin = begin;
+        cascade.end = c + 1 == shadow.cascadeCount ? last : Math::Lerp(even, logarithmic, kLogarithmicShare);
+        cascade.blend = c + 1 == shadow.cascadeCount ? 0.0f : (cascade.end - cascade.begin) * kCascadeBlend;
+        begin = cascade.end - cascade.blend;
+        Vector3& lo = los[static_cast<size_t>(c)];
+        Vector3& hi = his[static_cast<size_t>(c)];
+        SlicePoints slice = SliceInBand(camera, std::max(cascade.begin, camera.nearClipPlane), cascade.end, band);
+        if (slice.count == 0) slice = whole;  // rounding can leave a thin slice without points
+        FitLightBox(slice, shadow.lightView, shadowMapSize, lo, hi);
+        // Casters nearer the sun than the box are drawn with depth clamping, so the box needs no room for them.
+        cascade.projection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z - 1, hi.z + 1);
+        cascade.viewProjection = cascade.projection * shadow.lightView;
+        cascade.texelSize = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(shadowMapSize);
+    }
 
     sortBuffer.clear();
     for (uint32_t i = 0; i < scene.items.size(); ++i) {
@@ -281,18 +327,33 @@ void FrameBuilder::BuildShadow(const SceneInput& scene, const CameraItem& camera
         // shadow worth a texel: the ground, and the paths and floors laid on it, are left out, which
         // spares filling the whole map with them.
         if (sun.y < 0 && item.model[3][1] + WorldHalfExtents(item.mesh, item.model).y <= band.low + kFlatOnGround) continue;
-        const Vector3 c(lightView * item.model[3]);
+        const Vector3 p(shadow.lightView * item.model[3]);
         const float r = PrimitiveBoundsRadius(item.mesh) * MaxScale(item.model);
-        if (c.x + r < lo.x || c.x - r > hi.x || c.y + r < lo.y || c.y - r > hi.y || c.z - r > hi.z + 1) continue;
-        // Nearest the sun first within a mesh, so the depth test turns away what lies behind.
-        sortBuffer.push_back({(uint64_t{static_cast<uint8_t>(item.mesh)} << 32) | DepthBits(c.z - lo.z), i});
+        for (int c = 0; c < shadow.cascadeCount; ++c) {
+            const Vector3& lo = los[static_cast<size_t>(c)];
+            const Vector3& hi = his[static_cast<size_t>(c)];
+            if (p.x + r < lo.x || p.x - r > hi.x || p.y + r < lo.y || p.y - r > hi.y || p.z - r > hi.z + 1) continue;
+            // By cascade, then mesh, nearest the sun first within a mesh, so the depth test turns away
+            // what lies behind.
+            sortBuffer.push_back({(uint64_t{static_cast<uint8_t>(c)} << 40) | (uint64_t{static_cast<uint8_t>(item.mesh)} << 32) |
+                                      DepthBits(p.z - lo.z),
+                                  i});
+        }
     }
     std::sort(sortBuffer.begin(), sortBuffer.end(), [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
     shadow.instances.reserve(sortBuffer.size());
+    int current = -1;
     for (const SortEntry& e : sortBuffer) {
         const DrawItem& item = scene.items[e.item];
-        if (shadow.batches.empty() || shadow.batches.back().mesh != item.mesh) {
+        const int c = static_cast<int>(e.key >> 40);
+        if (c != current) {
+            current = c;
+            shadow.cascades[static_cast<size_t>(c)].firstBatch = static_cast<uint32_t>(shadow.batches.size());
+        }
+        ShadowCascade& cascade = shadow.cascades[static_cast<size_t>(c)];
+        if (cascade.batchCount == 0 || shadow.batches.back().mesh != item.mesh) {
             shadow.batches.push_back({item.mesh, static_cast<uint32_t>(shadow.instances.size()), 0, false});
+            ++cascade.batchCount;
         }
         ++shadow.batches.back().count;
         shadow.instances.push_back({item.model, item.color, item.emission});

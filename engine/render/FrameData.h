@@ -1,6 +1,7 @@
 #pragma once
 // Plain draw data between the scene and the GL renderer. Built on the CPU (headless-testable),
 // consumed by Renderer. No GL here.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,16 +61,21 @@ struct FogData {
     float end = 300;
 };
 
-// A vertical gradient behind perspective views that clear to a colour; the fog then fades into it.
+// A vertical gradient behind perspective views that clear to a colour, with the sun's disc and soft
+// clouds over it; the fog fades into the gradient.
 struct SkyData {
     bool enabled = false;
     Color horizon{0.62f, 0.74f, 0.86f, 1};
     Color zenith{0.25f, 0.45f, 0.8f, 1};
+    float clouds = 0;  // cover, 0..1
 };
+
+inline constexpr int kMaxShadowCascades = 4;
 
 struct ShadowSettings {
     bool enabled = false;
     float distance = 60;  // metres from the main view's camera
+    int cascades = 3;     // maps along the view, each nearer one finer (1..kMaxShadowCascades)
 };
 
 struct PostData {
@@ -168,14 +174,27 @@ struct ViewPacket {
     void Clear();
 };
 
-// The sun's depth picture over the main view: an orthographic box along the sun fitted around the
-// view's first `distance` metres, and the opaque instances that can throw shadow into it.
+// One of the sun's depth pictures: an orthographic box along the sun around a stretch of the view's
+// depth. It hands over to the next cascade at `end`, blending into it over the last `blend` metres.
+struct ShadowCascade {
+    glm::mat4 projection{1};      // the sun's view space -> this cascade's clip space
+    glm::mat4 viewProjection{1};  // world -> this cascade's clip space
+    float begin = 0, end = 0;     // view depth (metres along the camera's forward) it covers
+    float blend = 0;
+    float texelSize = 0;          // world size of one texel, for the receivers' offset
+    uint32_t firstBatch = 0, batchCount = 0;  // its casters, in ShadowPacket::batches
+};
+
+// The sun's shadow over the main view's first `distance` metres: cascades nearest first, and the
+// opaque instances that can throw shadow into each (an instance near a split is in both).
 struct ShadowPacket {
     bool enabled = false;
-    glm::mat4 viewProjection{1};  // world -> the sun's clip space
-    Vector3 origin{0};            // the main view's camera, where the covered distance is measured from
+    glm::mat4 lightView{1};  // world -> the sun's view space, shared by the cascades
+    Vector3 origin{0};       // the main view's camera, where the covered distance is measured from
+    Vector3 forward{0, 0, 1};
     float distance = 0;
-    float texelSize = 0;          // world size of one shadow-map texel, for the receivers' offset
+    int cascadeCount = 0;
+    std::array<ShadowCascade, kMaxShadowCascades> cascades{};
     std::vector<MeshInstance> instances;
     std::vector<MeshBatch> batches;
 

@@ -116,6 +116,7 @@ bool Renderer::Init(const RendererOptions& options, std::string& error) {
     skyProgram = Link({shaders::kSkyVertex}, {kFragmentHeader, shaders::kLighting, shaders::kSkyFragment}, error);
     if (colorProgram == 0 || postProgram == 0 || shadowProgram == 0 || skyProgram == 0) return false;
     SetShadows(options.shadowMapSize, options.softShadows);
+    SetAntiAliasing(options.antiAliasing);
 
     glGenBuffers(1, &instanceBuffer);
     for (size_t i = 0; i < meshes.size(); ++i) {
@@ -237,6 +238,13 @@ void Renderer::DestroyTarget(Target& t) {
     t = {};
 }
 
+void Renderer::DestroySampledTarget() {
+    if (sampled.fbo) glDeleteFramebuffers(1, &sampled.fbo);
+    if (sampled.color) glDeleteRenderbuffers(1, &sampled.color);
+    if (sampled.depth) glDeleteRenderbuffers(1, &sampled.depth);
+    sampled = {};
+}
+
 Renderer::~Renderer() {
     if (imgui != nullptr) {
         ImGui::SetCurrentContext(imgui);
@@ -244,6 +252,7 @@ Renderer::~Renderer() {
         ImGui::DestroyContext(imgui);
     }
     DestroyTarget(scene);
+    DestroySampledTarget();
     for (auto& [id, t] : targets) DestroyTarget(t);
     for (GpuMesh& m : meshes) {
         glDeleteVertexArrays(1, &m.vao);
@@ -306,6 +315,55 @@ void Renderer::EnsureSceneTarget(int width, int height) {
     scene.height = height;
 }
 
+void Renderer::SetAntiAliasing(int wanted) {
+    wanted = std::max(wanted, 0);
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(wanted, static_cast<int>(most));
+    if (samples < wanted) LogRefusedSamples(wanted);
+    DestroySampledTarget();
+}
+
+void Renderer::LogRefusedSamples(int wanted) const {
+    Log::Warning("Anti-aliasing: the driver refused " + std::to_string(wanted) + "x multisampling; " +
+                 (samples > 0 ? "using " + std::to_string(samples) + "x" : std::string("drawing without it")));
+}
+
+// The window's views are drawn multisampled here and resolved into the window (or the post pass's
+// target), so edges are smooth whatever picture format the window got.
+bool Renderer::EnsureSampledSceneTarget(int width, int height) {
+    if (samples <= 0) return false;
+    if (sampled.fbo != 0 && sampled.width == width && sampled.height == height) return true;
+    const int wanted = samples;
+    for (; samples > 0; samples /= 2) {
+        DestroySampledTarget();
+        glGenFramebuffers(1, &sampled.fbo);
+        glGenRenderbuffers(1, &sampled.color);
+        glGenRenderbuffers(1, &sampled.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sampled.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, sampled.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, sampled.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sampled.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sampled.depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        while (glGetError() != GL_NO_ERROR) {  // a refused storage leaves its error behind
+        }
+        if (complete) break;
+    }
+    if (samples < wanted) LogRefusedSamples(wanted);
+    if (samples <= 0) {
+        DestroySampledTarget();
+        return false;
+    }
+    sampled.width = width;
+    sampled.height = height;
+    return true;
+}
+
 Renderer::Target* Renderer::RenderTextureTarget(int id, int width, int height) {
     width = std::clamp(width, 1, 8192);
     height = std::clamp(height, 1, 8192);
@@ -330,14 +388,29 @@ bool Renderer::SetShadows(int mapSize, bool soft) {
     }
     builder.SetShadowMapSize(mapSize);
     if (mapSize == shadowSize && shadowTexture != 0) return true;
+    shadowSize = mapSize;
+    AllocateShadowMaps(shadowCascades);
+    return true;
+}
+
+namespace {
+
+// Cascades sit side by side in one map: one across, two in a row, three or four in a square.
+int AtlasColumns(int cascades) { return cascades > 1 ? 2 : 1; }
+int AtlasRows(int cascades) { return cascades > 2 ? 2 : 1; }
+
+}  // namespace
+
+void Renderer::AllocateShadowMaps(int cascades) {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-    shadowSize = mapSize;
+    shadowCascades = cascades;
     // Even with shadows off the mesh program's shadow sampler gets a depth texture to point at.
-    const int texels = std::max(mapSize, 1);
+    const int texels = std::max(shadowSize, 1);
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels * AtlasColumns(cascades), texels * AtlasRows(cascades), 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -356,11 +429,10 @@ bool Renderer::SetShadows(int mapSize, bool soft) {
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
-    if (!complete && mapSize > 0) {
-        Log::Error("The shadow map of " + std::to_string(mapSize) + " texels is incomplete; drawing without shadows");
+    if (!complete && shadowSize > 0) {
+        Log::Error("The shadow map of " + std::to_string(shadowSize) + " texels is incomplete; drawing without shadows");
         builder.SetShadowMapSize(0);
     }
-    return true;
 }
 
 void Renderer::DrawBatches(const std::vector<MeshBatch>& batches, size_t begin, size_t end, bool lowDetail) {
@@ -385,14 +457,17 @@ void Renderer::DrawBatches(const std::vector<MeshBatch>& batches, size_t begin, 
 void Renderer::ShadowPass(const ShadowPacket& shadow) {
     shadowReady = shadow.enabled && shadowSize > 0 && shadowFbo != 0;
     if (!shadowReady) return;
+    if (AtlasColumns(shadow.cascadeCount) != AtlasColumns(shadowCascades) ||
+        AtlasRows(shadow.cascadeCount) != AtlasRows(shadowCascades)) {
+        AllocateShadowMaps(shadow.cascadeCount);
+    }
+    shadowCascades = shadow.cascadeCount;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowSize, shadowSize);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (shadow.instances.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -402,14 +477,51 @@ void Renderer::ShadowPass(const ShadowPacket& shadow) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
-    glUniformMatrix4fv(Loc(shadowProgram, "uViewProj"), 1, GL_FALSE, &shadow.viewProjection[0][0]);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow.instances.size() * sizeof(MeshInstance)),
                  shadow.instances.data(), GL_STREAM_DRAW);
-    DrawBatches(shadow.batches, 0, shadow.batches.size(), true);
+    for (int c = 0; c < shadow.cascadeCount; ++c) {
+        const ShadowCascade& cascade = shadow.cascades[static_cast<size_t>(c)];
+        const int columns = AtlasColumns(shadow.cascadeCount);
+        glViewport(c % columns * shadowSize, c / columns * shadowSize, shadowSize, shadowSize);
+        glUniformMatrix4fv(Loc(shadowProgram, "uViewProj"), 1, GL_FALSE, &cascade.viewProjection[0][0]);
+        DrawBatches(shadow.batches, cascade.firstBatch, cascade.firstBatch + cascade.batchCount, true);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_DEPTH_CLAMP);
     glBindVertexArray(0);
+}
+
+void Renderer::SetShadowReceiving(unsigned program, const ShadowPacket& shadow) {
+    glUniformMatrix4fv(Loc(program, "uLightView"), 1, GL_FALSE, &shadow.lightView[0][0]);
+    std::array<Vector4, kMaxShadowCascades> scale{}, rect{};
+    std::array<Vector3, kMaxShadowCascades> bias{};
+    // Past the last cascade nothing hands over: its end is out of reach.
+    Vector4 end(1e30f), blend(1);
+    const Vector2 tiles(static_cast<float>(AtlasColumns(shadow.cascadeCount)), static_cast<float>(AtlasRows(shadow.cascadeCount)));
+    const float inset = 0.5f / static_cast<float>(std::max(shadowSize, 1));  // half a texel: no filtering across tiles
+    for (int c = 0; c < shadow.cascadeCount; ++c) {
+        const ShadowCascade& cascade = shadow.cascades[static_cast<size_t>(c)];
+        const glm::mat4& p = cascade.projection;  // orthographic: a scale and an offset per axis
+        const auto i = static_cast<size_t>(c);
+        const Vector2 tile(static_cast<float>(c % static_cast<int>(tiles.x)), static_cast<float>(c / static_cast<int>(tiles.x)));
+        // Clip space -1..1 to the cascade's tile of the map.
+        scale[i] = {p[0][0] * 0.5f / tiles.x, p[1][1] * 0.5f / tiles.y, p[2][2] * 0.5f, cascade.texelSize * 1.5f};
+        bias[i] = {(p[3][0] * 0.5f + 0.5f + tile.x) / tiles.x, (p[3][1] * 0.5f + 0.5f + tile.y) / tiles.y, p[3][2] * 0.5f + 0.5f};
+        rect[i] = {(tile.x + inset) / tiles.x, (tile.y + inset) / tiles.y, (tile.x + 1 - inset) / tiles.x, (tile.y + 1 - inset) / tiles.y};
+        if (c + 1 < shadow.cascadeCount) {
+            end[c] = cascade.end;
+            blend[c] = std::max(cascade.blend, 1e-3f);
+        }
+    }
+    glUniform4fv(Loc(program, "uCascadeScale"), kMaxShadowCascades, &scale[0].x);
+    glUniform3fv(Loc(program, "uCascadeBias"), kMaxShadowCascades, &bias[0].x);
+    glUniform4fv(Loc(program, "uCascadeRect"), kMaxShadowCascades, &rect[0].x);
+    glUniform4fv(Loc(program, "uCascadeEnd"), 1, &end.x);
+    glUniform4fv(Loc(program, "uCascadeBlend"), 1, &blend.x);
+    glUniform3f(Loc(program, "uShadowOrigin"), shadow.origin.x, shadow.origin.y, shadow.origin.z);
+    glUniform3f(Loc(program, "uShadowForward"), shadow.forward.x, shadow.forward.y, shadow.forward.z);
+    glUniform1f(Loc(program, "uShadowDistance"), std::max(shadow.distance, 1e-3f));
 }
 
 void Renderer::DrawSky(const ViewPacket& view, const FramePacket& frame) {
@@ -418,6 +530,7 @@ void Renderer::DrawSky(const ViewPacket& view, const FramePacket& frame) {
     SetLighting(skyProgram, view, frame);
     glUniformMatrix4fv(Loc(skyProgram, "uInvViewProj"), 1, GL_FALSE, &inverse[0][0]);
     glUniform3f(Loc(skyProgram, "uEye"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+    glUniform1f(Loc(skyProgram, "uClouds"), frame.sky.clouds);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);  // on the far plane, behind everything drawn so far
     glBindVertexArray(postVao);
@@ -480,11 +593,7 @@ void Renderer::DrawView(const ViewPacket& view, const FramePacket& frame) {
     if (!view.instances.empty()) {
         glUseProgram(meshProgram);
         SetLighting(meshProgram, view, frame);
-        const ShadowPacket& shadow = frame.shadow;
-        glUniformMatrix4fv(Loc(meshProgram, "uShadowMatrix"), 1, GL_FALSE, &shadow.viewProjection[0][0]);
-        glUniform1f(Loc(meshProgram, "uShadowOffset"), shadowed ? shadow.texelSize * 1.5f : 0.0f);
-        glUniform3f(Loc(meshProgram, "uShadowOrigin"), shadow.origin.x, shadow.origin.y, shadow.origin.z);
-        glUniform1f(Loc(meshProgram, "uShadowDistance"), std::max(shadow.distance, 1e-3f));
+        if (shadowed) SetShadowReceiving(meshProgram, frame.shadow);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(view.instances.size() * sizeof(MeshInstance)),
                      view.instances.data(), GL_STREAM_DRAW);
@@ -578,7 +687,8 @@ void Renderer::Draw(const FramePacket& frame, std::span<const UiDrawList> uiList
     // Window cameras stack in depth order into one picture (later ones may clear only depth or
     // nothing); the post pass then grades that picture once.
     if (post) EnsureSceneTarget(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, post ? scene.fbo : 0);
+    const bool multisampled = EnsureSampledSceneTarget(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? sampled.fbo : post ? scene.fbo : 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -590,6 +700,13 @@ void Renderer::Draw(const FramePacket& frame, std::span<const UiDrawList> uiList
         if (view.targetTexture != 0) continue;
         DrawView(view, frame);
         mainView = &view;
+    }
+    if (multisampled) {
+        // The post pass reads the resolved depth too (depth of field); the window needs only colour.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sampled.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, post ? scene.fbo : 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
+                          post ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     if (post && mainView != nullptr) PostPass(*mainView, frame);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

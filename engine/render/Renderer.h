@@ -23,11 +23,12 @@ struct RendererOptions {
     FontOptions fonts;
     std::vector<SpriteDef> sprites;
     int iconSize = 64;
-    int shadowMapSize = 512;   // texels along a side of the sun's shadow map; 0: no shadows
+    int shadowMapSize = 512;   // texels along a side of each of the sun's shadow cascades; 0: no shadows
     bool softShadows = false;  // four filtered taps per lookup instead of one
+    int antiAliasing = 0;      // samples per pixel of the window's views (0: none)
 };
 
-// The OpenGL renderer: lit instanced meshes with the sun's shadows, fog and a sky gradient, line
+// The OpenGL renderer: lit instanced meshes with the sun's cascaded shadows, fog and a sky gradient, line
 // ribbons, particles, a post pass (depth of field, night vision), render textures and the interface
 // through Dear ImGui's OpenGL backend.
 // Needs the window's GL context current; everything CPU-side lives in FrameBuilder and UiMeshBuilder.
@@ -52,6 +53,10 @@ public:
     bool Screenshot(const std::string& path);
     // The shadow map's size (0: no shadows) and filter; false (and a log line) if the program failed.
     bool SetShadows(int mapSize, bool soft);
+    // Multisampling of the window's views; a driver that refuses the samples gives fewer, down to
+    // none, with a log line.
+    void SetAntiAliasing(int samples);
+    int Samples() const { return samples; }  // what the driver took (known after the first frame)
 
     int Width() const;
     int Height() const;
@@ -64,13 +69,18 @@ private:
     explicit Renderer(Window& window);
     bool Init(const RendererOptions& options, std::string& error);
     bool LinkMeshPrograms(bool soft, std::string& error);
+    void AllocateShadowMaps(int cascades);
     void ShadowPass(const ShadowPacket& shadow);
+    void SetShadowReceiving(unsigned program, const ShadowPacket& shadow);
     void DrawBatches(const std::vector<MeshBatch>& batches, size_t begin, size_t end, bool lowDetail);
     void DrawSky(const ViewPacket& view, const FramePacket& packet);
     void DrawView(const ViewPacket& view, const FramePacket& packet);
     void SetLighting(unsigned program, const ViewPacket& view, const FramePacket& packet);
     void PostPass(const ViewPacket& view, const FramePacket& packet);
     void EnsureSceneTarget(int width, int height);
+    bool EnsureSampledSceneTarget(int width, int height);
+    void DestroySampledTarget();
+    void LogRefusedSamples(int wanted) const;
     struct Target;
     Target* RenderTextureTarget(int id, int width, int height);
     void DestroyTarget(Target& t);
@@ -102,8 +112,11 @@ private:
         int width = 0, height = 0;
     };
     Target scene;
+    Target sampled;  // renderbuffers: the multisampled picture the post pass's target is resolved from
     unsigned shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
+    int shadowCascades = 1;  // the map holds a tile of shadowSize texels for each
+    int samples = 0;
     bool softShadows = false;
     bool shadowReady = false;  // this frame's shadow map is drawn
     std::unordered_map<int, Target> targets;

@@ -147,8 +147,8 @@ void GatherScene(const RenderSystem& system, SceneInput& out) {
     GatherPost(system, out);
     out.ambient = RenderSettings::ambientLight;
     out.fog = {RenderSettings::fog, RenderSettings::fogColor, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
-    out.sky = {RenderSettings::sky, RenderSettings::skyHorizonColor, RenderSettings::skyZenithColor};
-    out.shadows = {RenderSettings::shadows, RenderSettings::shadowDistance};
+    out.sky = {RenderSettings::sky, RenderSettings::skyHorizonColor, RenderSettings::skyZenithColor, RenderSettings::skyClouds};
+    out.shadows = {RenderSettings::shadows, RenderSettings::shadowDistance, RenderSettings::shadowCascades};
 }
 
 }  // namespace engine

@@ -51,9 +51,9 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
 #ifdef SHADOWS
-uniform mat4 uShadowMatrix;
-uniform float uShadowOffset;
-out vec3 vShadow;
+uniform mat4 uLightView;
+out vec3 vLight;
+out vec3 vLightNormal;
 #endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -66,16 +66,17 @@ void main() {
     vColor = iColor;
     vEmission = iEmission.rgb;
 #ifdef SHADOWS
-    // Looked up a little off the surface, so a face does not shadow itself.
-    vShadow = (uShadowMatrix * vec4(vWorld + normalize(vNormal) * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
+    // In the sun's view space, which the cascades share; each cascade scales it into its own map.
+    vLight = (uLightView * world).xyz;
+    vLightNormal = mat3(uLightView) * normalize(vNormal);
 #endif
     gl_Position = uViewProj * world;
 }
 )";
 
 // The mesh program comes in variants by #define (in both of its shaders), because the software
-// rasteriser pays for a branch even when a uniform skips it: SHADOWS (receives the sun's shadow map; SOFT_SHADOWS takes four
-// filtered taps half a texel apart instead of one) and POINT_LIGHTS.
+// rasteriser pays for a branch even when a uniform skips it: SHADOWS (receives the sun's cascaded shadow maps;
+// SOFT_SHADOWS takes four filtered taps half a texel apart instead of one) and POINT_LIGHTS.
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -84,21 +85,47 @@ in vec3 vEmission;
 out vec4 outColor;
 
 #ifdef SHADOWS
-in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
+in vec3 vLight;
+in vec3 vLightNormal;
+uniform sampler2DShadow uShadowMap;  // the cascades' tiles side by side
+uniform vec4 uCascadeScale[4];  // xyz: the sun's view space -> the cascade's tile of the map; w: the normal offset
+uniform vec3 uCascadeBias[4];
+uniform vec4 uCascadeRect[4];   // the tile, less half a texel: what lies outside is lit
+uniform vec4 uCascadeEnd;    // view depth where each cascade hands over; the last one's is out of reach
+uniform vec4 uCascadeBlend;  // over how many metres before its end
 uniform vec3 uShadowOrigin;
+uniform vec3 uShadowForward;
 uniform float uShadowDistance;
 
 float SunVisibility() {
+    vec3 fromEye = vWorld - uShadowOrigin;
+    float depth = dot(fromEye, uShadowForward);
+    // Over the last metres of a cascade a growing share of pixels, in a fine fixed pattern, looks up
+    // the next one: the change of texel size blends instead of leaving a seam, at one lookup a pixel
+    // (the software rasteriser runs both sides of a branch).
+    float dither = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    vec4 past = step(uCascadeEnd, vec4(depth) + uCascadeBlend * (1.0 - dither));
+    float cascade = past.x + past.y + past.z;
+    // Picked by arithmetic, not by indexing with a per-pixel number, which the software rasteriser
+    // pays dearly for.
+    vec4 pick = vec4(equal(vec4(cascade), vec4(0.0, 1.0, 2.0, 3.0)));
+    vec4 scale = uCascadeScale[0] * pick.x + uCascadeScale[1] * pick.y + uCascadeScale[2] * pick.z + uCascadeScale[3] * pick.w;
+    vec3 bias = uCascadeBias[0] * pick.x + uCascadeBias[1] * pick.y + uCascadeBias[2] * pick.z + uCascadeBias[3] * pick.w;
+    vec4 rect = uCascadeRect[0] * pick.x + uCascadeRect[1] * pick.y + uCascadeRect[2] * pick.z + uCascadeRect[3] * pick.w;
+    // Looked up a little off the surface, so a face does not shadow itself.
+    vec3 p = (vLight + vLightNormal * scale.w) * scale.xyz + bias;
+    vec2 inTile = step(rect.xy, p.xy) * step(p.xy, rect.zw);
+    p.xy = clamp(p.xy, rect.xy, rect.zw);
 #ifdef SOFT_SHADOWS
     vec2 t = 0.5 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-t.x, -t.y, 0.0)) + texture(uShadowMap, vShadow + vec3(t.x, -t.y, 0.0)) +
-                        texture(uShadowMap, vShadow + vec3(-t.x, t.y, 0.0)) + texture(uShadowMap, vShadow + vec3(t.x, t.y, 0.0)));
+    float lit = 0.25 * (texture(uShadowMap, p + vec3(-t.x, -t.y, 0.0)) + texture(uShadowMap, p + vec3(t.x, -t.y, 0.0)) +
+                        texture(uShadowMap, p + vec3(-t.x, t.y, 0.0)) + texture(uShadowMap, p + vec3(t.x, t.y, 0.0)));
 #else
-    float lit = texture(uShadowMap, vShadow);
+    float lit = texture(uShadowMap, p);
 #endif
+    lit = mix(1.0, lit, inTile.x * inTile.y);
     // Fades out over the last part of the covered distance instead of ending in a line.
-    float fade = clamp((length(vWorld - uShadowOrigin) / uShadowDistance - 0.85) / 0.15, 0.0, 1.0);
+    float fade = clamp((length(fromEye) / uShadowDistance - 0.85) / 0.15, 0.0, 1.0);
     return mix(lit, 1.0, fade);
 }
 #endif
@@ -164,9 +191,49 @@ void main() {
 
 inline constexpr const char* kSkyFragment = R"(
 in vec3 vRay;
+uniform float uClouds;
 out vec4 outColor;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+
+float ValueNoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+
+float CloudDensity(vec2 p) {
+    float sum = 0.0, amplitude = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        sum += amplitude * ValueNoise(p);
+        p = p * 2.03 + vec2(17.3, 9.1);
+        amplitude *= 0.5;
+    }
+    return sum;
+}
+
 void main() {
-    outColor = vec4(SkyColor(normalize(vRay)), 1.0);
+    vec3 dir = normalize(vRay);
+    vec3 c = SkyColor(dir);
+    vec3 toSun = -uSunDir;
+    float sunStrength = max(max(uSunColor.r, uSunColor.g), uSunColor.b);
+    vec3 sunTint = sunStrength > 1e-3 ? uSunColor / sunStrength : vec3(0.0);
+    float facing = max(dot(dir, toSun), 0.0);
+    // A soft glow round the sun, then its disc (about three degrees across) with a soft rim.
+    c += sunTint * (0.25 * pow(facing, 64.0) + 0.2 * pow(facing, 6.0) * (1.0 - dir.y * 0.5));
+    float disc = smoothstep(0.99955, 0.99975, facing);
+    c = mix(c, mix(vec3(1.0), sunTint, 0.25), disc * min(sunStrength, 1.0));
+    if (uClouds > 0.0 && dir.y > 0.0) {
+        // A flat layer overhead: far clouds crowd towards the horizon and fade into its haze.
+        vec2 layer = dir.xz / (dir.y + 0.12) * 1.6;
+        float density = CloudDensity(layer);
+        float cover = smoothstep(1.0 - uClouds, 1.0 - uClouds + 0.3, density + 0.2);
+        cover *= smoothstep(0.0, 0.2, dir.y);
+        // Lit on the sun's side, greyer in their thick middles.
+        vec3 cloud = mix(vec3(0.78, 0.8, 0.84), vec3(1.0), 0.5 + 0.5 * facing) * (1.0 - 0.18 * smoothstep(0.55, 0.9, density));
+        c = mix(c, mix(cloud, uSkyHorizon, 0.25), cover * 0.9);
+    }
+    outColor = vec4(c, 1.0);
 }
 )";
 

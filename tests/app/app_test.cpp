@@ -271,6 +271,7 @@ TEST(AppTest, EveryContentFileIsCheckedByFileAndField) {
          "ignoredLayerPairs[0].b: unknown layer \"Nowhere\""},
         {"settings/time_service.json", "/timeoutSeconds", -1, "timeoutSeconds: expected a number of seconds above 0"},
         {"settings/time_service.json", "/timeoutSeconds", "soon", "timeoutSeconds"},
+        {"settings/display.json", "/antiAliasing", 3, "antiAliasing: expected 0, 2, 4, 8 or 16 samples"},
         {"settings/Hoplark/HLMainSettings.json", "/moduleInfo/Version", 2, "HLMainSettings.moduleInfo.Version: expected a text"},
         {"settings/Hoplark/HLLocalMMPSettings.json", "/fail", "no", "HLLocalMMPSettings.fail: expected true or false"},
     };

@@ -17,8 +17,10 @@ public:
     static bool sky;
     static Color skyHorizonColor;
     static Color skyZenithColor;
+    static float skyClouds;  // how much of the sky the clouds cover, 0..1
     static bool shadows;
-    static float shadowDistance;  // metres from the view that the sun's shadow map covers
+    static float shadowDistance;  // metres from the view that the sun's shadow maps cover
+    static int shadowCascades;    // maps that share that distance, 1..4, finer ones nearer the view
 
     static void Reset();  // the defaults (fog and sky off, shadows on)
 };
@@ -34,8 +36,10 @@ public:
     bool sky = false;
     Color skyHorizonColor{0.62f, 0.74f, 0.86f, 1};
     Color skyZenithColor{0.25f, 0.45f, 0.8f, 1};
+    float skyClouds = 0.4f;
     bool shadows = true;
     float shadowDistance = 60;
+    int shadowCascades = 3;
 
     template <class V>
     void Reflect(V& v) {
@@ -47,8 +51,10 @@ public:
         v("sky", sky);
         v("skyHorizonColor", skyHorizonColor);
         v("skyZenithColor", skyZenithColor);
+        v("skyClouds", skyClouds);
         v("shadows", shadows);
         v("shadowDistance", shadowDistance);
+        v("shadowCascades", shadowCascades);
     }
 
     void Awake() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -255,35 +256,74 @@ protected:
         return a + (b - a) * ((kGround - a.y) / (b.y - a.y));
     }
 
-    static Vector3 InShadowMap(const ShadowPacket& s, Vector3 world) {
-        const glm::vec4 p = s.viewProjection * glm::vec4(world, 1);
+    static Vector3 InShadowMap(const ShadowCascade& c, Vector3 world) {
+        const glm::vec4 p = c.viewProjection * glm::vec4(world, 1);
         return Vector3(p) / p.w;
     }
 
-    bool Casts(Vector3 position) const {
-        for (const MeshInstance& m : packet.shadow.instances)
-            if (Math::Distance(Vector3(m.model[3]), position) < 1e-4f) return true;
-        return false;
+    static Vector2 MapSize(const ShadowCascade& c) { return {2 / c.projection[0][0], 2 / c.projection[1][1]}; }
+
+    // The cascades whose batches hold an instance at the position.
+    std::vector<int> CastingCascades(Vector3 position) const {
+        std::vector<int> found;
+        const ShadowPacket& s = packet.shadow;
+        for (int c = 0; c < s.cascadeCount; ++c) {
+            const ShadowCascade& cascade = s.cascades[static_cast<size_t>(c)];
+            for (uint32_t b = cascade.firstBatch; b < cascade.firstBatch + cascade.batchCount; ++b) {
+                const MeshBatch& batch = s.batches[b];
+                for (uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
+                    if (Math::Distance(Vector3(s.instances[i].model[3]), position) < 1e-4f) found.push_back(c);
+                }
+            }
+        }
+        return found;
     }
 };
 
-TEST_F(ShadowFitTest, TheMapCoversTheGroundTheViewShowsAndLittleElse) {
-    builder.Build(scene, packet);
-    const ShadowPacket& s = packet.shadow;
-    ASSERT_TRUE(s.enabled);
-    for (float vx = 0; vx <= 1; vx += 0.125f) {
-        for (float vy = 0; vy <= 1; vy += 0.125f) {
-            const Vector3 ground = GroundUnder(vx, vy);
-            if (Math::Distance(ground, scene.cameras[0].position) > 0.85f * s.distance) continue;
-            const Vector3 p = InShadowMap(s, ground);
-            EXPECT_LE(std::abs(p.x), 1.0f) << vx << ", " << vy;
-            EXPECT_LE(std::abs(p.y), 1.0f) << vx << ", " << vy;
-            EXPECT_LE(std::abs(p.z), 1.0f) << vx << ", " << vy;
+TEST_F(ShadowFitTest, CascadesShareTheViewsGroundNearerOnesFiner) {
+    struct Case {
+        int asked, made;
+    } cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {0, 1}, {7, kMaxShadowCascades}};
+    for (const Case& k : cases) {
+        scene.shadows.cascades = k.asked;
+        builder.Build(scene, packet);
+        const ShadowPacket& s = packet.shadow;
+        ASSERT_TRUE(s.enabled);
+        ASSERT_EQ(s.cascadeCount, k.made) << k.asked;
+        // Back to back along the view's depth, each reaching into the next by its blend.
+        for (int c = 0; c + 1 < s.cascadeCount; ++c) {
+            const ShadowCascade &near = s.cascades[static_cast<size_t>(c)], &far = s.cascades[static_cast<size_t>(c + 1)];
+            EXPECT_GT(near.blend, 0) << k.asked;
+            EXPECT_FLOAT_EQ(far.begin, near.end - near.blend) << k.asked;
+            EXPECT_GT(far.texelSize, near.texelSize) << k.asked << ": cascade " << c + 1;
         }
+        EXPECT_LE(s.cascades[static_cast<size_t>(s.cascadeCount - 1)].end, s.distance);
+        // Every ground point in view lies in the cascade its depth picks, and in the next one as well
+        // where the two blend.
+        const Vector3 forward = Math::Rotate(scene.cameras[0].rotation, Math::Forward());
+        for (float vx = 0; vx <= 1; vx += 0.125f) {
+            for (float vy = 0; vy <= 1; vy += 0.125f) {
+                const Vector3 ground = GroundUnder(vx, vy);
+                if (Math::Distance(ground, scene.cameras[0].position) > 0.85f * s.distance) continue;
+                const float depth = Math::Dot(ground - scene.cameras[0].position, forward);
+                int c = 0;
+                while (c + 1 < s.cascadeCount && depth > s.cascades[static_cast<size_t>(c)].end) ++c;
+                const ShadowCascade& picked = s.cascades[static_cast<size_t>(c)];
+                std::vector<int> lookups{c};
+                if (c + 1 < s.cascadeCount && depth > picked.end - picked.blend) lookups.push_back(c + 1);
+                for (const int l : lookups) {
+                    const Vector3 p = InShadowMap(s.cascades[static_cast<size_t>(l)], ground);
+                    EXPECT_LE(std::abs(p.x), 1.0f) << k.asked << ": " << vx << ", " << vy << " in cascade " << l;
+                    EXPECT_LE(std::abs(p.y), 1.0f) << k.asked << ": " << vx << ", " << vy << " in cascade " << l;
+                    EXPECT_LE(std::abs(p.z), 1.0f) << k.asked << ": " << vx << ", " << vy << " in cascade " << l;
+                }
+            }
+        }
+        // Cut to the height band of what the view shows, even one map spans the ground in view (its
+        // longer side about 30 m), not the 60 m frustum that reaches far under the ground.
+        const Vector2 last = MapSize(s.cascades[static_cast<size_t>(s.cascadeCount - 1)]);
+        EXPECT_LT(std::max(last.x, last.y), 40.0f) << k.asked;
     }
-    // Cut to the height band of what the view shows, the map spans the ground in view (its longer side
-    // about 30 m), not the 60 m frustum that reaches far under the ground (nearly twice that).
-    EXPECT_LT(s.texelSize * static_cast<float>(builder.ShadowMapSize()), 40.0f);
 }
 
 TEST_F(ShadowFitTest, CastersAreTheOpaqueThingsThatCanShadowTheView) {
@@ -311,16 +351,37 @@ TEST_F(ShadowFitTest, CastersAreTheOpaqueThingsThatCanShadowTheView) {
         if (what == "a path laid on the ground") box.model = glm::scale(box.model, Vector3(2.6f, 0.04f, 20));
         scene.items.push_back(box);
     }
+    // Near the bottom of the view, and far up it past the first cascade's reach.
+    const Vector3 close{1, kGround + 0.5f, -12}, distant{2, kGround + 0.5f, 14};
+    scene.items.push_back(Item(PrimitiveType::Box, close));
+    scene.items.push_back(Item(PrimitiveType::Box, distant));
     builder.Build(scene, packet);
     ASSERT_TRUE(packet.shadow.enabled);
-    for (const Case& c : cases) EXPECT_EQ(Casts(c.position), c.casts) << c.what;
-    // Batches cover the instances once, one mesh each.
-    uint32_t covered = 0;
-    for (const MeshBatch& b : packet.shadow.batches) {
-        EXPECT_EQ(b.first, covered);
-        for (uint32_t i = b.first; i < b.first + b.count; ++i) EXPECT_EQ(b.mesh, PrimitiveType::Box);
-        covered += b.count;
+    for (const Case& c : cases) EXPECT_EQ(!CastingCascades(c.position).empty(), c.casts) << c.what;
+    // Each cascade draws only what can shadow its own stretch of the view.
+    const int last = packet.shadow.cascadeCount - 1;
+    ASSERT_GT(last, 0);
+    const std::vector<int> near = CastingCascades(close), far = CastingCascades(distant);
+    ASSERT_FALSE(near.empty());
+    ASSERT_FALSE(far.empty());
+    EXPECT_EQ(near.front(), 0);
+    EXPECT_LT(near.back(), last);
+    EXPECT_EQ(far.back(), last);
+    EXPECT_GT(far.front(), 0);
+    // Each cascade's batches follow the last one's, one mesh each, and together cover the instances once.
+    uint32_t covered = 0, batches = 0;
+    for (int c = 0; c <= last; ++c) {
+        const ShadowCascade& cascade = packet.shadow.cascades[static_cast<size_t>(c)];
+        EXPECT_EQ(cascade.firstBatch, batches);
+        for (uint32_t b = cascade.firstBatch; b < cascade.firstBatch + cascade.batchCount; ++b) {
+            const MeshBatch& batch = packet.shadow.batches[b];
+            EXPECT_EQ(batch.first, covered);
+            EXPECT_EQ(batch.mesh, PrimitiveType::Box);
+            covered += batch.count;
+        }
+        batches += cascade.batchCount;
     }
+    EXPECT_EQ(batches, packet.shadow.batches.size());
     EXPECT_EQ(covered, packet.shadow.instances.size());
 }
 
@@ -353,20 +414,28 @@ TEST_F(ShadowFitTest, MovingTheViewSlidesTheMapByWholeTexels) {
     // A fixed ground point keeps its place within its texel as the camera follows the robot, so
     // shadow edges do not crawl.
     const Vector3 mark{1.3f, kGround, 4.1f};
-    auto texelFraction = [&] {
+    auto texelFractions = [&] {
         builder.Build(scene, packet);
-        const Vector3 p = InShadowMap(packet.shadow, mark);
+        std::vector<Vector2> fractions;
         const float size = static_cast<float>(builder.ShadowMapSize());
-        const Vector2 texel((p.x * 0.5f + 0.5f) * size, (p.y * 0.5f + 0.5f) * size);
-        return texel - glm::floor(texel);
+        for (int c = 0; c < packet.shadow.cascadeCount; ++c) {
+            const Vector3 p = InShadowMap(packet.shadow.cascades[static_cast<size_t>(c)], mark);
+            const Vector2 texel((p.x * 0.5f + 0.5f) * size, (p.y * 0.5f + 0.5f) * size);
+            fractions.push_back(texel - glm::floor(texel));
+        }
+        return fractions;
     };
-    const Vector2 first = texelFraction();
+    const std::vector<Vector2> first = texelFractions();
+    ASSERT_EQ(first.size(), 3u);
     for (const Vector3 step : {Vector3(0.37f, 0, 0), Vector3(0, 0, 1.61f), Vector3(-2.05f, 0, 0.7f)}) {
         scene.cameras[0].position += step;
-        const Vector2 now = texelFraction();
-        // Compared on the circle: 0.999 and 0.001 are neighbours.
-        EXPECT_NEAR(std::remainder(now.x - first.x, 1.0f), 0, 2e-3f);
-        EXPECT_NEAR(std::remainder(now.y - first.y, 1.0f), 0, 2e-3f);
+        const std::vector<Vector2> now = texelFractions();
+        ASSERT_EQ(now.size(), first.size());
+        for (size_t c = 0; c < now.size(); ++c) {
+            // Compared on the circle: 0.999 and 0.001 are neighbours.
+            EXPECT_NEAR(std::remainder(now[c].x - first[c].x, 1.0f), 0, 2e-3f) << "cascade " << c;
+            EXPECT_NEAR(std::remainder(now[c].y - first[c].y, 1.0f), 0, 2e-3f) << "cascade " << c;
+        }
     }
 }
 

@@ -114,8 +114,10 @@ TEST_F(SceneGatherTest, LightsFogAmbientSkyShadowsAndPostVolumes) {
     RenderSettings::sky = true;
     RenderSettings::skyHorizonColor = {0.7f, 0.8f, 0.9f, 1};
     RenderSettings::skyZenithColor = {0.1f, 0.3f, 0.9f, 1};
+    RenderSettings::skyClouds = 0.6f;
     RenderSettings::shadows = false;
     RenderSettings::shadowDistance = 25;
+    RenderSettings::shadowCascades = 2;
 
     PostProcessVolume* global = Make<PostProcessVolume>("global");
     global->hasDepthOfField = true;
@@ -139,8 +141,10 @@ TEST_F(SceneGatherTest, LightsFogAmbientSkyShadowsAndPostVolumes) {
     EXPECT_TRUE(s.sky.enabled);
     EXPECT_EQ(s.sky.horizon, (Color{0.7f, 0.8f, 0.9f, 1}));
     EXPECT_EQ(s.sky.zenith, (Color{0.1f, 0.3f, 0.9f, 1}));
+    EXPECT_FLOAT_EQ(s.sky.clouds, 0.6f);
     EXPECT_FALSE(s.shadows.enabled);
     EXPECT_FLOAT_EQ(s.shadows.distance, 25);
+    EXPECT_EQ(s.shadows.cascades, 2);
     EXPECT_FLOAT_EQ(s.post.nightVision, 0.4f);
     EXPECT_FALSE(s.post.depthOfField);
 

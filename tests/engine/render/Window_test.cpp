@@ -552,6 +552,54 @@ TEST_F(WindowTest, TheSkyIsAGradientThatTheFoggedGroundMeetsWithoutASeam) {
     EXPECT_GT(near.g, near.r + 0.1f);  // the green ground close by
 }
 
+TEST_F(WindowTest, TheSkyShowsTheSunsDiscWhereItsLightComesFromAndSoftClouds) {
+    // Looking up towards the sun, 30 degrees over the horizon.
+    const Vector3 toSun = Math::Normalized(Vector3(0.3f, 0.6f, 1));
+    SceneInput scene;
+    CameraItem cam;
+    cam.rotation = Math::LookRotation(Math::Normalized(Vector3(0, 0.6f, 1)), Math::Up());
+    cam.farClipPlane = 500;
+    cam.targetWidth = kWidth;
+    cam.targetHeight = kHeight;
+    scene.cameras.push_back(cam);
+    const Color horizon{0.7f, 0.8f, 0.9f, 1}, zenith{0.2f, 0.4f, 0.85f, 1};
+    scene.sky = {true, horizon, zenith, 0};
+    scene.sun = {-toSun, {1.1f, 1.0f, 0.8f, 1}};
+    auto pixel = [&](Vector3 direction) {
+        const glm::mat4 vp = ProjectionMatrix(cam, static_cast<float>(kWidth) / kHeight) * ViewMatrix(cam.position, cam.rotation);
+        const glm::vec4 clip = vp * glm::vec4(direction * 100.0f, 1);
+        return std::pair{static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kWidth),
+                         static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * kHeight)};
+    };
+    const Image clear = RenderToPng(scene, {}, "sun.png");
+    const auto [sx, sy] = pixel(toSun);
+    const Color disc = clear.At(sx, sy);
+    EXPECT_GT(std::min({disc.r, disc.g, disc.b}), 0.9f) << "the sun's disc";
+    EXPECT_GT(disc.r, disc.b) << "tinted by the light's colour";
+    // Away from the sun the gradient, a little brighter on the sun's side than on the other.
+    const Vector3 up = Math::Normalized(Vector3(0, 1, 0.8f));
+    const auto [ax, ay] = pixel(Math::Normalized(up + Vector3(0.35f, 0, 0)));
+    const auto [bx, by] = pixel(Math::Normalized(up - Vector3(0.35f, 0, 0)));
+    EXPECT_LT(clear.At(ax, ay).r, 0.8f);
+    EXPECT_GT(Luma(clear.At(ax, ay)), Luma(clear.At(bx, by)));
+
+    scene.sky.clouds = 0.7f;
+    const Image cloudy = RenderToPng(scene, {}, "clouds.png");
+    // Clouds pale parts of the sky, with soft edges: between clear sky and full cloud lie many shades.
+    int cloudPixels = 0, softPixels = 0;
+    for (int y = 0; y < kHeight; y += 4) {
+        for (int x = 0; x < kWidth; x += 4) {
+            const float paler = cloudy.At(x, y).r - clear.At(x, y).r;
+            cloudPixels += paler > 0.15f;
+            softPixels += paler > 0.03f && paler < 0.12f;
+        }
+    }
+    const int samples = (kWidth / 4) * (kHeight / 4);
+    EXPECT_GT(cloudPixels, samples / 10);
+    EXPECT_LT(cloudPixels, samples * 9 / 10);
+    EXPECT_GT(softPixels, samples / 50);
+}
+
 TEST_F(WindowTest, FacesOfABoxAndACapsuleDifferInShadeEvenOutOfTheSun) {
     SceneInput scene;
     scene.cameras.push_back(MainCamera());
@@ -690,6 +738,52 @@ TEST_F(WindowTest, ScreenshotToAnUnwritablePathFailsWithALogLine) {
     EXPECT_FALSE(renderer->Screenshot("/proc/no/such/dir/shot.png"));
     EXPECT_TRUE(log.Contains("could not be written"));
     renderer->Present();
+}
+
+TEST_F(WindowTest, AntiAliasingBlendsEdgesAndFallsBackWithALogLineToWhatTheDriverTakes) {
+    // A white diamond glowing on black, unlit: without multisampling every pixel is one or the other.
+    SceneInput scene;
+    scene.cameras.push_back(MainCamera());
+    scene.cameras[0].backgroundColor = {0, 0, 0, 1};
+    scene.ambient = {0, 0, 0, 1};
+    DrawItem diamond = Item(PrimitiveType::Box, {0, 2, 0}, {2, 2, 2}, {0, 0, 0, 1}, {1, 1, 1, 1});
+    diamond.model = glm::rotate(diamond.model, glm::radians(30.0f), Vector3(0, 0, 1));
+    scene.items.push_back(diamond);
+    struct Shot {
+        int samples = 0;
+        int blended = 0;        // pixels between black and white, drawn straight to the window
+        int blendedGraded = 0;  // the same through the post pass
+        bool refusedLine = false;
+    };
+    auto shoot = [&](int asked) {
+        Shot shot;
+        LogCapture log;
+        renderer->SetAntiAliasing(asked);
+        for (int* count : {&shot.blended, &shot.blendedGraded}) {
+            scene.post.nightVision = count == &shot.blended ? 0.0f : 0.001f;
+            const Image img = RenderToPng(scene, {}, (std::to_string(asked) + (count == &shot.blended ? "x.png" : "x_graded.png")).c_str());
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) *count += std::abs(img.At(x, y).r - 0.5f) < 0.4f;
+        }
+        shot.samples = renderer->Samples();
+        shot.refusedLine = log.Contains("Anti-aliasing: the driver refused " + std::to_string(asked) +
+                                        "x multisampling; using " + std::to_string(shot.samples) + "x");
+        return shot;
+    };
+    const Shot none = shoot(0);
+    EXPECT_EQ(none.blended, 0);
+    EXPECT_EQ(none.blendedGraded, 0);
+    const Shot four = shoot(4);
+    EXPECT_EQ(four.samples, 4);
+    EXPECT_GT(four.blended, 100);  // along the diamond's four edges
+    EXPECT_GT(four.blendedGraded, 100);
+    // More samples than a driver offers: fewer, and a line that says so.
+    const Shot many = shoot(4096);
+    EXPECT_GT(many.samples, 0);
+    EXPECT_LT(many.samples, 4096);
+    EXPECT_TRUE(many.refusedLine);
+    EXPECT_GT(many.blended, 100);
+    renderer->SetAntiAliasing(0);
 }
 
 }  // namespace

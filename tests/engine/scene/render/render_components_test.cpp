@@ -357,6 +357,29 @@ TEST_F(RenderComponentsTest, SceneRenderSettingsApplyAtCreation) {
     RenderSettings::Reset();
 }
 
+TEST_F(RenderComponentsTest, SceneRenderSettingsKeepCascadesAndCloudsInRange) {
+    struct Case {
+        int cascades;
+        float clouds;
+        int cascadesUsed;
+        float cloudsUsed;
+        bool logged;
+    } cases[] = {{2, 0.3f, 2, 0.3f, false}, {0, -1, 1, 0, true}, {9, 4, 4, 1, true}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        GameObject* go = rt.CreateGameObject("settings");
+        go->SetActive(false);
+        SceneRenderSettings* s = go->AddComponent<SceneRenderSettings>();
+        s->shadowCascades = c.cascades;
+        s->skyClouds = c.clouds;
+        go->SetActive(true);
+        EXPECT_EQ(RenderSettings::shadowCascades, c.cascadesUsed) << c.cascades;
+        EXPECT_FLOAT_EQ(RenderSettings::skyClouds, c.cloudsUsed) << c.clouds;
+        EXPECT_EQ(log.Contains("shadow cascades"), c.logged) << c.cascades;
+    }
+    RenderSettings::Reset();
+}
+
 TEST_F(RenderComponentsTest, ContentBuildsRenderersWithMaterialAssetsAndTextures) {
     RegisterRenderComponents();
     AssetDatabase db;
