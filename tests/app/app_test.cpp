@@ -565,7 +565,7 @@ TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
 // The scripted playthrough (tests/app/playthrough.jsonl): the first launch from a fresh install, its intro
 // and tutorial, the first fights through the first sub-area's pay point and the first mission up to the
 // first level-up, the first weapon bought and the first quest claimed, each in its own time window, then
-// the way to the boss portal of area 2 and into its boss zone.
+// the way to the boss portal of area 2, into its boss zone and back.
 TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const auto dir = TempDir("playthrough");
     std::filesystem::create_directories(dir / "config" / "scrapbot" / "Hoplark");
@@ -574,7 +574,7 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const std::filesystem::path script = std::filesystem::path(SCRAPBOT_CONTENT).parent_path() / "tests" / "app" / "playthrough.jsonl";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ";
-    const RunResult run = RunGame("--headless --seconds 330 --seed 7 --quiet --data-dir " + (dir / "played").string() +
+    const RunResult run = RunGame("--headless --seconds 332 --seed 7 --quiet --data-dir " + (dir / "played").string() +
                                       " --input-script " + script.string() + " --report " +
                                       (dir / "played.json").string(),
                                   env);
@@ -611,6 +611,9 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     EXPECT_EQ(r["subAreasUnlocked"], nlohmann::json::array({0})) << "the first sub-area, paid";
     EXPECT_EQ(r["tutoStep"], 15) << "waiting for the boss of area 2\n" << r.dump();
     EXPECT_GT(at("TeleportToBoss:BossPortal2:PortalTo"), at("Tutorial:14"));
+    EXPECT_GT(at("BossDefeated:BossPortal2:False"), at("TeleportToBoss:BossPortal2:PortalTo")) << "back, the boss unbeaten";
+    EXPECT_NEAR(r["robot"]["position"][0].get<double>(), -10, 3) << "beside the portal in area 1";
+    EXPECT_NEAR(r["robot"]["position"][2].get<double>(), 46, 3);
     EXPECT_EQ(r["narrativeStep"], 16) << "the story's runs up to the boss zone's arrival";
     EXPECT_EQ(save.GetInt("WeaponUpgradePropertyCurrentLevelDamageBlaster", 0), 2) << "the gem goal's upgrade";
 

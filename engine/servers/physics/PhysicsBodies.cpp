@@ -671,6 +671,9 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const PhysicsPose& pose) {
         return;
     }
     impl->SyncObject(*c);
+    // Bullet tests no pair of two resting objects: a free trigger that moves stays awake to meet bodies
+    // at rest (the robot's targeting volume reaching a boss that stands still).
+    if (c->isTrigger && c->inWorld) c->object->forceActivationState(ACTIVE_TAG);
 }
 
 PhysicsPose PhysicsWorld::ColliderWorldPose(ColliderId id) const {

@@ -582,6 +582,26 @@ TEST_F(PhysicsWorldTest, RestingBodySleepsAndKeepsItsTriggerPairEveryStep) {
     EXPECT_EQ(world.Velocity(r.ball), Vector3(0));  // gravity piled up nothing while it slept
 }
 
+// A free trigger that follows something (the robot's targeting volume) meets a body at rest: moved onto
+// it, the pair enters and stays; moved off, it exits. The body sleeps on.
+TEST_F(PhysicsWorldTest, AMovedTriggerMeetsASleepingBody) {
+    const RestingBall r(world);
+    ASSERT_TRUE(world.IsSleeping(r.ball));
+    ColliderDesc range;
+    range.shape = SphereShape{1};
+    range.isTrigger = true;
+    range.pose.position = {10, 0.5f, 0};
+    const ColliderId volume = world.CreateCollider(range);
+    Steps(3);
+    world.SetColliderPose(volume, {{0.5f, 0.5f, 0}, Math::Identity()});
+    EXPECT_EQ(world.Step(kDt).triggerEnter, (std::vector<TriggerPair>{{r.collider, volume}}));
+    const StepEvents& stay = world.Step(kDt);
+    EXPECT_EQ(stay.triggerStay, (std::vector<TriggerPair>{{r.zone, r.collider}, {r.collider, volume}}));
+    world.SetColliderPose(volume, {{10, 0.5f, 0}, Math::Identity()});
+    EXPECT_EQ(world.Step(kDt).triggerExit, (std::vector<TriggerPair>{{r.collider, volume}}));
+    EXPECT_TRUE(world.IsSleeping(r.ball));
+}
+
 TEST_F(PhysicsWorldTest, ForceVelocityMoveOrContactWakesASleepingBody) {
     struct Case {
         const char* name;
