@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/navigation/NavMesh.h"
+#include "engine/scene/physics/Rigidbody.h"
 #include "game/play/AttackRange.h"
 #include "game/play/CombatStats.h"
 #include "game/play/OffScreenOptimizer.h"
@@ -33,6 +35,11 @@
 namespace {
 
 constexpr int kInFlight = 200;
+// Shorter runs for profiling under valgrind: COMBAT_WARMUP and COMBAT_FRAMES in the environment.
+int FromEnvironment(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v ? std::atoi(v) : fallback;
+}
 constexpr float kLife = 1e9f;
 // Clear of the start area's safe zone (6.4 m wide round the origin), inside the start area.
 const engine::Vector3 kFightSpot(0, 5, -9);
@@ -65,11 +72,18 @@ struct Fight {
         muzzle = weapon->spawnPosition.Get();
         shots = Pool::Of(rt()).Resolve(weapon->weapondata.projectile);
         Pool::Of(rt()).Prewarm(shots, kInFlight + 100);
+        // Aim icons linger 2 s after their enemy stops being a target, and the nearest 20 change all the time.
+        Pool::Of(rt()).Prewarm(Pool::Of(rt()).Resolve(AttackRange::Instance()->targetIcon), 160);
         engine::Transform* robot = rt().FindWithTag("Player")->transform();
         robot->SetPosition(kFightSpot);  // as a teleport places it
         app->StepFrames(25);             // it settles on its legs
         const engine::Vector3 centre = robot->position();
         if (glm::length(centre - kFightSpot) > 1.5f) return Fail("the robot did not stay at the fight spot");
+        // It holds its ground: the crowd would lift it onto their backs and the shooters' pushes carry
+        // it out of the fight, so each run (and each version of the engine) would measure another scene.
+        auto* body = robot->gameObject()->GetComponent<engine::Rigidbody>();
+        if (!body) return Fail("the robot has no body");
+        body->constraints = body->constraints | engine::RigidbodyConstraints::FreezePosition;
         // The same crowd density at every count: a disc round the robot that grows with the crowd.
         const float outer = 16.0f * std::sqrt(static_cast<float>(count) / 300.0f);
         for (int i = 0, tries = 0; static_cast<int>(enemies.size()) < count && tries < count * 20; ++i, ++tries) {
@@ -88,7 +102,8 @@ struct Fight {
             enemies.emplace_back(rat);
         }
         if (static_cast<int>(enemies.size()) < count) return Fail("the start area holds fewer enemies");
-        for (int i = 0; i < 250; ++i) Frame();  // the chase closes in, pools and lists reach their size
+        // The chase closes in, pools and lists reach their size.
+        for (int i = 0, n = FromEnvironment("COMBAT_WARMUP", 250); i < n; ++i) Frame();
         return true;
     }
 
@@ -133,6 +148,9 @@ struct Fight {
     }
 };
 
+// The measured frames only, for valgrind's --toggle-collect='*MeasuredFrame*'.
+__attribute__((noinline)) void MeasuredFrame(Fight& f) { f.Frame(); }
+
 // Quiet, headless, and the fight of the benchmark's crowd size; false (with the error) when it cannot start.
 bool StartFight(benchmark::State& state, Fight& fight) {
     engine::Log::SetQuiet(true);
@@ -151,7 +169,7 @@ void BM_CombatSceneFrame(benchmark::State& state) {
     const int copiesBefore = fight.PoolCopies();
     long long inFlight = 0, frames = 0;
     for (auto _ : state) {
-        fight.Frame();
+        MeasuredFrame(fight);
         state.PauseTiming();
         inFlight += fight.InFlight();
         ++frames;
@@ -169,7 +187,13 @@ void BM_CombatSceneFrame(benchmark::State& state) {
     std::filesystem::remove_all(bench::kData);
 }
 // A fixed number of frames, so each count measures the same stretch of the fight.
-BENCHMARK(BM_CombatSceneFrame)->Arg(100)->Arg(300)->Arg(600)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_CombatSceneFrame)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(FromEnvironment("COMBAT_FRAMES", 500));
 
 // The same fight with the frame's stages timed: one counter per stage (µs per frame), and per system
 // and behaviour type above 1 % of the frame. Reading the clock round every callback costs time of its

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -107,7 +108,8 @@ private:
 
     engine::Runtime* runtime = nullptr;
     engine::Handle<engine::GameObject> container;  // inactive parent of the templates
-    std::vector<Entry> entries;
+    // A deque: an entry stays put while a copy's Awake resolves new pools, so building code may hold it.
+    std::deque<Entry> entries;
     std::map<std::string, Id, std::less<>> ids;
     std::vector<TimedReturn> timed;
 };

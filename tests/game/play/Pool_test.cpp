@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Registry.h"
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -13,13 +14,24 @@
 
 namespace {
 
+// Opens pools of its own while it is being built, as a weapon resolves its shots and effects.
+class PoolOpener : public engine::MonoBehaviour {
+public:
+    static inline int opened = 0;
+    void Awake() override {
+        for (int i = 0; i < 64; ++i) Pool::Current().Resolve("opened_" + std::to_string(opened++));
+    }
+};
+
 // A world with one small pooled template: a body, a projectile and a lifetime of 1 s.
 class PoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetQuiet(true);
         RegisterGameTypes();
+        engine::ComponentRegistry::Instance().Register<PoolOpener>("PoolOpenerTest");
         ASSERT_TRUE(prefabs.LoadDocument(engine::Json::parse(R"({"prefabs": [
+            {"id": "opener", "root": {"name": "Opener", "components": [{"type": "PoolOpenerTest"}]}},
             {"id": "shot", "root": {"name": "Shot", "tag": "Bullet", "scale": {"x": 2, "y": 2, "z": 2}, "components": [
                 {"type": "Rigidbody", "fields": {"useGravity": false}},
                 {"type": "Projectile", "fields": {"damage": 7, "push": true}},
@@ -131,6 +143,23 @@ TEST_F(PoolTest, AnUnknownPrefabSpawnsNothingAndAnObjectFromNoPoolIsDestroyed) {
     Pool::Return(loose);
     Step();
     EXPECT_FALSE(handle);
+}
+
+// Building the template and each copy runs Awake, which may add pools while the pool's own entry is
+// being filled in: the template and the copy count must land in that entry all the same.
+TEST_F(PoolTest, APoolWhoseCopiesOpenNewPoolsKeepsItsTemplateAndCount) {
+    const Pool::Id id = pool.Resolve("opener");
+    engine::GameObject* first = pool.Template(id);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(pool.Template(id), first) << "one template, built once";
+    engine::GameObject* copy = pool.Spawn(id, {0, 0, 0}, engine::Math::Identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(pool.Created(id), 1);
+    Pool::Return(copy);
+    Step();
+    EXPECT_EQ(pool.Spawn(id, {0, 0, 0}, engine::Math::Identity()), copy);
+    EXPECT_EQ(pool.Created(id), 1);
+    EXPECT_EQ(pool.Template(id), first);
 }
 
 TEST_F(PoolTest, CopiesOfADestroyedPoolAreRebuilt) {
