@@ -38,7 +38,8 @@ void BM_BootThroughLoaderToMainScene(benchmark::State& state) {
 }
 BENCHMARK(BM_BootThroughLoaderToMainScene)->ArgName("one_core")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A frame of the main scene with nobody playing, once the start-up work has settled.
+// A frame of the main scene with nobody playing, once the start-up work has settled; with the
+// breakdown, where it goes: µs per frame by stage, system and behaviour type (1 % or more).
 void BM_IdleMainSceneFrame(benchmark::State& state) {
     engine::Log::SetQuiet(true);
     hoplark::HLServicesConfig::SetHeadless(true);
@@ -51,35 +52,17 @@ void BM_IdleMainSceneFrame(benchmark::State& state) {
         return;
     }
     app->StepFrames(300);
+    const bool breakdown = state.range(0) == 1;
+    engine::FrameProfile profile;
+    if (breakdown) app->runtime().SetProfile(&profile);
     for (auto _ : state) app->StepFrames(1);
+    app->runtime().SetProfile(nullptr);
+    if (breakdown) bench::ReportBreakdown(state, profile, static_cast<double>(state.iterations()));
     state.counters["objects"] = static_cast<double>(app->runtime().Objects().size());
     app.reset();
     std::filesystem::remove_all(kData);
 }
-BENCHMARK(BM_IdleMainSceneFrame)->Unit(benchmark::kMicrosecond);
-
-// Where an idle main-scene frame goes: µs per frame by stage, system and behaviour type (1 % or more).
-void BM_IdleMainSceneBreakdown(benchmark::State& state) {
-    engine::Log::SetQuiet(true);
-    hoplark::HLServicesConfig::SetHeadless(true);
-    const OneCore pin(true);
-    std::optional<scrapbot::GameApp> app;
-    int frames = 0;
-    std::string error;
-    if (!BootToMainScene(app, frames, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    app->StepFrames(300);
-    engine::FrameProfile profile;
-    app->runtime().SetProfile(&profile);
-    for (auto _ : state) app->StepFrames(1);
-    app->runtime().SetProfile(nullptr);
-    bench::ReportBreakdown(state, profile, static_cast<double>(state.iterations()));
-    app.reset();
-    std::filesystem::remove_all(kData);
-}
-BENCHMARK(BM_IdleMainSceneBreakdown)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_IdleMainSceneFrame)->ArgName("breakdown")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
