@@ -1,54 +1,23 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
 #include "engine/platform/PreferenceStore.h"
+#include "game/state/services/TimeServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The studio's time endpoint on 127.0.0.1, answering the date the test sets.
-class TimeServer {
-public:
-    TimeServer() {
-        server.Get("/_functions/Datetxt", [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            res.set_header("Connection", "close");
-            res.set_content(date, "text/plain");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~TimeServer() {
-        server.stop();
-        thread.join();
-    }
-    void Answer(std::string text) {
-        std::lock_guard lock(mutex);
-        date = std::move(text);
-    }
-    int port = 0;
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    std::mutex mutex;
-    std::string date;
-};
+using services_test::TimeServer;
 
 int RunGameWith(const std::string& args, const std::string& env, std::string& out) {
     FILE* p = popen((env + SCRAPBOT_BINARY + " " + args + " 2>&1").c_str(), "r");
