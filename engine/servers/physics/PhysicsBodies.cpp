@@ -239,7 +239,19 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     b.rigid->setInterpolationWorldTransform(interpolated * b.offset);
     b.compound = std::move(compound);
     ApplyMass(b);
+    // Gaining its first solid part or losing its last moves it (and its riders) in or out of the sweep.
+    const bool moves = b.inWorld && SplitBroadphase::IsLoose(b.rigid->getBroadphaseHandle()) != Loose(b.rigid.get());
+    if (moves) {
+        Leave(*b.rigid, b.rigid.get());
+        b.inWorld = false;
+    }
     if (!b.inWorld) b.inWorld = Enter(*b.rigid, b.rigid.get());
+    if (moves)
+        for (ColliderRec* c : b.colliders)
+            if (c->object && c->inWorld) {
+                RemoveObject(*c);
+                SyncObject(*c);
+            }
     if (b.enabled)
         Activate(b);
     else

@@ -24,7 +24,7 @@ btTransform ToBt(const PhysicsPose& p) {
 }
 
 PhysicsWorld::Impl::Impl() {
-    world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
+    world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &split, &solver, &configuration);
     world->setGravity(btVector3(0, 0, 0));  // gravity is ours, per body
     world->setForceUpdateAllAabbs(false);
     world->getSolverInfo().m_numIterations = 6;  // the phone engine's default solver iteration count
@@ -165,8 +165,10 @@ void PhysicsWorld::Impl::ForgetSwitchedOff() {
     if (offColliders.empty() && offBodies.empty()) return;
     std::vector<btCollisionObject*>& marked = scratchObjects;
     marked.clear();
+    // Loose objects lose their pairs at the step's pairing.
     const auto mark = [&marked](btCollisionObject& o) {
-        if (o.getUserIndex2() == kForget || o.getBroadphaseHandle() == nullptr) return;
+        const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (o.getUserIndex2() == kForget || proxy == nullptr || SplitBroadphase::IsLoose(proxy)) return;
         o.setUserIndex2(kForget);
         marked.push_back(&o);
     };
@@ -197,13 +199,11 @@ void PhysicsWorld::Impl::ForgetSwitchedOff() {
 // given its pairs here (the filter decides which).
 void PhysicsWorld::Impl::FindPairsOf(btCollisionObject& object) {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    if (proxy == nullptr) return;
+    if (proxy == nullptr || SplitBroadphase::IsLoose(proxy)) return;  // paired at the next step
     ++pairEpoch;
     // Candidates from the index of the layers it may meet; the sweep keeps a pair exactly while the
     // bounds overlap, so only those are added.
-    uint32_t mask = 0;
-    for (uint32_t layers = ObjectLayers(&object); layers != 0; layers &= layers - 1)
-        mask |= matrix.Row(std::countr_zero(layers));
+    const uint32_t mask = LayersMet(&object);
     Refresh(mask, true);
     std::vector<ColliderRec*>& found = pairCandidates;
     found.clear();
@@ -212,7 +212,8 @@ void PhysicsWorld::Impl::FindPairsOf(btCollisionObject& object) {
     for (const ColliderRec* c : found) {
         btCollisionObject* host = c->IsBodyPart() ? c->body->rigid.get() : c->object.get();
         btBroadphaseProxy* other = host->getBroadphaseHandle();
-        if (other != nullptr && other != proxy && broadphase.testAabbOverlap(proxy, other))
+        if (other != nullptr && other != proxy && !SplitBroadphase::IsLoose(other) &&
+            broadphase.testAabbOverlap(proxy, other))
             cache->addOverlappingPair(proxy, other);
     }
 }

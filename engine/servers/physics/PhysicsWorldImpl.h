@@ -175,6 +175,52 @@ struct PhysicsWorld::Impl {
     // Queries and pair searches walk the layer index below, so the sweep keeps no tree of its own.
     Broadphase broadphase{btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
                           btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true};
+    // A pooled shot jumps from its last hit back to the muzzle, and a jump in the sweep walks every
+    // endpoint in between, on each axis, across the whole world. Objects with no solid part (shots
+    // and the triggers they carry) stay out of the sweep: each step pairs them through the layer index.
+    struct SplitBroadphase : btBroadphaseInterface {
+        struct LooseProxy : btBroadphaseProxy {
+            size_t slot = 0;
+            std::vector<btBroadphaseProxy*> partners;  // the pairs it made, by id
+        };
+        static constexpr int kFirstLooseId = 1 << 20;  // above every sweep handle's id
+        static bool IsLoose(const btBroadphaseProxy* p) { return p->m_uniqueId >= kFirstLooseId; }
+
+        explicit SplitBroadphase(Impl& owner) : impl(owner) {}
+        btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user, int group,
+                                       int mask, btDispatcher* dispatcher) override;
+        void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+        void setAabb(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override;
+        void getAabb(btBroadphaseProxy* proxy, btVector3& lo, btVector3& hi) const override;
+        void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                     const btVector3& lo = btVector3(0, 0, 0), const btVector3& hi = btVector3(0, 0, 0)) override;
+        void aabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& callback) override;
+        void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+        btOverlappingPairCache* getOverlappingPairCache() override { return impl.broadphase.getOverlappingPairCache(); }
+        const btOverlappingPairCache* getOverlappingPairCache() const override {
+            return impl.broadphase.getOverlappingPairCache();
+        }
+        void getBroadphaseAabb(btVector3& lo, btVector3& hi) const override { impl.broadphase.getBroadphaseAabb(lo, hi); }
+        void resetPool(btDispatcher* dispatcher) override { impl.broadphase.resetPool(dispatcher); }
+        void printStats() override {}
+
+        // Pairs of every loose object with what its bounds overlap now; the others' pairs end.
+        void PairLoose(btDispatcher* dispatcher);
+        void Forget(btBroadphaseProxy* proxy);
+
+        Impl& impl;
+        std::vector<std::unique_ptr<LooseProxy>> loose;
+        int nextId = kFirstLooseId;
+        std::vector<btBroadphaseProxy*> found;
+    } split{*this};
+    // Whether an object entering the world stays out of the sweep.
+    bool Loose(const btCollisionObject* object) const;
+    static bool BoundsOverlap(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+        return a->m_aabbMin.x() <= b->m_aabbMax.x() && b->m_aabbMin.x() <= a->m_aabbMax.x() &&
+               a->m_aabbMin.y() <= b->m_aabbMax.y() && b->m_aabbMin.y() <= a->m_aabbMax.y() &&
+               a->m_aabbMin.z() <= b->m_aabbMax.z() && b->m_aabbMin.z() <= a->m_aabbMax.z();
+    }
+    uint32_t LayersMet(const btCollisionObject* object) const;
     size_t objectsInWorld = 0;
     // Bumped by whatever adds, drops or may refuse broadphase pairs (a step, a bounds update, a pair
     // search): something switched off and on again with no bump between still has all its pairs.

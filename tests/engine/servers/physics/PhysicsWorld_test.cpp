@@ -255,6 +255,70 @@ TEST_F(PhysicsWorldTest, TriggerOnBodyFollowsIt) {
     EXPECT_NEAR(world.ColliderWorldPose(rangeId).position.x, world.BodyPose(b).position.x, 1e-5f);
 }
 
+// Shots are bodies with only a trigger, switched off where they hit and reused far away: each
+// meets what is where it is now, volumes and other shots alike, and nothing it left behind.
+TEST_F(PhysicsWorldTest, AShotReusedFarAwayMeetsOnlyWhatIsThere) {
+    const ColliderId near = TriggerBox({0, 0, 0}, {1, 1, 1});
+    const ColliderId far = TriggerBox({300, 0, -200}, {1, 1, 1});
+    const auto shot = [this](Vector3 at, ColliderId* trigger) {
+        BodyDesc bd;
+        bd.useGravity = false;
+        bd.pose.position = at;
+        const BodyId b = world.CreateBody(bd);
+        ColliderDesc d;
+        d.shape = SphereShape{0.5f};
+        d.isTrigger = true;
+        *trigger = world.CreateCollider(d, b);
+        return b;
+    };
+    ColliderId a, b;
+    const BodyId first = shot({0, 0, 0}, &a);
+    shot({0.6f, 0, 0}, &b);
+    const StepEvents start = world.Step(kDt);
+    EXPECT_EQ(start.triggerEnter, (std::vector<TriggerPair>{{near, a}, {near, b}, {a, b}}));
+
+    world.SetBodyEnabled(first, false);
+    world.Step(kDt);
+    world.SetBodyPose(first, {{300, 0, -200}, Math::Identity()});
+    world.SetBodyEnabled(first, true);
+    const StepEvents reused = world.Step(kDt);
+    EXPECT_EQ(reused.triggerEnter, (std::vector<TriggerPair>{{far, a}}));
+    EXPECT_EQ(reused.triggerStay, (std::vector<TriggerPair>{{near, b}, {far, a}}));
+    EXPECT_TRUE(reused.triggerExit.empty()) << "switched off, it left without an exit";
+
+    world.SetVelocity(first, {0, 0, 50});
+    StepEvents out;
+    for (int i = 0; i < 10 && out.triggerExit.empty(); ++i) out = world.Step(kDt);
+    EXPECT_EQ(out.triggerExit, (std::vector<TriggerPair>{{far, a}}));
+}
+
+// A body that gains its first solid part collides like any other, and the trigger it carries keeps
+// meeting what it met; losing the part again leaves the trigger meeting all the same.
+TEST_F(PhysicsWorldTest, ABodyGainingOrLosingItsSolidPartKeepsItsTriggersPairs) {
+    const ColliderId ground = Ground();
+    const ColliderId zone = TriggerBox({0, 1, 0}, {3, 3, 3});
+    BodyDesc bd;
+    bd.pose.position = {0, 2, 0};
+    const BodyId b = world.CreateBody(bd);
+    ColliderDesc range;
+    range.shape = SphereShape{1};
+    range.isTrigger = true;
+    const ColliderId rangeId = world.CreateCollider(range, b);
+    EXPECT_EQ(world.Step(kDt).triggerEnter, (std::vector<TriggerPair>{{zone, rangeId}}));
+    ColliderDesc solid;
+    solid.shape = SphereShape{0.5f};
+    const ColliderId part = world.CreateCollider(solid, b);
+    Steps(150);
+    EXPECT_NEAR(world.BodyPose(b).position.y, 0.5f, 0.05f) << "it rests on the ground";
+    const StepEvents resting = world.Step(kDt);
+    EXPECT_TRUE(resting.triggerExit.empty());
+    EXPECT_EQ(resting.triggerStay, (std::vector<TriggerPair>{{ground, rangeId}, {zone, rangeId}, {zone, part}}));
+    world.DestroyCollider(part);
+    const StepEvents after = world.Step(kDt);
+    EXPECT_TRUE(after.triggerExit.empty());
+    EXPECT_EQ(after.triggerStay, (std::vector<TriggerPair>{{ground, rangeId}, {zone, rangeId}}));
+}
+
 TEST_F(PhysicsWorldTest, RaycastHonoursMasksTriggersAndDistance) {
     const ColliderId ground = Ground(0);
     const ColliderId zone = TriggerBox({0, 3, 0}, {2, 0.5f, 2}, 4);
