@@ -1,8 +1,8 @@
 // The heaviest Earth fight: the main scene booted headless, enemies of every attack kind spawned from
 // the bestiary's templates around the robot in the start area (they chase, bite, shoot and throw
 // grenades on the walkable surface, and sleep when the camera does not see them), and the robot's
-// weapon firing at its rate at its nearest targets, topped up from its muzzle so that 200 projectiles
-// are in flight. The robot stands outside the start area's safe zone, where it may fire and whose trigger
+// weapon firing at its rate at its nearest targets, topped up from above its muzzle so that 200
+// projectiles are in flight. The robot stands outside the start area's safe zone, where it may fire and whose trigger
 // does not swallow the shots. Nobody dies: the robot and the enemies get health enough for the whole run.
 // One frame is one fixed step (0.02 s). Heap allocations are counted by the global operator new of this
 // program. A second run of each crowd size times the frame's stages, systems and behaviour types.
@@ -35,6 +35,7 @@
 namespace {
 
 constexpr int kInFlight = 200;
+constexpr float kOverHeads = 8.0f;  // over the crowd, the flyers and the grenades' blasts
 // Shorter runs for profiling under valgrind: COMBAT_WARMUP and COMBAT_FRAMES in the environment.
 int FromEnvironment(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -117,14 +118,16 @@ struct Fight {
         return pool.Created(shots) - pool.Waiting(shots);
     }
 
-    // The weapon's own volleys, and shots from its muzzle at the crowd until 200 fly.
+    // The weapon's own volleys hit at its rate; shots above its muzzle, flying level over the crowd,
+    // keep 200 in flight. Aimed at the crowd, each would hit within a frame or two (or vanish in a
+    // grenade's blast round the robot), and the top-up would be some 190 hits a frame, not shots in flight.
     void Frame() {
+        const engine::Vector3 up(0, kOverHeads, 0);
         for (int n = InFlight(); n < kInFlight; ++n) {
             const RatAi* target = enemies[next++ % enemies.size()].Get();
             if (!target || !muzzle) break;
-            const engine::Vector3 from = muzzle->position();
-            Projectile::Launch(shots, from, target->transform()->position() + engine::Vector3(0, 0.5f, 0) - from,
-                               weapon->weapondata.speed);
+            const engine::Vector3 from = muzzle->position() + up;
+            Projectile::Launch(shots, from, target->transform()->position() + up - from, weapon->weapondata.speed);
         }
         app->StepFrames(1);
     }

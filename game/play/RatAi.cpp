@@ -8,6 +8,7 @@
 #include "engine/content/SceneBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/scene/navigation/NavMesh.h"
 #include "engine/scene/physics/Collider.h"
 #include "engine/scene/physics/Physics.h"
@@ -259,12 +260,23 @@ void RatAi::ChasePlayer() {
         return;
     }
     const Vector3 goal = robot->position();
-    const bool found = engine::NavMesh::CalculatePath(transform()->position(), goal, engine::NavMesh::AllAreas, path);
-    if (!found || path.status != engine::NavMeshPathStatus::PathComplete || PlayerInSafeZone()) {
+    if (!WayToRobot(goal) || PlayerInSafeZone()) {
         Patrol();
         return;
     }
     if (a) a->SetDestination(goal);
+}
+
+bool RatAi::WayToRobot(const Vector3& goal) {
+    ChaseSearch& last = chaseSearch;
+    const Vector3 from = transform()->position();
+    const float now = engine::Time::time();
+    constexpr float far = chaseRepathDistance * chaseRepathDistance;
+    if (now < last.until && Math::SqrMagnitude(goal - last.to) < far && Math::SqrMagnitude(from - last.from) < far)
+        return last.complete;
+    const bool found = engine::NavMesh::CalculatePath(from, goal, engine::NavMesh::AllAreas, path);
+    last = {from, goal, now + chaseRepathSeconds, found && path.status == engine::NavMeshPathStatus::PathComplete};
+    return last.complete;
 }
 
 void RatAi::AttackPlayer() {

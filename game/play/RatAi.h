@@ -234,6 +234,10 @@ public:
     static constexpr float leashRadius = 30;
     static constexpr float meleeRecovery = 0.5f;
     static constexpr float grenadeWindUp = 0.3f;
+    // A chaser searches its way to the robot again only once the robot or itself moved this far since
+    // the last search, or after this long: the way found stays good meanwhile.
+    static constexpr float chaseRepathDistance = 1.0f;
+    static constexpr float chaseRepathSeconds = 0.5f;
 
     void Awake() override;
     void OnEnable() override;
@@ -306,4 +310,11 @@ private:
     engine::RoutineHandle grenadeRoutine;
     engine::Handle<engine::Collider> playerBody;  // the robot's solid collider, whose centre shots aim at
     engine::NavMeshPath path;  // reused by the path tests of every frame
+    // The last search for a way to the robot: from where, to where, until when it holds, and its verdict.
+    struct ChaseSearch {
+        engine::Vector3 from{0, 0, 0}, to{0, 0, 0};
+        float until = -1;
+        bool complete = false;
+    } chaseSearch;
+    bool WayToRobot(const engine::Vector3& goal);
 };

@@ -321,14 +321,20 @@ const NavAgentParams* NavCrowd::Params(NavAgentId id) const {
     return a ? &a->params : nullptr;
 }
 
+bool NavCrowd::NearestPoly(const Vector3& point, int areaMask, dtPolyRef* ref, float* nearest) {
+    if (searches && searches->Nearest(&point.x, areaMask, &extents.x, ref, nearest)) return true;
+    const dtQueryFilter filter = MakeQueryFilter(areaMask);
+    *ref = 0;
+    if (dtStatusFailed(query->findNearestPoly(&point.x, &extents.x, &filter, ref, nearest)) || *ref == 0) return false;
+    if (searches) searches->RememberNearest(&point.x, areaMask, &extents.x, *ref, nearest);
+    return true;
+}
+
 bool NavCrowd::RequestTarget(Agent& a) {
     if (!crowd || a.index < 0) return false;
-    const dtQueryFilter filter = MakeQueryFilter(a.params.areaMask);
     dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusFailed(query->findNearestPoly(&a.destination.x, &extents.x, &filter, &ref, pt)) || ref == 0) {
-        return false;
-    }
+    if (!NearestPoly(a.destination, a.params.areaMask, &ref, pt)) return false;
     return crowd->requestMoveTarget(a.index, ref, pt);
 }
 
@@ -343,10 +349,9 @@ bool NavCrowd::SetDestination(NavAgentId id, const Vector3& target) {
     // Chasers set the same point every frame while their target stands still.
     if (tracking && Math::SqrMagnitude(target - a->destination) < kSameTarget * kSameTarget) return true;
 
-    const dtQueryFilter filter = MakeQueryFilter(a->params.areaMask);
     dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusFailed(query->findNearestPoly(&target.x, &extents.x, &filter, &ref, pt)) || ref == 0) return false;
+    if (!NearestPoly(target, a->params.areaMask, &ref, pt)) return false;
 
     const float shift = dtVdist(pt, ca->targetPos);
     a->hasDestination = true;
@@ -355,6 +360,7 @@ bool NavCrowd::SetDestination(NavAgentId id, const Vector3& target) {
     if (tracking && shift < kRetargetDistance) {
         // A pending search finishes with the old end; the next call slides it.
         if (Pending(ca->targetState)) return true;
+        const dtQueryFilter filter = MakeQueryFilter(a->params.areaMask);
         if (ca->corridor.moveTargetPosition(pt, query.get(), &filter) &&
             dtVdist2DSqr(ca->corridor.getTarget(), pt) < 0.05f * 0.05f) {
             ca->targetRef = ca->corridor.getLastPoly();

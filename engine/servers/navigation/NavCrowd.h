@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/servers/navigation/NavMeshTypes.h"
+#include "engine/servers/navigation/NavSearchCache.h"
 
 class dtCrowd;
 class dtNavMeshQuery;
@@ -26,6 +27,9 @@ public:
 
     // Switches to a new surface (nullptr: none). extents: half box used to map points onto it.
     void Attach(dtNavMesh* navMesh, const Vector3& extents);
+    // Searches shared with the surface's path queries (dropped with them when tiles change): chasers of
+    // one target all map it onto the surface, so the first one's answer serves the rest.
+    void ShareSearches(NavSearchCache* cache) { searches = cache; }
     void Configure(int maxAgents, float maxAgentRadius);
 
     NavAgentId AddAgent(const Vector3& position, const NavAgentParams& params);
@@ -72,6 +76,7 @@ private:
     void Place(Agent& agent);
     void Unplace(Agent& agent);
     bool RequestTarget(Agent& agent);
+    bool NearestPoly(const Vector3& point, int areaMask, dtPolyRef* ref, float* nearest);
     void ApplyParams(Agent& agent, float speedLimit);
     void ApplyBraking(Agent& agent);
     void ReadBack(Agent& agent);
@@ -88,6 +93,7 @@ private:
     Vector3 extents{2, 4, 2};
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query;
+    NavSearchCache* searches = nullptr;
     std::vector<std::unique_ptr<Agent>> agents;  // slot = id low bits
     std::vector<uint32_t> freeSlots;             // of agents, reused last-freed first
     std::vector<int> freeCrowdSlots;             // of the crowd as made now

@@ -337,7 +337,9 @@ NavMeshWorld::NavMeshWorld(const NavMeshBuildSettings& s)
       tileCache(nullptr, dtFreeTileCache),
       navMesh(nullptr, dtFreeNavMesh),
       query(nullptr, dtFreeNavMeshQuery),
-      crowd(s.maxAgents, s.maxAgentRadius) {}
+      crowd(s.maxAgents, s.maxAgentRadius) {
+    crowd.ShareSearches(&searches);
+}
 
 NavMeshWorld::~NavMeshWorld() { crowd.Attach(nullptr, {}); }
 
@@ -382,6 +384,7 @@ bool NavMeshWorld::EnsureSurface() {
 void NavMeshWorld::SetSharedSearches(bool on) {
     sharedSearches = on;
     searches.Invalidate();
+    crowd.ShareSearches(on ? &searches : nullptr);
 }
 
 bool NavMeshWorld::Rebuild() {

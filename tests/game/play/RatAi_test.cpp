@@ -83,6 +83,38 @@ TEST_F(RatBehaviour, EachKindPatrolsChasesOrAttacksByRangeLeashAndSafety) {
     }
 }
 
+// A chaser does not search its way every frame, but a robot that leaves the surface, at once or a
+// little each frame, is given up as soon as it is a metre past the last search (or half a second later).
+TEST_F(RatBehaviour, AChaserGivesUpARobotThatLeftTheSurface) {
+    struct Case {
+        const char* name;
+        float step;  // the robot's move along x each frame, off the field's edge at x = 50
+    };
+    const Case cases[] = {{"at once", 10}, {"a little each frame", 0.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector3 home{43, 0, 0};
+        PlaceRobot({0, 1, 45});
+        RatAi* rat = Enemy(eRatType::Running, home);
+        Step();
+        PlaceRobot({44, 1, 9});
+        Step(3);
+        ASSERT_LT(Flat(rat->agent->destination(), robot->transform()->position()), 0.5f);
+        rat->agent->SetIsStopped(true);  // it keeps its distance, so the robot stays in sight
+        // Off the surface by more than the queries look around a point (2 m).
+        const Vector3 gone{53.5f, 1, 3};
+        for (Vector3 at = robot->transform()->position(); at.x < gone.x;) {
+            at = Math::MoveTowards(at, gone, c.step);
+            PlaceRobot(at);
+            Step();
+        }
+        Step(4);
+        EXPECT_TRUE(rat->playerInSightRange);
+        EXPECT_LE(Flat(rat->agent->destination(), home), rat->walkPointRange * std::sqrt(2.0f) + 0.1f);
+        rt->DestroyImmediate(rat->gameObject());
+    }
+}
+
 TEST_F(RatBehaviour, PatrolOnlyUsesWalkPointsWithACompletePath) {
     // A home at the field's edge and a wide square: many candidates lie far off the surface.
     RatAi* rat = Enemy(eRatType::Running, {half - 1, 0, 0}, [](RatAi& r) { r.walkPointRange = 40; });
