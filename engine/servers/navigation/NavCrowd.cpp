@@ -257,8 +257,10 @@ void NavCrowd::ApplyParams(Agent& a, float speedLimit) {
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-    if (s.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance) {
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION;
+    // A stopped agent only yields to others: path shortcuts and velocity sampling are wasted on it.
+    if (!a.stopped) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (!a.stopped && s.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(s.obstacleAvoidanceType) - 1);
     }
@@ -380,7 +382,9 @@ void NavCrowd::ResetPath(NavAgentId id) {
 
 void NavCrowd::SetStopped(NavAgentId id, bool stopped) {
     Agent* a = Find(id);
-    if (a) a->stopped = stopped;
+    if (!a || a->stopped == stopped) return;
+    a->stopped = stopped;
+    ApplyParams(*a, stopped ? 0.0f : a->params.speed);
 }
 
 bool NavCrowd::IsStopped(NavAgentId id) const {
