@@ -517,6 +517,14 @@ void NavCrowd::ApplyBraking(Agent& a) {
         }
     }
     ca->params.maxSpeed = limit;
+    // One held at its goal steers at speed 0, and every velocity sampled for it would be 0 too.
+    if (!a.stopped && a.params.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance) {
+        if (limit == 0 && ca->targetState != DT_CROWDAGENT_TARGET_NONE &&
+            ca->targetState != DT_CROWDAGENT_TARGET_VELOCITY)
+            ca->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+        else
+            ca->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    }
 }
 
 void NavCrowd::Update(float dt) {

@@ -7,6 +7,8 @@
 namespace engine {
 namespace {
 bool ById(const btBroadphaseProxy* a, const btBroadphaseProxy* b) { return a->m_uniqueId < b->m_uniqueId; }
+// A shot in a crowd meets a few dozen bodies and volumes at most: room for them from the start.
+constexpr size_t kFirstPartners = 32;
 }  // namespace
 
 bool PhysicsWorld::Impl::Loose(const btCollisionObject* object) const {
@@ -43,6 +45,7 @@ btBroadphaseProxy* Split::createProxy(const btVector3& lo, const btVector3& hi, 
     p->m_aabbMin = lo;
     p->m_aabbMax = hi;
     p->slot = loose.size();
+    p->partners.reserve(kFirstPartners);
     loose.push_back(std::move(p));
     return loose.back().get();
 }
@@ -152,7 +155,8 @@ void Split::PairLoose(btDispatcher* dispatcher) {
             while (b != found.end() && ById(*b, *a)) ++b;
             if (b == found.end() || *b != *a) cache->removeOverlappingPair(p, *a, dispatcher);
         }
-        p->partners.swap(found);
+        // Copied, not swapped: each proxy keeps a buffer of its own size, so steady play allocates nothing.
+        p->partners.assign(found.begin(), found.end());
     }
 }
 
