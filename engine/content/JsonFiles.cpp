@@ -4,20 +4,23 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace engine {
 
 bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = path.string() + ": cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        error = path.string() + ": cannot be read";
+        return false;
+    }
     std::string reason;
-    if (ParseJsonText(text.str(), out, reason)) return true;
+    if (ParseJsonText(text, out, reason)) return true;
     error = path.string() + ": not valid JSON: " + reason;
     return false;
 }

@@ -54,7 +54,9 @@ public:
 
     // Returns the roots built; false from Ok() when something was wrong (Errors() say where).
     std::vector<GameObject*> Build(const Json& nodes, Transform* parent, const std::string& where);
-    GameObject* BuildOne(Json node, Transform* parent, const std::string& where);
+    GameObject* BuildOne(const Json& node, Transform* parent, const std::string& where);
+    // A prefab's root as an instance of it: the instance shares no id with its template.
+    GameObject* BuildInstance(const Json& root, Transform* parent, const std::string& where);
     bool Ok() const { return errors.empty(); }
     void SetLogErrors(bool on) { logErrors = on; }
     const std::vector<std::string>& Errors() const { return errors; }
@@ -71,15 +73,19 @@ private:
         const Json* fields;  // into the caller's nodes or `expanded`, both alive until Build ends
         std::string where;
     };
+    struct Node;
     GameObject* Create(const Json& node, Transform* parent, const std::string& where, int depth);
-    Json Expand(const Json& node, const std::string& where, int depth);
+    Node Expand(const Json& node, const std::string& where, int& depth);
+    void MergeComponents(const Json& added, Node& into);
+    void ReadPending();
 
     Runtime& rt;
     AssetDatabase* assets;
     const PrefabLibrary* prefabs;
     std::map<std::string, Object*, std::less<>> ids;
     std::vector<PendingFields> pending;
-    std::deque<Json> expanded;  // prefab instances merged with their overrides, kept in place while building
+    std::deque<Json> expanded;  // components merged with an instance's overrides, kept in place while building
+    const Json* instanceRoot = nullptr;  // its own id is left out
     std::vector<std::string> errors;
     bool logErrors = true;
 };
