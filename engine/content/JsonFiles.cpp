@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 
 namespace engine {
 
@@ -13,14 +14,15 @@ bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& err
         error = path.string() + ": cannot be read";
         return false;
     }
-    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    const auto size = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
+    const std::unique_ptr<char[]> text(new char[size]);  // filled by the read: no need to clear megabytes first
     in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+    if (!in.read(text.get(), static_cast<std::streamsize>(size))) {
         error = path.string() + ": cannot be read";
         return false;
     }
     std::string reason;
-    if (ParseJsonText(text, out, reason)) return true;
+    if (ParseJsonText(std::string_view(text.get(), size), out, reason)) return true;
     error = path.string() + ": not valid JSON: " + reason;
     return false;
 }

@@ -187,30 +187,57 @@ struct SceneBuilder::Node {
     }
 };
 
-SceneBuilder::Node SceneBuilder::Expand(const Json& raw, const std::string& where, int& depth) {
+size_t SceneBuilder::AddPlace(size_t parent, Place::Kind kind, size_t index, std::string_view name) {
+    places.push_back({parent, kind, index, name});
+    return places.size() - 1;
+}
+
+std::string SceneBuilder::Where(size_t place) const {
+    std::vector<const Place*> chain;
+    for (size_t at = place;; at = places[at].parent) {
+        chain.push_back(&places[at]);
+        if (places[at].kind == Place::Root) break;
+    }
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Place& p = **it;
+        switch (p.kind) {
+            case Place::Root: out += p.name; break;
+            case Place::Object: out += ": objects[" + std::to_string(p.index) + "]"; break;
+            case Place::Child: out += ": children[" + std::to_string(p.index) + "]"; break;
+            case Place::Component: out += ": components[" + std::to_string(p.index) + "]"; break;
+            case Place::Typed: out += " (" + std::string(p.name) + ")"; break;
+            case Place::Prefab: out += " (prefab " + std::string(p.name) + ")"; break;
+        }
+    }
+    return out;
+}
+
+SceneBuilder::Node SceneBuilder::Expand(const Json& raw, size_t where, int& depth) {
     Node n;
     n.withoutId = &raw == instanceRoot ? &raw : nullptr;
     // The chain down to a plain node; a prefab that cannot be found (or nests too deep) adds nothing.
-    std::vector<std::string> at;  // per instance layer: where its own errors are reported
+    std::vector<size_t> at;  // per instance layer: where its own errors are reported
     for (const Json* cur = &raw;;) {
         const Json* prefab = Member(*cur, "prefab");
         if (!prefab) {
             n.layers.push_back(cur);
             break;
         }
-        const std::string& here = at.empty() ? where : at.back();
+        const size_t here = at.empty() ? where : at.back();
         if (depth > kMaxPrefabDepth) {
-            errors.push_back(here + ": prefabs nest too deep");
+            errors.push_back(Where(here) + ": prefabs nest too deep");
             break;
         }
-        const std::string id = prefab->is_string() ? prefab->get<std::string>() : std::string();
-        const Json* base = prefabs ? prefabs->Find(id) : nullptr;
+        const std::string_view id =
+            prefab->is_string() ? std::string_view(prefab->get_ref<const std::string&>()) : std::string_view();
+        const Json* base = prefabs ? prefabs->Find(std::string(id)) : nullptr;
         if (!base) {
-            errors.push_back(here + ": unknown prefab \"" + id + "\"");
+            errors.push_back(Where(here) + ": unknown prefab \"" + std::string(id) + "\"");
             break;
         }
         n.layers.push_back(cur);
-        at.push_back(here + " (prefab " + id + ")");
+        at.push_back(AddPlace(here, Place::Prefab, 0, id));
         cur = base;
         ++depth;
     }
@@ -228,7 +255,7 @@ SceneBuilder::Node SceneBuilder::Expand(const Json& raw, const std::string& wher
                 continue;
             }
             if (list.other) {
-                errors.push_back(at[k] + ": " + key + ": expected an array");
+                errors.push_back(Where(at[k]) + ": " + key + ": expected an array");
                 continue;
             }
             list.present = true;
@@ -267,9 +294,9 @@ void SceneBuilder::MergeComponents(const Json& added, Node& into) {
     }
 }
 
-GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::string& where, int depth) {
+GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, size_t where, int depth) {
     if (!raw.is_object()) {
-        errors.push_back(where + ": an object node must be a JSON object");
+        errors.push_back(Where(where) + ": an object node must be a JSON object");
         return nullptr;
     }
     const Node node = Expand(raw, where, depth);
@@ -278,27 +305,27 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
         const Json* m = node.Get(name);
         if (!m) return fallback;
         if (m->is_string()) return m->get<std::string>();
-        errors.push_back(where + ": " + std::string(name) + ": expected a string, got " + m->type_name());
+        errors.push_back(Where(where) + ": " + std::string(name) + ": expected a string, got " + m->type_name());
         return fallback;
     };
     const auto flag = [&](std::string_view name) -> std::optional<bool> {
         const Json* m = node.Get(name);
         if (!m) return std::nullopt;
         if (m->is_boolean()) return m->get<bool>();
-        errors.push_back(where + ": " + std::string(name) + ": expected true or false, got " + m->type_name());
+        errors.push_back(Where(where) + ": " + std::string(name) + ": expected true or false, got " + m->type_name());
         return std::nullopt;
     };
     const auto list = [&](const Node::List& l, std::string_view name) -> const Node::List* {
         if (!l.present) return nullptr;
         if (!l.other) return &l;
-        errors.push_back(where + ": " + std::string(name) + ": expected an array, got " + l.other->type_name());
+        errors.push_back(Where(where) + ": " + std::string(name) + ": expected an array, got " + l.other->type_name());
         return nullptr;
     };
     GameObject* go = rt.CreateGameObjectForBuild(text("name", "GameObject"), parent);
     if (const Json* idMember = node.Get("id")) {
         const std::string id = idMember->is_string() ? idMember->get<std::string>() : std::string();
         if (id.empty() || ids.count(id))
-            errors.push_back(where + ": id: missing or duplicate object id \"" + id + "\"");
+            errors.push_back(Where(where) + ": id: missing or duplicate object id \"" + id + "\"");
         else {
             ids[id] = go;
             go->SetContentId(id);
@@ -308,7 +335,7 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
     if (const Json* layer = node.Get("layer")) {
         const int l = ReadLayer(*layer);
         if (l < 0)
-            errors.push_back(where + ": layer: unknown layer " + layer->dump());
+            errors.push_back(Where(where) + ": layer: unknown layer " + layer->dump());
         else
             go->SetLayer(l);
     }
@@ -317,19 +344,19 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
         if (ReadVector(*position, v))
             go->transform()->SetLocalPosition(v);
         else
-            errors.push_back(where + ": position: expected {x,y,z}");
+            errors.push_back(Where(where) + ": position: expected {x,y,z}");
     }
     if (const Json* rotation = node.Get("rotation")) {
         if (ReadVector(*rotation, v))
             go->transform()->SetLocalRotation(Math::Euler(v));
         else
-            errors.push_back(where + ": rotation: expected Euler degrees {x,y,z}");
+            errors.push_back(Where(where) + ": rotation: expected Euler degrees {x,y,z}");
     }
     if (const Json* scale = node.Get("scale")) {
         if (ReadVector(*scale, v))
             go->transform()->SetLocalScale(v);
         else
-            errors.push_back(where + ": scale: expected {x,y,z}");
+            errors.push_back(Where(where) + ": scale: expected {x,y,z}");
     }
     if (flag("dontDestroyOnLoad").value_or(false) && !parent) go->dontDestroyOnLoad = true;
     if (flag("hidden").value_or(false)) go->hideInHierarchy = true;
@@ -337,30 +364,31 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
     if (const Node::List* comps = list(node.components, "components")) {
         for (size_t i = 0; i < comps->size(); ++i) {
             const Json& c = (*comps)[i];
-            const std::string at = where + ": components[" + std::to_string(i) + "]";
+            const size_t at = AddPlace(where, Place::Component, i);
             if (!c.is_object()) {
-                errors.push_back(at + ": expected a component object, got " + std::string(c.type_name()));
+                errors.push_back(Where(at) + ": expected a component object, got " + std::string(c.type_name()));
                 continue;
             }
             if (c.contains("type") && !c["type"].is_string()) {
-                errors.push_back(at + ": type: expected a string, got " + std::string(c["type"].type_name()));
+                errors.push_back(Where(at) + ": type: expected a string, got " + std::string(c["type"].type_name()));
                 continue;
             }
-            const std::string type(ComponentType(c));
+            const std::string_view typeName = ComponentType(c);
+            const std::string type(typeName);
             std::unique_ptr<Component> made = ComponentRegistry::Instance().Make(type);
             if (!made) {
-                errors.push_back(at + ": unknown component type \"" + type + "\"");
+                errors.push_back(Where(at) + ": unknown component type \"" + type + "\"");
                 continue;
             }
             Component* comp = go->Attach(std::move(made));
             if (c.contains("id") && !c["id"].is_string())
-                errors.push_back(at + ": id: expected a string, got " + std::string(c["id"].type_name()));
+                errors.push_back(Where(at) + ": id: expected a string, got " + std::string(c["id"].type_name()));
             if (c.contains("enabled") && !c["enabled"].is_boolean())
-                errors.push_back(at + ": enabled: expected true or false, got " + std::string(c["enabled"].type_name()));
+                errors.push_back(Where(at) + ": enabled: expected true or false, got " + std::string(c["enabled"].type_name()));
             if (c.contains("id") && c["id"].is_string()) {
                 const std::string id = c["id"].get<std::string>();
                 if (ids.count(id))
-                    errors.push_back(at + ": id: duplicate id \"" + id + "\"");
+                    errors.push_back(Where(at) + ": id: duplicate id \"" + id + "\"");
                 else {
                     ids[id] = comp;
                     comp->SetContentId(id);
@@ -368,12 +396,12 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
             }
             if (c.contains("enabled") && c["enabled"].is_boolean())
                 if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(c["enabled"].get<bool>());
-            pending.push_back({comp, c.contains("fields") ? &c["fields"] : nullptr, at + " (" + type + ")"});
+            pending.push_back({comp, c.contains("fields") ? &c["fields"] : nullptr, AddPlace(at, Place::Typed, 0, typeName)});
         }
     }
     if (const Node::List* kids = list(node.children, "children")) {
         for (size_t i = 0; i < kids->size(); ++i)
-            Create((*kids)[i], go->transform(), where + ": children[" + std::to_string(i) + "]", depth);
+            Create((*kids)[i], go->transform(), AddPlace(where, Place::Child, i), depth);
     }
     if (const auto active = flag("active")) go->SetActive(*active);
     return go;
@@ -414,9 +442,9 @@ std::vector<GameObject*> SceneBuilder::Build(const Json& nodes, Transform* paren
         errors.push_back(where + ": expected an array of objects");
         return roots;
     }
+    const size_t root = AddPlace(0, Place::Root, 0, where);
     for (size_t i = 0; i < nodes.size(); ++i)
-        if (GameObject* g = Create(nodes[i], parent, where + ": objects[" + std::to_string(i) + "]", 0))
-            roots.push_back(g);
+        if (GameObject* g = Create(nodes[i], parent, AddPlace(root, Place::Object, i), 0)) roots.push_back(g);
     ReadPending();
     return roots;
 }
@@ -428,17 +456,19 @@ void SceneBuilder::ReadPending() {
         const ComponentRegistry::Entry* entry = ComponentRegistry::Instance().FindFor(*p.component);
         if (!entry) continue;
         ReadContext ctx(this);
+        ctx.checkOnly = checkOnly;
         if (!entry->record.read(*p.component, p.fields ? *p.fields : noFields, ctx))
-            errors.push_back(p.where + ": " + ctx.Error());
+            errors.push_back(Where(p.where) + ": " + ctx.Error());
     }
     pending.clear();
     expanded.clear();
+    places.clear();
     if (logErrors)
         for (const auto& e : errors) Log::Error("Content: " + e);
 }
 
 GameObject* SceneBuilder::BuildOne(const Json& node, Transform* parent, const std::string& where) {
-    GameObject* go = Create(node, parent, where + ": objects[0]", 0);
+    GameObject* go = Create(node, parent, AddPlace(AddPlace(0, Place::Root, 0, where), Place::Object, 0), 0);
     ReadPending();
     return go;
 }
@@ -455,6 +485,7 @@ std::vector<std::string> SceneBuilder::Validate(const Json& nodes, const std::st
     // Built in a scratch world and never activated: constructors and field reads only.
     Runtime scratch;
     SceneBuilder b(scratch, assets, prefabs);
+    b.checkOnly = true;  // the fields' values are never used
     b.Build(nodes, nullptr, where);
     return b.errors;
 }

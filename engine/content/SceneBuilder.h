@@ -68,14 +68,25 @@ public:
     Object* Resolve(std::string_view id, const std::type_info& wanted) override;
 
 private:
+    // Where a node or component sits in the text, kept as a chain of parts: the text of a place is
+    // only put together for an error.
+    struct Place {
+        enum Kind { Root, Object, Child, Component, Typed, Prefab };
+        size_t parent;
+        Kind kind;
+        size_t index;
+        std::string_view name;  // the root's where, a component type or a prefab id; alive while building
+    };
     struct PendingFields {
         Component* component;
         const Json* fields;  // into the caller's nodes or `expanded`, both alive until Build ends
-        std::string where;
+        size_t where;
     };
     struct Node;
-    GameObject* Create(const Json& node, Transform* parent, const std::string& where, int depth);
-    Node Expand(const Json& node, const std::string& where, int& depth);
+    size_t AddPlace(size_t parent, Place::Kind kind, size_t index, std::string_view name = {});
+    std::string Where(size_t place) const;
+    GameObject* Create(const Json& node, Transform* parent, size_t where, int depth);
+    Node Expand(const Json& node, size_t where, int& depth);
     void MergeComponents(const Json& added, Node& into);
     void ReadPending();
 
@@ -84,8 +95,10 @@ private:
     const PrefabLibrary* prefabs;
     std::map<std::string, Object*, std::less<>> ids;
     std::vector<PendingFields> pending;
+    std::vector<Place> places;
     std::deque<Json> expanded;  // components merged with an instance's overrides, kept in place while building
     const Json* instanceRoot = nullptr;  // its own id is left out
+    bool checkOnly = false;               // fields are checked, not applied
     std::vector<std::string> errors;
     bool logErrors = true;
 };

@@ -135,8 +135,15 @@ public:
 private:
     using Members = std::vector<std::pair<std::string, Json>>;
 
+    // Most of a pretty-printed file is indentation: runs of spaces go eight at a time.
     void SkipSpace() {
-        while (at != end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) ++at;
+        constexpr uint64_t kSpaces = 0x2020202020202020ull;
+        for (;;) {
+            uint64_t word = 0;
+            while (end - at >= 8 && (std::memcpy(&word, at, 8), word == kSpaces)) at += 8;
+            if (at == end || !(*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) return;
+            ++at;
+        }
     }
     bool Take(char c) {
         SkipSpace();
