@@ -4,20 +4,25 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <memory>
 
 namespace engine {
 
 bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = path.string() + ": cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    const auto size = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
+    const std::unique_ptr<char[]> text(new char[size]);  // filled by the read: no need to clear megabytes first
+    in.seekg(0);
+    if (!in.read(text.get(), static_cast<std::streamsize>(size))) {
+        error = path.string() + ": cannot be read";
+        return false;
+    }
     std::string reason;
-    if (ParseJsonText(text.str(), out, reason)) return true;
+    if (ParseJsonText(std::string_view(text.get(), size), out, reason)) return true;
     error = path.string() + ": not valid JSON: " + reason;
     return false;
 }

@@ -14,7 +14,7 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(const std::string& name)
 
 const ComponentRegistry::Entry* ComponentRegistry::FindFor(const Component& c) const {
     auto it = byType.find(std::type_index(typeid(c)));
-    return it == byType.end() ? nullptr : Find(it->second);
+    return it == byType.end() ? nullptr : it->second;
 }
 
 std::unique_ptr<Component> ComponentRegistry::Make(const std::string& name) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/Asset.h"
@@ -27,9 +28,9 @@ public:
     template <class T>
         requires std::is_base_of_v<Component, T>
     void Register(const std::string& name) {
-        Entry e{MakeComponentRecord<T>(name)};
-        byType[std::type_index(typeid(T))] = name;
-        entries[name] = std::move(e);
+        Entry& e = entries[name];
+        e = Entry{MakeComponentRecord<T>(name)};
+        byType[std::type_index(typeid(T))] = &e;  // map entries stay put
     }
 
     const Entry* Find(const std::string& name) const;
@@ -58,7 +59,7 @@ private:
     }
 
     std::map<std::string, Entry> entries;
-    std::map<std::type_index, std::string> byType;
+    std::unordered_map<std::type_index, const Entry*> byType;  // looked up for every component built
 };
 
 // Data asset types by name.

@@ -32,9 +32,9 @@ const Json* Member(const Json& node, std::string_view name) {
 }
 
 // The component type named by a component node; empty when it names none.
-std::string ComponentType(const Json& component) {
+std::string_view ComponentType(const Json& component) {
     const Json* type = Member(component, "type");
-    return type && type->is_string() ? type->get<std::string>() : std::string();
+    return type && type->is_string() ? std::string_view(type->get_ref<const std::string&>()) : std::string_view();
 }
 
 int ReadLayer(const Json& j) {
@@ -91,9 +91,7 @@ GameObject* PrefabLibrary::TemplateOf(const std::string& id, AssetDatabase* asse
     Runtime::CurrentScope scope(*t.world);
     SceneBuilder b(*t.world, assets, this);
     b.SetLogErrors(false);  // a prefab that needs the scene it joins is built from its text instead
-    Json node = *root;
-    node.erase("id");  // an instance shares no id with its template
-    GameObject* built = b.BuildOne(std::move(node), nullptr, "prefab " + id);
+    GameObject* built = b.BuildInstance(*root, nullptr, "prefab " + id);
     if (built && b.Ok())
         t.root = built;
     else
@@ -154,150 +152,243 @@ const Json* PrefabLibrary::Find(const std::string& id) const {
 SceneBuilder::SceneBuilder(Runtime& runtime, AssetDatabase* a, const PrefabLibrary* p)
     : rt(runtime), assets(a), prefabs(p) {}
 
-Json SceneBuilder::Expand(const Json& node, const std::string& where, int depth) {
-    if (!node.contains("prefab")) return node;
-    if (depth > kMaxPrefabDepth) {
-        errors.push_back(where + ": prefabs nest too deep");
-        return Json::object();
-    }
-    const std::string id = node["prefab"].is_string() ? node["prefab"].get<std::string>() : std::string();
-    const Json* base = prefabs ? prefabs->Find(id) : nullptr;
-    if (!base) {
-        errors.push_back(where + ": unknown prefab \"" + id + "\"");
-        return Json::object();
-    }
-    Json out = Expand(*base, where + " (prefab " + id + ")", depth + 1);
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        const std::string& key = it.key();
-        if (key == "prefab") continue;
-        const bool merges = (key == "components" || key == "children") && it.value().is_array();
-        if (merges && out.contains(key) && !out[key].is_array()) {
-            errors.push_back(where + " (prefab " + id + "): " + key + ": expected an array");
-            continue;
+// A node as its prefab chain makes it, read in place: the instance's members over its prefab's, over
+// that one's prefab's...; components merged by type and children appended. Only merged components
+// are copied, so a big prefab costs no copy of its tree.
+struct SceneBuilder::Node {
+    // A list as written (`array`, or `other` when it is no array), or as merged along the chain.
+    struct List {
+        bool present = false;
+        const Json* array = nullptr;
+        const Json* other = nullptr;
+        std::vector<const Json*> items;
+        std::vector<Json*> copies;  // per item: the builder's own merged copy, or null
+
+        size_t size() const { return array ? array->size() : items.size(); }
+        const Json& operator[](size_t i) const { return array ? (*array)[i] : *items[i]; }
+        // From here on the list is edited item by item.
+        void Unfold() {
+            if (!array) return;
+            for (const Json& item : *array) items.push_back(&item);
+            array = nullptr;
         }
-        if (key == "components" && merges) {
-            if (!out.contains("components")) out["components"] = Json::array();
-            for (const Json& c : it.value()) {
-                bool merged = false;
-                for (Json& existing : out["components"]) {
-                    if (c.is_object() && existing.is_object() && ComponentType(existing) == ComponentType(c)) {
-                        if (c.contains("fields")) {
-                            if (!existing.contains("fields")) existing["fields"] = Json::object();
-                            existing["fields"].merge_patch(c["fields"]);
-                        }
-                        if (c.contains("enabled")) existing["enabled"] = c["enabled"];
-                        if (c.contains("id")) existing["id"] = c["id"];
-                        merged = true;
-                        break;
-                    }
-                }
-                if (!merged) out["components"].push_back(c);
-            }
-        } else if (merges) {
-            if (!out.contains("children")) out["children"] = Json::array();
-            for (const Json& c : it.value()) out["children"].push_back(c);
-        } else {
-            out[key] = it.value();
+    };
+
+    std::vector<const Json*> layers;  // the node first, then each prefab below it
+    const Json* withoutId = nullptr;  // the root of a prefab built as its instance: its id is left out
+    List components, children;
+
+    const Json* Get(std::string_view name) const {
+        for (const Json* layer : layers) {
+            if (layer == withoutId && name == "id") continue;
+            if (const Json* m = Member(*layer, name)) return m;
+        }
+        return nullptr;
+    }
+};
+
+size_t SceneBuilder::AddPlace(size_t parent, Place::Kind kind, size_t index, std::string_view name) {
+    places.push_back({parent, kind, index, name});
+    return places.size() - 1;
+}
+
+std::string SceneBuilder::Where(size_t place) const {
+    std::vector<const Place*> chain;
+    for (size_t at = place;; at = places[at].parent) {
+        chain.push_back(&places[at]);
+        if (places[at].kind == Place::Root) break;
+    }
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Place& p = **it;
+        switch (p.kind) {
+            case Place::Root: out += p.name; break;
+            case Place::Object: out += ": objects[" + std::to_string(p.index) + "]"; break;
+            case Place::Child: out += ": children[" + std::to_string(p.index) + "]"; break;
+            case Place::Component: out += ": components[" + std::to_string(p.index) + "]"; break;
+            case Place::Typed: out += " (" + std::string(p.name) + ")"; break;
+            case Place::Prefab: out += " (prefab " + std::string(p.name) + ")"; break;
         }
     }
     return out;
 }
 
-GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::string& where, int depth) {
+SceneBuilder::Node SceneBuilder::Expand(const Json& raw, size_t where, int& depth) {
+    Node n;
+    n.withoutId = &raw == instanceRoot ? &raw : nullptr;
+    // The chain down to a plain node; a prefab that cannot be found (or nests too deep) adds nothing.
+    std::vector<size_t> at;  // per instance layer: where its own errors are reported
+    for (const Json* cur = &raw;;) {
+        const Json* prefab = Member(*cur, "prefab");
+        if (!prefab) {
+            n.layers.push_back(cur);
+            break;
+        }
+        const size_t here = at.empty() ? where : at.back();
+        if (depth > kMaxPrefabDepth) {
+            errors.push_back(Where(here) + ": prefabs nest too deep");
+            break;
+        }
+        const std::string_view id =
+            prefab->is_string() ? std::string_view(prefab->get_ref<const std::string&>()) : std::string_view();
+        const Json* base = prefabs ? prefabs->Find(std::string(id)) : nullptr;
+        if (!base) {
+            errors.push_back(Where(here) + ": unknown prefab \"" + std::string(id) + "\"");
+            break;
+        }
+        n.layers.push_back(cur);
+        at.push_back(AddPlace(here, Place::Prefab, 0, id));
+        cur = base;
+        ++depth;
+    }
+    for (size_t k = n.layers.size(); k-- > 0;) {
+        const bool instance = k < at.size();
+        for (const bool isComponents : {false, true}) {
+            const char* key = isComponents ? "components" : "children";
+            const Json* m = Member(*n.layers[k], key);
+            if (!m) continue;
+            Node::List& list = isComponents ? n.components : n.children;
+            if (!instance || !m->is_array()) {
+                list = Node::List{};  // as written, in place of what lies below
+                (m->is_array() ? list.array : list.other) = m;
+                list.present = true;
+                continue;
+            }
+            if (list.other) {
+                errors.push_back(Where(at[k]) + ": " + key + ": expected an array");
+                continue;
+            }
+            list.present = true;
+            list.Unfold();
+            if (isComponents) {
+                MergeComponents(*m, n);
+            } else {
+                for (const Json& c : *m) list.items.push_back(&c);
+            }
+        }
+    }
+    return n;
+}
+
+void SceneBuilder::MergeComponents(const Json& added, Node& into) {
+    Node::List& list = into.components;
+    list.copies.resize(list.items.size(), nullptr);
+    for (const Json& c : added) {
+        size_t i = 0;
+        while (i < list.items.size() &&
+               !(c.is_object() && list.items[i]->is_object() && ComponentType(*list.items[i]) == ComponentType(c)))
+            ++i;
+        if (i == list.items.size()) {
+            list.items.push_back(&c);
+            list.copies.push_back(nullptr);
+            continue;
+        }
+        if (!list.copies[i]) list.items[i] = list.copies[i] = &expanded.emplace_back(*list.items[i]);
+        Json& existing = *list.copies[i];
+        if (c.contains("fields")) {
+            if (!existing.contains("fields")) existing["fields"] = Json::object();
+            existing["fields"].merge_patch(c["fields"]);
+        }
+        if (c.contains("enabled")) existing["enabled"] = c["enabled"];
+        if (c.contains("id")) existing["id"] = c["id"];
+    }
+}
+
+GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, size_t where, int depth) {
     if (!raw.is_object()) {
-        errors.push_back(where + ": an object node must be a JSON object");
+        errors.push_back(Where(where) + ": an object node must be a JSON object");
         return nullptr;
     }
-    // Only a prefab instance needs a merged copy; a plain node is read where it is.
-    const Json& node = raw.contains("prefab") ? expanded.emplace_back(Expand(raw, where, depth)) : raw;
+    const Node node = Expand(raw, where, depth);
     // Optional members: absent keeps the default, the wrong JSON type is an error naming the field.
     const auto text = [&](std::string_view name, std::string fallback) {
-        const Json* m = Member(node, name);
+        const Json* m = node.Get(name);
         if (!m) return fallback;
         if (m->is_string()) return m->get<std::string>();
-        errors.push_back(where + ": " + std::string(name) + ": expected a string, got " + m->type_name());
+        errors.push_back(Where(where) + ": " + std::string(name) + ": expected a string, got " + m->type_name());
         return fallback;
     };
     const auto flag = [&](std::string_view name) -> std::optional<bool> {
-        const Json* m = Member(node, name);
+        const Json* m = node.Get(name);
         if (!m) return std::nullopt;
         if (m->is_boolean()) return m->get<bool>();
-        errors.push_back(where + ": " + std::string(name) + ": expected true or false, got " + m->type_name());
+        errors.push_back(Where(where) + ": " + std::string(name) + ": expected true or false, got " + m->type_name());
         return std::nullopt;
     };
-    const auto list = [&](std::string_view name) -> const Json* {
-        const Json* m = Member(node, name);
-        if (!m || m->is_array()) return m;
-        errors.push_back(where + ": " + std::string(name) + ": expected an array, got " + m->type_name());
+    const auto list = [&](const Node::List& l, std::string_view name) -> const Node::List* {
+        if (!l.present) return nullptr;
+        if (!l.other) return &l;
+        errors.push_back(Where(where) + ": " + std::string(name) + ": expected an array, got " + l.other->type_name());
         return nullptr;
     };
     GameObject* go = rt.CreateGameObjectForBuild(text("name", "GameObject"), parent);
-    if (node.contains("id")) {
-        const std::string id = node["id"].is_string() ? node["id"].get<std::string>() : std::string();
+    if (const Json* idMember = node.Get("id")) {
+        const std::string id = idMember->is_string() ? idMember->get<std::string>() : std::string();
         if (id.empty() || ids.count(id))
-            errors.push_back(where + ": id: missing or duplicate object id \"" + id + "\"");
+            errors.push_back(Where(where) + ": id: missing or duplicate object id \"" + id + "\"");
         else {
             ids[id] = go;
             go->SetContentId(id);
         }
     }
-    if (node.contains("tag")) go->SetTag(text("tag", "Untagged"));
-    if (node.contains("layer")) {
-        const int l = ReadLayer(node["layer"]);
+    if (node.Get("tag")) go->SetTag(text("tag", "Untagged"));
+    if (const Json* layer = node.Get("layer")) {
+        const int l = ReadLayer(*layer);
         if (l < 0)
-            errors.push_back(where + ": layer: unknown layer " + node["layer"].dump());
+            errors.push_back(Where(where) + ": layer: unknown layer " + layer->dump());
         else
             go->SetLayer(l);
     }
     Vector3 v;
-    if (node.contains("position")) {
-        if (ReadVector(node["position"], v))
+    if (const Json* position = node.Get("position")) {
+        if (ReadVector(*position, v))
             go->transform()->SetLocalPosition(v);
         else
-            errors.push_back(where + ": position: expected {x,y,z}");
+            errors.push_back(Where(where) + ": position: expected {x,y,z}");
     }
-    if (node.contains("rotation")) {
-        if (ReadVector(node["rotation"], v))
+    if (const Json* rotation = node.Get("rotation")) {
+        if (ReadVector(*rotation, v))
             go->transform()->SetLocalRotation(Math::Euler(v));
         else
-            errors.push_back(where + ": rotation: expected Euler degrees {x,y,z}");
+            errors.push_back(Where(where) + ": rotation: expected Euler degrees {x,y,z}");
     }
-    if (node.contains("scale")) {
-        if (ReadVector(node["scale"], v))
+    if (const Json* scale = node.Get("scale")) {
+        if (ReadVector(*scale, v))
             go->transform()->SetLocalScale(v);
         else
-            errors.push_back(where + ": scale: expected {x,y,z}");
+            errors.push_back(Where(where) + ": scale: expected {x,y,z}");
     }
     if (flag("dontDestroyOnLoad").value_or(false) && !parent) go->dontDestroyOnLoad = true;
     if (flag("hidden").value_or(false)) go->hideInHierarchy = true;
 
-    if (const Json* comps = list("components")) {
+    if (const Node::List* comps = list(node.components, "components")) {
         for (size_t i = 0; i < comps->size(); ++i) {
             const Json& c = (*comps)[i];
-            const std::string at = where + ": components[" + std::to_string(i) + "]";
+            const size_t at = AddPlace(where, Place::Component, i);
             if (!c.is_object()) {
-                errors.push_back(at + ": expected a component object, got " + std::string(c.type_name()));
+                errors.push_back(Where(at) + ": expected a component object, got " + std::string(c.type_name()));
                 continue;
             }
             if (c.contains("type") && !c["type"].is_string()) {
-                errors.push_back(at + ": type: expected a string, got " + std::string(c["type"].type_name()));
+                errors.push_back(Where(at) + ": type: expected a string, got " + std::string(c["type"].type_name()));
                 continue;
             }
-            const std::string type = ComponentType(c);
+            const std::string_view typeName = ComponentType(c);
+            const std::string type(typeName);
             std::unique_ptr<Component> made = ComponentRegistry::Instance().Make(type);
             if (!made) {
-                errors.push_back(at + ": unknown component type \"" + type + "\"");
+                errors.push_back(Where(at) + ": unknown component type \"" + type + "\"");
                 continue;
             }
             Component* comp = go->Attach(std::move(made));
             if (c.contains("id") && !c["id"].is_string())
-                errors.push_back(at + ": id: expected a string, got " + std::string(c["id"].type_name()));
+                errors.push_back(Where(at) + ": id: expected a string, got " + std::string(c["id"].type_name()));
             if (c.contains("enabled") && !c["enabled"].is_boolean())
-                errors.push_back(at + ": enabled: expected true or false, got " + std::string(c["enabled"].type_name()));
+                errors.push_back(Where(at) + ": enabled: expected true or false, got " + std::string(c["enabled"].type_name()));
             if (c.contains("id") && c["id"].is_string()) {
                 const std::string id = c["id"].get<std::string>();
                 if (ids.count(id))
-                    errors.push_back(at + ": id: duplicate id \"" + id + "\"");
+                    errors.push_back(Where(at) + ": id: duplicate id \"" + id + "\"");
                 else {
                     ids[id] = comp;
                     comp->SetContentId(id);
@@ -305,12 +396,12 @@ GameObject* SceneBuilder::Create(const Json& raw, Transform* parent, const std::
             }
             if (c.contains("enabled") && c["enabled"].is_boolean())
                 if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(c["enabled"].get<bool>());
-            pending.push_back({comp, c.contains("fields") ? &c["fields"] : nullptr, at + " (" + type + ")"});
+            pending.push_back({comp, c.contains("fields") ? &c["fields"] : nullptr, AddPlace(at, Place::Typed, 0, typeName)});
         }
     }
-    if (const Json* kids = list("children")) {
+    if (const Node::List* kids = list(node.children, "children")) {
         for (size_t i = 0; i < kids->size(); ++i)
-            Create((*kids)[i], go->transform(), where + ": children[" + std::to_string(i) + "]", depth);
+            Create((*kids)[i], go->transform(), AddPlace(where, Place::Child, i), depth);
     }
     if (const auto active = flag("active")) go->SetActive(*active);
     return go;
@@ -351,29 +442,42 @@ std::vector<GameObject*> SceneBuilder::Build(const Json& nodes, Transform* paren
         errors.push_back(where + ": expected an array of objects");
         return roots;
     }
+    const size_t root = AddPlace(0, Place::Root, 0, where);
     for (size_t i = 0; i < nodes.size(); ++i)
-        if (GameObject* g = Create(nodes[i], parent, where + ": objects[" + std::to_string(i) + "]", 0))
-            roots.push_back(g);
+        if (GameObject* g = Create(nodes[i], parent, AddPlace(root, Place::Object, i), 0)) roots.push_back(g);
+    ReadPending();
+    return roots;
+}
+
+// Fields are read once every object of the build exists, so references can reach any of them.
+void SceneBuilder::ReadPending() {
     static const Json noFields = Json::object();
     for (auto& p : pending) {
         const ComponentRegistry::Entry* entry = ComponentRegistry::Instance().FindFor(*p.component);
         if (!entry) continue;
         ReadContext ctx(this);
+        ctx.checkOnly = checkOnly;
         if (!entry->record.read(*p.component, p.fields ? *p.fields : noFields, ctx))
-            errors.push_back(p.where + ": " + ctx.Error());
+            errors.push_back(Where(p.where) + ": " + ctx.Error());
     }
     pending.clear();
     expanded.clear();
+    places.clear();
     if (logErrors)
         for (const auto& e : errors) Log::Error("Content: " + e);
-    return roots;
 }
 
-GameObject* SceneBuilder::BuildOne(Json node, Transform* parent, const std::string& where) {
-    Json list = Json::array();
-    list.push_back(std::move(node));
-    auto roots = Build(list, parent, where);
-    return roots.empty() ? nullptr : roots.front();
+GameObject* SceneBuilder::BuildOne(const Json& node, Transform* parent, const std::string& where) {
+    GameObject* go = Create(node, parent, AddPlace(AddPlace(0, Place::Root, 0, where), Place::Object, 0), 0);
+    ReadPending();
+    return go;
+}
+
+GameObject* SceneBuilder::BuildInstance(const Json& root, Transform* parent, const std::string& where) {
+    instanceRoot = &root;
+    GameObject* go = BuildOne(root, parent, where);
+    instanceRoot = nullptr;
+    return go;
 }
 
 std::vector<std::string> SceneBuilder::Validate(const Json& nodes, const std::string& where, AssetDatabase* assets,
@@ -381,6 +485,7 @@ std::vector<std::string> SceneBuilder::Validate(const Json& nodes, const std::st
     // Built in a scratch world and never activated: constructors and field reads only.
     Runtime scratch;
     SceneBuilder b(scratch, assets, prefabs);
+    b.checkOnly = true;  // the fields' values are never used
     b.Build(nodes, nullptr, where);
     return b.errors;
 }
@@ -472,9 +577,7 @@ GameObject* BuildPrefab(const std::string& prefabId, Transform* parent, const Ve
     if (GameObject* model = lib->TemplateOf(prefabId, AssetDatabase::Main()))
         return Clone(model, parent, position, rotation, CloneOptions{true});
     SceneBuilder b(rt, AssetDatabase::Main(), lib);
-    Json node = *root;
-    node.erase("id");  // an instance shares no id with its template
-    GameObject* go = b.BuildOne(std::move(node), parent, "prefab " + prefabId);
+    GameObject* go = b.BuildInstance(*root, parent, "prefab " + prefabId);
     if (!go) return nullptr;
     if (position) go->transform()->SetPosition(*position);
     if (rotation) go->transform()->SetRotation(*rotation);

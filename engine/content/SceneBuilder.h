@@ -54,7 +54,9 @@ public:
 
     // Returns the roots built; false from Ok() when something was wrong (Errors() say where).
     std::vector<GameObject*> Build(const Json& nodes, Transform* parent, const std::string& where);
-    GameObject* BuildOne(Json node, Transform* parent, const std::string& where);
+    GameObject* BuildOne(const Json& node, Transform* parent, const std::string& where);
+    // A prefab's root as an instance of it: the instance shares no id with its template.
+    GameObject* BuildInstance(const Json& root, Transform* parent, const std::string& where);
     bool Ok() const { return errors.empty(); }
     void SetLogErrors(bool on) { logErrors = on; }
     const std::vector<std::string>& Errors() const { return errors; }
@@ -66,20 +68,37 @@ public:
     Object* Resolve(std::string_view id, const std::type_info& wanted) override;
 
 private:
+    // Where a node or component sits in the text, kept as a chain of parts: the text of a place is
+    // only put together for an error.
+    struct Place {
+        enum Kind { Root, Object, Child, Component, Typed, Prefab };
+        size_t parent;
+        Kind kind;
+        size_t index;
+        std::string_view name;  // the root's where, a component type or a prefab id; alive while building
+    };
     struct PendingFields {
         Component* component;
         const Json* fields;  // into the caller's nodes or `expanded`, both alive until Build ends
-        std::string where;
+        size_t where;
     };
-    GameObject* Create(const Json& node, Transform* parent, const std::string& where, int depth);
-    Json Expand(const Json& node, const std::string& where, int depth);
+    struct Node;
+    size_t AddPlace(size_t parent, Place::Kind kind, size_t index, std::string_view name = {});
+    std::string Where(size_t place) const;
+    GameObject* Create(const Json& node, Transform* parent, size_t where, int depth);
+    Node Expand(const Json& node, size_t where, int& depth);
+    void MergeComponents(const Json& added, Node& into);
+    void ReadPending();
 
     Runtime& rt;
     AssetDatabase* assets;
     const PrefabLibrary* prefabs;
     std::map<std::string, Object*, std::less<>> ids;
     std::vector<PendingFields> pending;
-    std::deque<Json> expanded;  // prefab instances merged with their overrides, kept in place while building
+    std::vector<Place> places;
+    std::deque<Json> expanded;  // components merged with an instance's overrides, kept in place while building
+    const Json* instanceRoot = nullptr;  // its own id is left out
+    bool checkOnly = false;               // fields are checked, not applied
     std::vector<std::string> errors;
     bool logErrors = true;
 };

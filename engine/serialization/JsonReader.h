@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/serialization/Traits.h"
 
@@ -239,7 +240,11 @@ template <class J, Serializable T>
     requires std::is_same_v<J, Json>
 bool FromJsonOverwrite(const J& json, T& target, ReadContext& ctx) {
     ctx.Begin();
-    if (!detail::Read(json, target, ctx, detail::Pass::Check)) return false;
+    // Reads nested in the check (custom types reading a copy) check and apply as always.
+    const bool checkOnly = std::exchange(ctx.checkOnly, false);
+    const bool ok = detail::Read(json, target, ctx, detail::Pass::Check);
+    ctx.checkOnly = checkOnly;
+    if (!ok || checkOnly) return ok;
     return detail::Read(json, target, ctx, detail::Pass::Apply);
 }
 

@@ -36,6 +36,9 @@ public:
     // The save store uses this: its snapshots carry references that it re-links from design copies.
     bool keepReferences = false;
 
+    // When set, a read checks the text against the target and changes nothing: validation only.
+    bool checkOnly = false;
+
     // A list longer than this fails the read (0: any length). Saved data has no other bound.
     std::size_t maxListLength = 0;
     // When set, a NaN or infinite number leaves its float field as it was, and the field's path is

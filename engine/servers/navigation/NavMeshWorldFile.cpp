@@ -1,5 +1,5 @@
-// The built surface kept in a file: the tile cache's layers, so loading skips the voxelising that is
-// nearly all of a build, and meshes them as a build would.
+// The built surface kept in a file: the tile cache's layers (for later re-meshing around obstacles and
+// for partial rebuilds) and the meshed tiles, so loading neither voxelises nor meshes.
 #include <DetourNavMesh.h>
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
@@ -20,7 +20,7 @@ namespace engine {
 namespace {
 
 constexpr char kMagic[4] = {'S', 'B', 'N', 'V'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr const char* kRegenerate = "regenerate it with: cmake --build --preset ci --target bake-navmesh";
 
 struct Writer {
@@ -97,6 +97,28 @@ bool NavMeshWorld::SaveSurface(const std::filesystem::path& file) {
         w.Put(static_cast<uint32_t>(t->dataSize));
         w.Put(t->data, static_cast<size_t>(t->dataSize));
     }
+    // The meshed tiles as the layers alone make them: a loading world cuts its own obstacles.
+    std::vector<Obstacle*> placed;
+    for (Obstacle& o : obstacles) {
+        if (o.used && o.ref) {
+            LiftObstacle(o);
+            placed.push_back(&o);
+        }
+    }
+    FlushObstacles();
+    const dtNavMesh& mesh = *navMesh;
+    std::vector<const dtMeshTile*> meshTiles;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* t = mesh.getTile(i);
+        if (t && t->header && t->dataSize > 0) meshTiles.push_back(t);
+    }
+    w.Put(static_cast<uint32_t>(meshTiles.size()));
+    for (const dtMeshTile* t : meshTiles) {
+        w.Put(static_cast<uint32_t>(t->dataSize));
+        w.Put(t->data, static_cast<size_t>(t->dataSize));
+    }
+    for (Obstacle* o : placed) PlaceObstacle(*o);
+    FlushObstacles();
 
     // The layers are mostly flat ground: they pack to a few per cent.
     uLongf packedSize = compressBound(static_cast<uLong>(w.bytes.size()));
@@ -147,9 +169,11 @@ bool NavMeshWorld::LoadSurface(const std::filesystem::path& file) {
     Header header{};
     if (bytes.size() < sizeof(header)) return unreadable();
     std::memcpy(&header, bytes.data(), sizeof(header));
-    if (std::memcmp(header.magic, kMagic, sizeof(kMagic)) != 0 || header.version != kVersion ||
-        header.rawSize > (1ull << 32)) {
-        return unreadable();
+    if (std::memcmp(header.magic, kMagic, sizeof(kMagic)) != 0 || header.rawSize > (1ull << 32)) return unreadable();
+    if (header.version != kVersion) {
+        Log::Warning("NavMeshWorld: " + name + " is in an older format; building the walkable surface now (" +
+                     kRegenerate + ")");
+        return false;
     }
     if (header.digest != GeometryDigest()) {
         Log::Warning("NavMeshWorld: " + name +
@@ -181,26 +205,31 @@ bool NavMeshWorld::LoadSurface(const std::filesystem::path& file) {
 
     DropSurface();
     if (!MakeCaches(tcp, nmp)) return unreadable();
-    std::vector<dtCompressedTileRef> refs;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t size = r.Get<uint32_t>();
-        if (!r.ok || size < sizeof(dtTileCacheLayerHeader) || size > static_cast<size_t>(r.end - r.at)) {
-            return unreadable();
+    // Each block is handed over to its owner, which frees it; false when the file ends early or the
+    // owner refuses it.
+    const auto blocks = [&r](uint32_t count, size_t minSize, const auto& add) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t size = r.Get<uint32_t>();
+            if (!r.ok || size < minSize || size > static_cast<size_t>(r.end - r.at)) return false;
+            auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+            if (!data) return false;
+            r.Get(data, size);
+            if (dtStatusFailed(add(data, static_cast<int>(size)))) {
+                dtFree(data);
+                return false;
+            }
         }
-        auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
-        if (!data) return unreadable();
-        r.Get(data, size);
-        dtCompressedTileRef ref = 0;
-        if (dtStatusFailed(tileCache->addTile(data, static_cast<int>(size), DT_COMPRESSEDTILE_FREE_DATA, &ref))) {
-            dtFree(data);
-            return unreadable();
-        }
-        refs.push_back(ref);
-    }
-    for (const dtCompressedTileRef ref : refs) {
-        if (dtStatusFailed(tileCache->buildNavMeshTile(ref, navMesh.get()))) return unreadable();
-    }
-    if (!FinishSurface()) return unreadable();
+        return true;
+    };
+    const bool layersRead = blocks(count, sizeof(dtTileCacheLayerHeader), [&](unsigned char* data, int size) {
+        return tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr);
+    });
+    if (!layersRead) return unreadable();
+    const uint32_t meshCount = r.Get<uint32_t>();
+    const bool meshRead = r.ok && blocks(meshCount, sizeof(dtMeshHeader), [&](unsigned char* data, int size) {
+        return navMesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr);
+    });
+    if (!meshRead || r.at != r.end || !FinishSurface()) return unreadable();
     layoutHash = layout;
     tileHashes = std::move(hashes);
     tilesVoxelised = 0;

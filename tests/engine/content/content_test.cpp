@@ -237,6 +237,52 @@ TEST_F(ContentTest, PrefabSpawnsMatchTheirTextAndShareNothing) {
     EXPECT_EQ(w->GetComponent<Turret>()->target.Get(), boss);
 }
 
+// Down a chain of prefabs the nearest layer wins, components merge by type and children add up; no
+// instance's overrides reach the prefabs it is made of.
+TEST_F(ContentTest, PrefabChainsLayerTheirOverridesAndLoopsAreBrokenContent) {
+    ASSERT_TRUE(prefabs.LoadDocument(Json::parse(R"({"prefabs": [
+        {"id": "bigTurret", "root": {"prefab": "turret", "name": "Big",
+          "components": [{"type": "Turret", "fields": {"rate": 5}}], "children": [{"name": "Barrel"}]}},
+        {"id": "loop", "root": {"name": "Loop", "children": [{"prefab": "loop"}]}},
+        {"id": "ping", "root": {"children": [{"prefab": "pong"}]}},
+        {"id": "pong", "root": {"prefab": "ping"}}]})"),
+                                     "chain.json"));
+    SceneBuilder b(rt, &db, &prefabs);
+    auto roots = b.Build(Json::parse(R"([
+        {"prefab": "bigTurret", "id": "b1", "components": [{"type": "Turret", "fields": {"target": "hero"}}],
+         "children": [{"name": "Flag"}]},
+        {"id": "hero", "name": "Hero"}])"),
+                         nullptr, "scene.json");
+    ASSERT_TRUE(b.Ok()) << b.Errors().front();
+    ASSERT_EQ(roots.size(), 2u);
+    GameObject* big = roots[0];
+    EXPECT_EQ(big->name(), "Big");
+    EXPECT_EQ(big->ContentId(), "b1");
+    const auto* t = big->GetComponent<Turret>();
+    EXPECT_FLOAT_EQ(t->rate, 5);
+    EXPECT_EQ(t->target.Get(), roots[1]);
+    EXPECT_EQ(t->muzzle.Get(), big->transform()->Find("Muzzle"));
+    EXPECT_EQ(t->stats.Get(), db.Get<Stats>("turretStats"));
+    ASSERT_EQ(big->transform()->childCount(), 3);
+    EXPECT_EQ(big->transform()->GetChild(1)->gameObject()->name(), "Barrel");
+    EXPECT_EQ(big->transform()->GetChild(2)->gameObject()->name(), "Flag");
+    for (const char* id : {"turret", "bigTurret"}) {
+        const Json& fields = (*prefabs.Find(id))["components"][0]["fields"];
+        EXPECT_FALSE(fields.contains("target")) << id;
+        EXPECT_EQ(fields["rate"], id == std::string("turret") ? 3 : 5);
+    }
+    EXPECT_EQ((*prefabs.Find("bigTurret"))["children"].size(), 1u);
+
+    // A prefab inside itself, at once or through another, ends in an error rather than without end.
+    for (const char* id : {"loop", "ping"}) {
+        SCOPED_TRACE(id);
+        const auto errors =
+            SceneBuilder::Validate(Json::parse(std::string(R"([{"prefab": ")") + id + R"("}])"), "scene.json", &db, &prefabs);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find("prefabs nest too deep"), std::string::npos) << errors.front();
+    }
+}
+
 }  // namespace
 
 #include "engine/content/EventList.h"

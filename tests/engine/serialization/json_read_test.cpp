@@ -222,6 +222,60 @@ TEST(JsonRead, TheTreeIsTheLibrarysOwnWithMembersInTextOrder) {
     }
 }
 
+// The kind of every value, containers walked: equal trees may still hold 1 as signed or unsigned.
+std::string Kinds(const Json& j) {
+    std::string out(j.type_name());
+    if (j.is_number_unsigned()) out += "+";
+    if (j.is_structured()) {
+        out += "(";
+        for (const auto& item : j) out += Kinds(item) + ",";
+        out += ")";
+    }
+    return out;
+}
+
+// Every form of well-formed text reads as the library reads it; every text it refuses is refused.
+TEST(JsonRead, ReadsEveryFormAsTheLibraryDoesAndRefusesWhatItRefuses) {
+    for (const char* text : {
+             " {\n\t\"a\" : [ 0, -0, 7, -7, 18446744073709551615, 18446744073709551616, -9223372036854775808,\r\n"
+             " -9223372036854775809, 0.5, -1.25e-3, 1E5, 2e+2, 1e-400, 0.1, 3.4028235e38 ] } ",
+             R"(["", "plain", "q\"b\\s\/n\nt\tr\rb\bf\f", "\u0041\u00e9\u20ac\uD83D\uDE00\u0000x", "caf\u00E9"])",
+             "[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xe3\x81\x82 \xed\x9f\xbf \xf4\x8f\xbf\xbf\"]",
+             R"({"t": true, "f": false, "n": null, "e": {}, "l": [], "nest": [[[{"x": [{}]}]]]})",
+             "42", "\"top\"", "null",
+         }) {
+        SCOPED_TRACE(text);
+        Json parsed;
+        std::string error;
+        ASSERT_TRUE(ParseJsonText(text, parsed, error)) << error;
+        const Json expected = Json::parse(text);
+        EXPECT_EQ(parsed.dump(), expected.dump());
+        EXPECT_EQ(Kinds(parsed), Kinds(expected));
+    }
+    for (const char* text : {
+             "", " ", "01", "-", "-a", "1.", ".5", "1e", "1e+", "+1", "0x10", "1 2", "[1,]", "[1 2]", "{\"a\":1,}",
+             "{\"a\" 1}", "{a: 1}", "{\"a\":1", "[", "tru", "nul", "True", "NaN", "Infinity", "1e999", "-1e999",
+             "\"open", "\"tab\there\"", "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "\"\\uDC00\"", "\"\\uD800\"",
+             "\"\\uD800\\u0041\"", "\"\xc0\xaf\"", "\"\xe0\x80\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"",
+             "\"\xf8\x88\x80\x80\x80\"", "\"\x80\"", "\"\xc3\"", "\"\xe2\x82\"", "[] []",
+         }) {
+        SCOPED_TRACE(text);
+        Json parsed;
+        std::string error;
+        EXPECT_FALSE(ParseJsonText(text, parsed, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(Json::accept(text));
+    }
+    // Twins are refused in small and large objects alike.
+    std::string wide = "{";
+    for (int i = 0; i < 40; ++i) wide += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    Json parsed;
+    std::string error;
+    EXPECT_TRUE(ParseJsonText(wide + "\"k40\": 0}", parsed, error)) << error;
+    EXPECT_FALSE(ParseJsonText(wide + "\"k17\": 0}", parsed, error));
+    EXPECT_EQ(error, "duplicate member \"k17\"");
+}
+
 TEST(JsonRead, NestingPastTheDepthCapIsMalformedWithoutExhaustingTheStack) {
     const auto arrays = +[](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     const auto objects = +[](std::size_t depth) {

@@ -432,6 +432,8 @@ protected:
         eager.FlushObstacles();
         NavMeshWorld baker;
         baker.BuildLater(GatedFloor(true));
+        // On a route's end: written into the file, it would cut every world that loads it.
+        baker.AddBoxObstacle({-50, 1, 40}, {3, 1, 3}, 0);
         ASSERT_TRUE(baker.SaveSurface(file));
     }
     void TearDown() override { std::filesystem::remove(file); }
@@ -501,6 +503,15 @@ TEST_F(NavMeshWorldBuiltSurface, AFileThatDoesNotFitIsLoggedAndTheSurfaceBuilt) 
         {"cut short", [&] { cut(std::filesystem::file_size(file) / 2); }, "not a readable"},
         {"header only", [&] { cut(24); }, "not a readable"},
         {"not a surface", [&] { std::ofstream(other) << "not a navigation surface at all"; }, "not a readable"},
+        {"older format",
+         [&] {
+             std::filesystem::copy_file(file, other, std::filesystem::copy_options::overwrite_existing);
+             std::fstream f(other, std::ios::in | std::ios::out | std::ios::binary);
+             const uint32_t version = 1;
+             f.seekp(4);
+             f.write(reinterpret_cast<const char*>(&version), sizeof(version));
+         },
+         "older format"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
