@@ -288,8 +288,9 @@ struct Probe {
         enemies.push_back(enemy);
     }
 
-    // The robot walks a circle through the pickups and the crowd.
-    void Frame() {
+    // The robot walks a circle through the pickups and the crowd. Kept out of line so a profiler can
+    // collect frames only (callgrind --toggle-collect='*Probe::Frame*').
+    [[gnu::noinline]] void Frame() {
         angle += 0.25f * kDt;
         robot->GetComponent<Rigidbody>()->MovePosition({25.0f * std::cos(angle), 0, 25.0f * std::sin(angle)});
         rt.Step(kDt);

@@ -117,6 +117,8 @@ void MiniBot::Walk(const engine::Transform& target) {
     // Close in: inside the near radius it keeps walking on along its line, so a collector steps
     // onto a pickup and a companion the robot walks into passes it instead of backing into it.
     if (glm::distance(here, goal) <= offsetDistance) destination = here + dir * offsetDistance;
+    // A walker heads for the ground under a target above it (a coin still in its hop), not for the air.
+    destination.y = std::min(destination.y, here.y);
     if (hasDestination && glm::distance(destination, lastDestination) < kRepathDistance) return;
     hasDestination = a->SetDestination(destination);
     lastDestination = destination;

@@ -146,7 +146,9 @@ void BM_PickupsFrame(benchmark::State& state) {
         ++frameIndex;
         world.rt->Step(0.02f);
     };
-    for (int i = 0; i < 1500; ++i) frame();  // the pools and the collectors' rounds have settled
+    // The pools and the collectors' rounds have settled: a pool grows only to a new peak of copies in
+    // use at once, and the drop texts of the collectors' unloading take about a minute to reach theirs.
+    for (int i = 0; i < 3000; ++i) frame();
     const long long before = bench::HeapAllocations();
     long long frames = 0;
     size_t carried = 0;

@@ -360,11 +360,17 @@ void Animator::Advance(Layer& layer, Playing& p, float rate, float dt, std::vect
 
 Animator::CurveTarget& Animator::TargetOf(int clip, size_t curve, const ClipCurve& c) {
     CurveTarget& t = curveTargets[static_cast<size_t>(clip)][curve];
-    if (t.resolved && t.transform) return t;  // a missing child is looked for again next time
+    // A missing child is looked for again next time; keys added by code are turned too.
+    if (t.resolved && t.transform && (c.property != AnimatedProperty::Rotation || t.rotations.size() == c.keys.size()))
+        return t;
     t.resolved = true;
     Transform* found = c.path.empty() ? transform() : transform()->Find(c.path);
     if (!found) WarnOnce("Animator on " + Who() + ": no child \"" + c.path + "\" to animate");
     t.transform = found;
+    if (found && c.property == AnimatedProperty::Rotation) {
+        t.rotations.clear();
+        for (const ClipKeyframe& k : c.keys) t.rotations.push_back(Math::Euler(k.value));
+    }
     if (c.property == AnimatedProperty::Custom) {
         t.setter = AnimationBindings::Find(c.propertyName);
         if (!t.setter) WarnOnce("Animator on " + Who() + ": no animatable property \"" + c.propertyName + "\"");
@@ -388,7 +394,7 @@ void Animator::SampleClip(const State& state, const Playing& p, std::vector<Samp
         if (!t || (curve.property == AnimatedProperty::Custom && !target.setter)) continue;
         Sample s{t, curve.property, target.setter, Vector3{0}, Math::Identity(), false};
         if (curve.property == AnimatedProperty::Rotation)
-            s.rotation = curve.EvaluateRotation(time);
+            s.rotation = curve.EvaluateRotation(time, target.rotations);
         else
             s.value = curve.Evaluate(time);
         out.push_back(s);

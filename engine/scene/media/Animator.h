@@ -135,6 +135,7 @@ private:
     struct CurveTarget {
         Handle<Transform> transform;
         const AnimationBindings::Setter* setter = nullptr;
+        std::vector<Quaternion> rotations;  // of a rotation curve's keys
         bool resolved = false;
     };
     // A value a clip gives one target during a blend.

@@ -43,12 +43,12 @@ Vector3 ClipCurve::Evaluate(float time) const {
     return Math::LerpUnclamped(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], time));
 }
 
-Quaternion ClipCurve::EvaluateRotation(float time) const {
-    if (keys.empty()) return Math::Identity();
-    if (keys.size() == 1 || time <= keys.front().time) return Math::Euler(keys.front().value);
-    if (time >= keys.back().time) return Math::Euler(keys.back().value);
+Quaternion ClipCurve::EvaluateRotation(float time, std::span<const Quaternion> keyRotations) const {
+    if (keys.empty() || keyRotations.size() != keys.size()) return Math::Identity();
+    if (keys.size() == 1 || time <= keys.front().time) return keyRotations.front();
+    if (time >= keys.back().time) return keyRotations.back();
     const size_t i = SegmentAt(keys, time);
-    return Math::Slerp(Math::Euler(keys[i].value), Math::Euler(keys[i + 1].value), Fraction(keys[i], keys[i + 1], time));
+    return Math::Slerp(keyRotations[i], keyRotations[i + 1], Fraction(keys[i], keys[i + 1], time));
 }
 
 int AnimatorControllerLayer::FindState(const std::string& state) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,9 @@ struct ClipCurve {
     std::vector<ClipKeyframe> keys;  // by time
 
     Vector3 Evaluate(float time) const;  // linear between keys, held past the ends
-    Quaternion EvaluateRotation(float time) const;
+    // `keyRotations` holds each key's Euler angles as a rotation, made once by the caller: turning
+    // angles into rotations every frame was most of an animator's cost.
+    Quaternion EvaluateRotation(float time, std::span<const Quaternion> keyRotations) const;
 
     template <class V>
     void Reflect(V& v) {

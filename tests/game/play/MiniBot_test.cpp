@@ -140,6 +140,25 @@ TEST_F(MiniBotTest, CollectorHeadsForTheNearestFreeMoneyThenBackToTheRobot) {
     EXPECT_TRUE(bot->resourcesTransforms.empty());
 }
 
+// A coin still high in its hop once it is free: the collector walks to the ground under it at once,
+// instead of asking for a point in the air (refused, with a warning for each coin).
+TEST_F(MiniBotTest, CollectorHeadsForTheGroundUnderACoinStillInItsHop) {
+    engine::LogCapture log;
+    MiniRobot& a = Asset("Picker", MiniRobotType::Collect, 0, 6, 10);
+    MiniBot* bot = Companion(Type::Collector, &a, {0, 0, 0});
+    Collectables* coin = Pickup({12, 0, 0});
+    coin->spawnJumpHeight = 10;
+    coin->spawnduration = 1;
+    RunFor(0.7f);
+    ASSERT_EQ(bot->followTarget.Get(), coin->transform());
+    ASSERT_GT(coin->transform()->position().y, 5.0f) << "the coin is still in the air";
+    const Vector3 to = bot->agent->destination();
+    EXPECT_LT(std::abs(to.y), 1.0f);
+    const Vector3 under = coin->transform()->position();
+    EXPECT_LE(std::hypot(to.x - under.x, to.z - under.z), bot->desiredDistance + 0.5f);
+    EXPECT_FALSE(log.Contains("is not near the navigation surface"));
+}
+
 // Who takes a money pickup (or a gem) lying in a companion's volume.
 TEST_F(MiniBotTest, OnlyACollectorWithRoomTakesMoneyAlsoWhenTheRobotIsDead) {
     enum class Taker { nobody, collector, robot };

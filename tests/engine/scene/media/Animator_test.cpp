@@ -316,6 +316,13 @@ TEST_F(AnimatorTest, MotionSetsChildPosesOverTime) {
     EXPECT_NEAR(door->transform()->localPosition().y, 4, 1e-5f);
     EXPECT_NEAR(Math::Angle(hinge->transform()->localRotation(), Math::Euler(0, 90, 0)), 0, 0.01f);
     EXPECT_EQ(log.Count("no child \"Missing\""), 1);
+
+    // Keys edited by code: the rotations turned from them are made again at the rebind.
+    controller->animationClips.back().curves[1].keys.back().value = {0, 120, 0};
+    animator->Rebind();
+    animator->Play("Open");
+    Frames(1, 0.25f);
+    EXPECT_NEAR(Math::Angle(hinge->transform()->localRotation(), Math::Euler(0, 60, 0)), 0, 0.01f);
 }
 
 TEST_F(AnimatorTest, CustomCurvesDriveRegisteredProperties) {
