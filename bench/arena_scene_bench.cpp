@@ -88,22 +88,38 @@ void BM_ArenaWaveStart60(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaWaveStart60)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Opening the rats chest with every species row of the chest (target < 3 ms): built the first time,
-// refreshed at each later opening.
+// The main scene's rats chest, booted; null (the benchmark skipped) when there is none.
+RatsChestPanel* BootToChest(std::optional<scrapbot::GameApp>& app, benchmark::State& state) {
+    if (!Boot(app, state)) return nullptr;
+    UIManager* hub = UIManager::Instance();
+    RatsChestPanel* chest = hub && hub->RatsChest ? hub->RatsChest->GetComponent<RatsChestPanel>() : nullptr;
+    if (!chest) state.SkipWithError("no rats chest panel");
+    return chest;
+}
+
+// Steps the frames in which the rats chest builds its rows ahead, until every row exists.
+void BuildRowsAhead(scrapbot::GameApp& app, const RatsChestPanel& chest) {
+    for (int i = 0; i < 1000 && !chest.isSetUp; ++i) app.StepFrames(1);
+}
+
+// Opening the rats chest with every species row of the chest (target < 3 ms). rebuilt:0, a later
+// opening, which refreshes the rows; 1, the first opening after a start or a world change's reset, whose
+// rows were built ahead in the frames before; 2, an opening before any row was built ahead.
 void BM_RatsChestOpen(benchmark::State& state) {
     std::optional<scrapbot::GameApp> app;
-    if (!Boot(app, state)) return;
-    UIManager* hub = UIManager::Instance();
+    RatsChestPanel* chest = BootToChest(app, state);
     const RatsManager* registry = RatsManager::Instance();
-    if (!hub || !hub->RatsChest || !registry) return state.SkipWithError("no rats chest");
-    RatsChestPanel* chest = hub->RatsChest->GetComponent<RatsChestPanel>();
-    if (!chest) return state.SkipWithError("no rats chest panel");
+    if (!chest) return;
+    if (!registry) return state.SkipWithError("no enemy registry");
+    UIManager* hub = UIManager::Instance();
     engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
     prefs.SetInt("RatPassunlocked", 1);
     prefs.SetInt("RatsPass", 1);
     int k = 0;
     for (const auto& d : registry->GetRatDefinitionsInRatChest()) prefs.SetInt("ratKilled" + std::string(ToString(d.rat)), 3 * k++);
-    const bool rebuild = state.range(0) != 0;
+    const int64_t mode = state.range(0);
+    BuildRowsAhead(*app, *chest);
+    if (mode == 2) chest->ResetPanel();
     state.counters["rows"] = static_cast<double>(registry->GetRatDefinitionsInRatChest().size());
     for (auto _ : state) {
         hub->ActivateRatsChestMenu(true);
@@ -111,24 +127,46 @@ void BM_RatsChestOpen(benchmark::State& state) {
         if (chest->ratsChestPropertyPanel.size() != registry->GetRatDefinitionsInRatChest().size())
             return state.SkipWithError("a species has no row");
         hub->ActivateRatsChestMenu(false);
-        if (rebuild) chest->ResetPanel();
+        if (mode != 0) chest->ResetPanel();
         app->StepFrames(1);
+        if (mode == 1) BuildRowsAhead(*app, *chest);
         state.ResumeTiming();
     }
     app.reset();
     std::filesystem::remove_all(bench::kData);
 }
-BENCHMARK(BM_RatsChestOpen)->ArgName("rebuilt")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RatsChestOpen)->ArgName("rebuilt")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A frame of the main scene in which the rats chest builds rows ahead, against the idle frame's cost.
+void BM_RatsChestRowsAheadFrame(benchmark::State& state) {
+    std::optional<scrapbot::GameApp> app;
+    RatsChestPanel* chest = BootToChest(app, state);
+    if (!chest) return;
+    size_t built = 0;
+    for (auto _ : state) {
+        if (chest->isSetUp || chest->ratsChestPropertyPanel.empty()) {
+            state.PauseTiming();
+            if (chest->isSetUp) chest->ResetPanel();
+            for (int i = 0; i < 1000 && chest->ratsChestPropertyPanel.empty(); ++i) app->StepFrames(1);
+            state.ResumeTiming();
+        }
+        const size_t before = chest->ratsChestPropertyPanel.size();
+        app->StepFrames(1);
+        built += chest->ratsChestPropertyPanel.size() - before;
+    }
+    state.counters["rows_a_frame"] = benchmark::Counter(static_cast<double>(built), benchmark::Counter::kAvgIterations);
+    app.reset();
+    std::filesystem::remove_all(bench::kData);
+}
+BENCHMARK(BM_RatsChestRowsAheadFrame)->Unit(benchmark::kMicrosecond);
 
 // The screen's own set-up of its rows, without the hub's open (whose pause reaches every enemy of the world).
 void BM_RatsChestSetUp(benchmark::State& state) {
     std::optional<scrapbot::GameApp> app;
-    if (!Boot(app, state)) return;
-    UIManager* hub = UIManager::Instance();
-    RatsChestPanel* chest = hub && hub->RatsChest ? hub->RatsChest->GetComponent<RatsChestPanel>() : nullptr;
-    if (!chest) return state.SkipWithError("no rats chest panel");
+    RatsChestPanel* chest = BootToChest(app, state);
+    if (!chest) return;
     engine::PreferenceStore::Instance().SetInt("RatPassunlocked", 1);
-    hub->ActivateRatsChestMenu(true);
+    UIManager::Instance()->ActivateRatsChestMenu(true);
     for (auto _ : state) chest->SetUp();
     state.counters["rows"] = static_cast<double>(chest->ratsChestPropertyPanel.size());
     app.reset();

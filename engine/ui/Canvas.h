@@ -15,6 +15,7 @@ enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 // World-space canvases take pointer hits through `worldCamera` (the main camera when unset).
 class Canvas : public UiBehaviour {
 public:
+    Canvas() { widgetKinds |= kCanvas; }
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     CanvasScaleMode uiScaleMode = CanvasScaleMode::ConstantPixelSize;
@@ -75,6 +76,7 @@ public:
 // ignores its parents.
 class CanvasGroup : public UiBehaviour {
 public:
+    CanvasGroup() { widgetKinds |= kGroup; }
     template <class V>
     void Reflect(V& v) {
         v("alpha", alphaValue);
@@ -101,6 +103,7 @@ private:
 // Clips its children to its rectangle, for drawing and for hits.
 class RectMask2D : public UiBehaviour {
 public:
+    RectMask2D() { widgetKinds |= kMask; }
     template <class V>
     void Reflect(V&) {}
 };

@@ -12,6 +12,7 @@ namespace engine {
 // A widget that draws: colour, hit target flag and the tint that selectables drive.
 class Graphic : public UiBehaviour {
 public:
+    Graphic() { widgetKinds |= kGraphic; }
     Color color;
 
     template <class V>
@@ -88,6 +89,7 @@ struct VertexGradient {
 // used as a format. `font` names a font asset ("" is the interface's default font).
 class Text : public Graphic {
 public:
+    Text() { widgetKinds |= kText; }
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
     bool enableVertexGradient = false;

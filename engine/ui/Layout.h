@@ -23,6 +23,7 @@ struct RectOffset {
 // Sizes a layout group gives one child; negative values are unset. `ignoreLayout` takes the child out.
 class LayoutElement : public UiBehaviour {
 public:
+    LayoutElement() { widgetKinds |= kLayoutElement; }
     template <class V>
     void Reflect(V& v) {
         v("ignoreLayout", set.ignoreLayout);
@@ -70,6 +71,7 @@ LayoutSizes LayoutSizesOf(RectTransform& r, int axis, bool controlled, Vector2 p
 // Arranges its active children (minus ignore-layout ones) in sibling order inside its rectangle.
 class LayoutGroup : public UiBehaviour {
 public:
+    LayoutGroup() { widgetKinds |= kLayoutGroup; }
     RectOffset padding() const { return set.padding; }
     TextAnchor childAlignment() const { return set.childAlignment; }
     void SetPadding(const RectOffset& value) { Assign(set.padding, value); }
@@ -207,6 +209,7 @@ enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 // Sizes its own rectangle to its content (a layout group's children or a text).
 class ContentSizeFitter : public UiBehaviour {
 public:
+    ContentSizeFitter() { widgetKinds |= kFitter; }
     template <class V>
     void Reflect(V& v) {
         v("horizontalFit", set.horizontalFit);

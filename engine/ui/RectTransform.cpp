@@ -144,9 +144,11 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 
 void RectTransform::Awake() {
     transform()->SetLayoutListener(this);
-    // Widgets enabled before this component existed.
-    for (const auto& c : gameObject()->Components())
+    // Widgets enabled before this component existed; those after it add themselves as they enable.
+    for (const auto& c : gameObject()->Components()) {
+        if (c.get() == this) break;
         if (auto* w = dynamic_cast<UiBehaviour*>(c.get()); w && w->isActiveAndEnabled()) AddWidget(w);
+    }
 }
 
 void RectTransform::OnEnable() { MarkCanvasDirty(); }
@@ -196,43 +198,23 @@ void RectTransform::OnTransformLayoutChanged(bool local) {
 
 namespace {
 
-enum WidgetKind : uint16_t {
-    kGroup = 1 << 0, kMask = 1 << 1, kLayoutGroup = 1 << 2, kLayoutElement = 1 << 3, kFitter = 1 << 4,
-    kText = 1 << 5, kCanvas = 1 << 6, kGraphic = 1 << 7, kKindsFound = 1 << 8,
-};
-
-uint16_t KindsOf(UiBehaviour& w) {
-    if (w.widgetKinds & kKindsFound) return w.widgetKinds;
-    uint16_t k = kKindsFound;
-    if (dynamic_cast<CanvasGroup*>(&w)) k |= kGroup;
-    if (dynamic_cast<RectMask2D*>(&w)) k |= kMask;
-    if (dynamic_cast<LayoutGroup*>(&w)) k |= kLayoutGroup;
-    if (dynamic_cast<LayoutElement*>(&w)) k |= kLayoutElement;
-    if (dynamic_cast<ContentSizeFitter*>(&w)) k |= kFitter;
-    if (dynamic_cast<Text*>(&w)) k |= kText;
-    if (dynamic_cast<Canvas*>(&w)) k |= kCanvas;
-    if (dynamic_cast<Graphic*>(&w)) k |= kGraphic;
-    w.widgetKinds = k;
-    return k;
-}
-
 // Files one widget in a rectangle's cache after those already there (the cache type is deduced: it is
 // the rectangle's own).
 template <class Cache>
 void FileWidget(Cache& cache, UiBehaviour* w) {
-    const uint16_t kinds = KindsOf(*w);
-    auto first = [&](auto*& slot, WidgetKind kind) {
+    const uint16_t kinds = w->widgetKinds;
+    auto first = [&](auto*& slot, UiBehaviour::WidgetKind kind) {
         using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
         if (!slot && (kinds & kind)) slot = static_cast<T*>(w);
     };
-    first(cache.group, kGroup);
-    first(cache.mask, kMask);
-    first(cache.layoutGroup, kLayoutGroup);
-    first(cache.layoutElement, kLayoutElement);
-    first(cache.fitter, kFitter);
-    first(cache.text, kText);
-    first(cache.canvas, kCanvas);
-    if (kinds & kGraphic) cache.graphics.push_back(static_cast<Graphic*>(w));
+    first(cache.group, UiBehaviour::kGroup);
+    first(cache.mask, UiBehaviour::kMask);
+    first(cache.layoutGroup, UiBehaviour::kLayoutGroup);
+    first(cache.layoutElement, UiBehaviour::kLayoutElement);
+    first(cache.fitter, UiBehaviour::kFitter);
+    first(cache.text, UiBehaviour::kText);
+    first(cache.canvas, UiBehaviour::kCanvas);
+    if (kinds & UiBehaviour::kGraphic) cache.graphics.push_back(static_cast<Graphic*>(w));
 }
 
 }  // namespace

@@ -21,8 +21,12 @@ public:
     // widgets under a root canvas. Widgets that do not override it are not called again.
     virtual void UiLateUpdate(float /*unscaledDt*/) { lateUpdateUnused = true; }
     bool lateUpdateUnused = false;  // engine book-keeping
-    // The kinds of widget a rectangle's cache files this as, found once (engine book-keeping): menus
-    // that open and close enable thousands of widgets, and a type does not change.
+    // The kinds of widget a rectangle's cache files this as, set by each kind's constructor (engine
+    // book-keeping): menus enable thousands of widgets, and a cast per kind costs more than the rest.
+    enum WidgetKind : uint16_t {
+        kGroup = 1 << 0, kMask = 1 << 1, kLayoutGroup = 1 << 2, kLayoutElement = 1 << 3, kFitter = 1 << 4,
+        kText = 1 << 5, kCanvas = 1 << 6, kGraphic = 1 << 7,
+    };
     uint16_t widgetKinds = 0;
 
     // Lays this widget's canvas out again (a layout setting of it changed).

@@ -28,6 +28,16 @@ SpriteRef IconOf(ResourceType type) {
 
 std::string KillKey(eRat rat) { return "ratKilled" + std::string(ToString(rat)); }
 
+std::vector<RatsManager::ratDefinition> ChestSpecies() {
+    const RatsManager* registry = RatsManager::Instance();
+    return registry ? registry->GetRatDefinitionsInRatChest() : std::vector<RatsManager::ratDefinition>{};
+}
+
+// Two rows cost about half a millisecond: a frame barely feels them.
+constexpr size_t kRowsAheadAFrame = 2;
+constexpr float kBuildAheadDelay = 1.0f;  // past the scene's first busy frames
+constexpr const char* kBuildAhead = "BuildRowsAhead";
+
 }  // namespace
 
 // --- one stage ---
@@ -177,37 +187,55 @@ void RatsChestPanel::SetUp() {
         all->onClick.RemoveAllListeners();
         all->onClick.AddListener(*this, [this] { CollectAllRewards(); });
     }
-    const RatsManager* registry = RatsManager::Instance();
-    ratsInChestList = registry ? registry->GetRatDefinitionsInRatChest() : std::vector<RatsManager::ratDefinition>{};
+    ratsInChestList = ChestSpecies();
     Show(ratsPass.Get(), !Prefs().HasKey("RatsPass"));
-    if (isSetUp) {
-        for (const auto& row : ratsChestPropertyPanel)
-            if (RatsChestPropertyPanel* r = row.Get()) r->SetUp();
-    } else {
-        engine::GameObject* model = rowTemplate.Get();
-        engine::Transform* parent = holder.Get();
-        for (const RatsManager::ratDefinition& d : ratsInChestList) {
-            if (!model || !parent) break;
-            engine::GameObject* go = engine::Instantiate(model, parent);
-            go->SetActive(true);
-            auto* row = go->GetComponent<RatsChestPropertyPanel>();
-            if (!row) {
-                engine::Log::Error("RatsChestPanel: the row template has no RatsChestPropertyPanel");
-                engine::Destroy(go);
-                break;
-            }
-            row->ratType = d.rat;
-            row->ratSprite = d.ratSprite;
-            row->ratRewardData = d.rewardData;
-            row->ratChestPanel = this;
-            for (const auto& stage : row->ratsChestSubPropertyPanel)
-                if (RatsChestSubPropertyPanel* s = stage.Get()) s->ratsChestProperty = row;
-            row->SetUp();
-            ratsChestPropertyPanel.emplace_back(row);
-        }
+    if (!isSetUp) {
+        CancelInvoke(kBuildAhead);
+        BuildRows(ratsInChestList.size());
         isSetUp = true;
     }
+    for (const auto& row : ratsChestPropertyPanel)
+        if (RatsChestPropertyPanel* r = row.Get()) r->SetUp();
     CheckCollectButton();
+}
+
+bool RatsChestPanel::BuildRows(size_t upTo) {
+    engine::GameObject* model = rowTemplate.Get();
+    engine::Transform* parent = holder.Get();
+    if (!model || !parent) return false;
+    while (ratsChestPropertyPanel.size() < std::min(upTo, ratsInChestList.size())) {
+        const RatsManager::ratDefinition& d = ratsInChestList[ratsChestPropertyPanel.size()];
+        engine::GameObject* go = engine::Instantiate(model, parent);
+        go->SetActive(true);
+        auto* row = go->GetComponent<RatsChestPropertyPanel>();
+        if (!row) {
+            engine::Log::Error("RatsChestPanel: the row template has no RatsChestPropertyPanel");
+            engine::Destroy(go);
+            return false;
+        }
+        row->ratType = d.rat;
+        row->ratSprite = d.ratSprite;
+        row->ratRewardData = d.rewardData;
+        row->ratChestPanel = this;
+        for (const auto& stage : row->ratsChestSubPropertyPanel)
+            if (RatsChestSubPropertyPanel* s = stage.Get()) s->ratsChestProperty = row;
+        ratsChestPropertyPanel.emplace_back(row);
+    }
+    return true;
+}
+
+void RatsChestPanel::BuildRowsAhead() {
+    CancelInvoke(kBuildAhead);
+    if (isSetUp) return;
+    // An interval under a frame's: one step a frame.
+    InvokeRepeating(kBuildAhead, kBuildAheadDelay, 0.001f, [this] {
+        if (ratsChestPropertyPanel.empty()) ratsInChestList = ChestSpecies();
+        const bool built = BuildRows(ratsChestPropertyPanel.size() + kRowsAheadAFrame);
+        if (built && ratsChestPropertyPanel.size() < ratsInChestList.size()) return;
+        // A missing or broken template is the opening's to report.
+        if (built) isSetUp = true;
+        CancelInvoke(kBuildAhead);
+    });
 }
 
 void RatsChestPanel::ResetPanel() {
@@ -216,6 +244,7 @@ void RatsChestPanel::ResetPanel() {
     ratsChestPropertyPanel.clear();
     rewardsNotClaimed.clear();
     isSetUp = false;
+    BuildRowsAhead();
 }
 
 void RatsChestPanel::AddClaimable(RatsChestSubPropertyPanel* stage, RatsChestSubPropertyPanel::RewardChest* reward) {

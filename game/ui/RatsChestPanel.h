@@ -145,9 +145,15 @@ public:
 
     void SetUp();
     void ResetPanel();
+    // Builds the rows a few a frame from a second on (the hub's start, a reset), so that the first
+    // opening only refreshes them as every later one does.
+    void BuildRowsAhead();
     void CollectAllRewards();
     void CheckCollectButton();
     void AddClaimable(RatsChestSubPropertyPanel* stage, RatsChestSubPropertyPanel::RewardChest* reward);
     void RemoveClaimable(const RatsChestSubPropertyPanel* stage, const RatsChestSubPropertyPanel::RewardChest* reward);
     int ClaimableCount() const;
+
+private:
+    bool BuildRows(size_t upTo);
 };

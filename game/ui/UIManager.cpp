@@ -122,6 +122,7 @@ void UIManager::Start() {
     }
     CheckUnlockableUI(false);
     ListenToNotices();
+    if (RatsChestPanel* chest = ComponentOf<RatsChestPanel>(RatsChest)) chest->BuildRowsAhead();
 }
 
 void UIManager::CheckCanvas(engine::GameObject* obj, bool active) {

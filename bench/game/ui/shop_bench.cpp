@@ -52,7 +52,8 @@ struct ShopStage : benchhub::HubScene {
         game->bmData = assets.Get<BMData>("bmData");
         if (!BuildHud()) return false;
         engine::SceneBuilder b(*rt, &assets, &prefabs);
-        for (engine::GameObject* r : b.Build(engine::Json::parse(R"([{"prefab": "iapManager", "id": "iapManager"}])"), nullptr, "bench"))
+        for (engine::GameObject* r : b.Build(engine::Json::parse(R"([{"prefab": "iapManager", "id": "iapManager"},
+            {"prefab": "packOffersHud", "id": "packOffersHud"}])"), nullptr, "bench"))
             r->EndBuild();
         for (const std::string& e : b.Errors()) std::fprintf(stderr, "shop stage: %s\n", e.c_str());
         rt->Step(0.02f);

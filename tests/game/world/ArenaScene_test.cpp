@@ -115,18 +115,61 @@ protected:
     }
 };
 
+// The rows are built ahead, a few a frame from a second after the start (and after a reset); an opening
+// before they are all there builds the rest. Whenever it opens, the screen shows the same rows.
 TEST_F(RatsChestScene, EverySpeciesHasARowAndItsReachedStagesByLane) {
-    for (const bool pass : {false, true}) {
-        SCOPED_TRACE(pass ? "with the pass" : "without");
+    enum class Ahead { None, Part, All, AfterAReset };
+    struct Case {
+        const char* name;
+        bool pass;
+        Ahead ahead;
+    };
+    const Case cases[] = {{"opened at once", false, Ahead::None},
+                          {"opened at once, with the pass", true, Ahead::None},
+                          {"some rows built ahead", true, Ahead::Part},
+                          {"every row built ahead", false, Ahead::All},
+                          {"built ahead again after a reset", true, Ahead::AfterAReset}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SetUp();
         prefs().SetInt("RatPassunlocked", 1);
-        if (pass) prefs().SetInt("RatsPass", 1);
+        if (c.pass) prefs().SetInt("RatsPass", 1);
         prefs().SetInt("ratKilledBase_Normal", 12);  // two stages of 1 and 10
         Build();
-        RatsChestPanel* chest = Open();
+        const auto species = RatsManager::Instance()->GetRatDefinitionsInRatChest();
+        ASSERT_GT(species.size(), 4u);
+        auto* chest = driver->Find("UIHub/RatsChestCanvas/RatsChest")->GetComponent<RatsChestPanel>();
         ASSERT_NE(chest, nullptr);
-        EXPECT_EQ(chest->ratsChestPropertyPanel.size(), RatsManager::Instance()->GetRatDefinitionsInRatChest().size());
-        EXPECT_EQ(chest->ClaimableCount(), pass ? 4 : 2);
+        EXPECT_TRUE(chest->ratsChestPropertyPanel.empty()) << "nothing built in the start's busy frames";
+        const auto buildAhead = [&] {
+            for (int i = 0; i < 200 && !chest->isSetUp; ++i) Step();
+        };
+        if (c.ahead == Ahead::Part)
+            for (int i = 0; i < 200 && chest->ratsChestPropertyPanel.size() < 3; ++i) Step();
+        if (c.ahead == Ahead::All || c.ahead == Ahead::AfterAReset) buildAhead();
+        if (c.ahead == Ahead::AfterAReset) {
+            chest->ResetPanel();
+            Step();
+            EXPECT_TRUE(chest->ratsChestPropertyPanel.empty());
+            buildAhead();
+        }
+        if (c.ahead == Ahead::Part) {
+            EXPECT_GE(chest->ratsChestPropertyPanel.size(), 3u);
+            EXPECT_LT(chest->ratsChestPropertyPanel.size(), species.size());
+        }
+        if (c.ahead == Ahead::All || c.ahead == Ahead::AfterAReset) {
+            EXPECT_TRUE(chest->isSetUp);
+            EXPECT_FALSE(hub->RatsChest->activeSelf()) << "built while closed";
+        }
+        ASSERT_EQ(Open(), chest);
+        ASSERT_EQ(chest->ratsChestPropertyPanel.size(), species.size());
+        EXPECT_EQ(static_cast<size_t>(chest->holder->childCount()), species.size()) << "no row left over from before";
+        for (size_t i = 0; i < species.size(); ++i) {
+            const RatsChestPropertyPanel* row = chest->ratsChestPropertyPanel[i].Get();
+            EXPECT_EQ(row->ratType, species[i].rat) << i;
+            EXPECT_EQ(row->ratNumber->text(), std::to_string(i + 1)) << i;
+        }
+        EXPECT_EQ(chest->ClaimableCount(), c.pass ? 4 : 2);
         RatsChestPropertyPanel* first = chest->ratsChestPropertyPanel.front().Get();
         ASSERT_EQ(first->ratType, eRat::Base_Normal);
         EXPECT_TRUE(first->ratImage->gameObject()->activeSelf());
@@ -135,8 +178,8 @@ TEST_F(RatsChestScene, EverySpeciesHasARowAndItsReachedStagesByLane) {
         EXPECT_TRUE(second->notDiscover->activeSelf());
         const RatsChestSubPropertyPanel* reached = first->ratsChestSubPropertyPanel[1].Get();
         EXPECT_TRUE(reached->normalReward.collectButton->interactable);
-        EXPECT_EQ(reached->passReward.collectButton->interactable, pass);
-        EXPECT_EQ(reached->passReward.Lock->gameObject()->activeSelf(), !pass);
+        EXPECT_EQ(reached->passReward.collectButton->interactable, c.pass);
+        EXPECT_EQ(reached->passReward.Lock->gameObject()->activeSelf(), !c.pass);
         const RatsChestSubPropertyPanel* open = first->ratsChestSubPropertyPanel[2].Get();
         EXPECT_TRUE(open->amountToKillText->gameObject()->activeSelf()) << "the next stage counts";
         const RatsChestSubPropertyPanel* later = first->ratsChestSubPropertyPanel[3].Get();
