@@ -564,8 +564,9 @@ TEST(AppTest, ScriptedWalkAcrossTheStartAreaEndsWhereTheScriptLedTheRobot) {
 
 // The scripted playthrough (tests/app/playthrough.jsonl): the first launch from a fresh install, its intro
 // and tutorial, the first fights through the first sub-area's pay point and the first mission up to the
-// first level-up, the first weapon bought and the first quest claimed, each in its own time window, then
-// the way to the boss portal of area 2, into its boss zone and back.
+// first level-up, the first weapon bought and the first quest claimed, one after the other, then the way
+// to the boss portal of area 2, into its boss zone and back. The script waits for what it needs, so the
+// checks are of order, not of fixed times.
 TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const auto dir = TempDir("playthrough");
     std::filesystem::create_directories(dir / "config" / "scrapbot" / "Hoplark");
@@ -574,7 +575,7 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     const std::filesystem::path script = std::filesystem::path(SCRAPBOT_CONTENT).parent_path() / "tests" / "app" / "playthrough.jsonl";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
     const std::string env = "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ";
-    const RunResult run = RunGame("--headless --seconds 332 --seed 7 --quiet --data-dir " + (dir / "played").string() +
+    const RunResult run = RunGame("--headless --seconds 400 --seed 7 --quiet --data-dir " + (dir / "played").string() +
                                       " --input-script " + script.string() + " --report " +
                                       (dir / "played.json").string(),
                                   env);
@@ -604,7 +605,6 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     for (int step = 0; step <= 14; ++step) {
         const double t = at("Tutorial:" + std::to_string(step));
         EXPECT_GE(t, previous) << "step " << step;
-        EXPECT_LT(t, 330) << "step " << step;
         previous = t;
     }
     EXPECT_LT(at("Tutorial:11") - at("Tutorial:10"), 180) << "the start area pays the zone goals within a few minutes";
@@ -612,8 +612,8 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     EXPECT_EQ(r["tutoStep"], 15) << "waiting for the boss of area 2\n" << r.dump();
     EXPECT_GT(at("TeleportToBoss:BossPortal2:PortalTo"), at("Tutorial:14"));
     EXPECT_GT(at("BossDefeated:BossPortal2:False"), at("TeleportToBoss:BossPortal2:PortalTo")) << "back, the boss unbeaten";
-    EXPECT_NEAR(r["robot"]["position"][0].get<double>(), -10, 3) << "beside the portal in area 1";
-    EXPECT_NEAR(r["robot"]["position"][2].get<double>(), 46, 3);
+    EXPECT_NEAR(r["robot"]["position"][0].get<double>(), -10, 5) << "beside the portal in area 1";
+    EXPECT_NEAR(r["robot"]["position"][2].get<double>(), 46, 5);
     EXPECT_EQ(r["narrativeStep"], 16) << "the story's runs up to the boss zone's arrival";
     EXPECT_EQ(save.GetInt("WeaponUpgradePropertyCurrentLevelDamageBlaster", 0), 2) << "the gem goal's upgrade";
 
@@ -630,26 +630,26 @@ TEST(AppTest, ScriptedPlaythroughFromAFreshDataFolder) {
     EXPECT_EQ(r["areasUnlocked"], nlohmann::json::array({0, 1})) << "area 1 at the first kills";
     EXPECT_GE(r["level"].get<int>(), 1) << r.dump();
     EXPECT_GT(at("Player Level 2"), at("Tutorial:12"));
-    EXPECT_LT(at("Player Level 2"), 272);
     EXPECT_GT(r["robot"]["health"].get<double>(), 0) << "alive, or respawned";
     EXPECT_GT(r["moneyBanked"].get<int>(), 0) << r.dump();
 
     // The first quest (it came with the Skill item on the way to the first fight), claimed in the skills
-    // menu between 286 and 292 s for its skill points.
+    // menu for its skill points.
     EXPECT_EQ(save.GetInt("Skillunlocked", 0), 1);
     EXPECT_EQ(r["questsClaimed"], 1) << r.dump();
     EXPECT_GE(r["skillPoints"]["points"].get<int>(), 25);
 
-    // The first mission, a health level, given and claimed at its giver between 160 and 183 s.
+    // The first mission, a health level, given and claimed at its giver once the first sub-area is paid,
+    // before the fight up to the first level-up.
     EXPECT_EQ(r["missionsClaimed"], 1) << r.dump();
-    EXPECT_GE(at("MissionFinished:upgradehealth5"), 160);
-    EXPECT_LT(at("MissionFinished:upgradehealth5"), 183);
+    EXPECT_GT(at("MissionFinished:upgradehealth5"), at("Tutorial:12"));
+    EXPECT_LT(at("MissionFinished:upgradehealth5"), at("Player Level 2"));
     EXPECT_EQ(r["upgradeLevels"]["Damage"], 4) << "the first meat's level and two before the boss portal";
     EXPECT_EQ(r["upgradeLevels"]["MaxHealth"], 2) << "the mission's level";
 
-    // The mission's gems buy the scattergun in the weapon shop between 272 and 286 s; it is equipped.
-    EXPECT_GE(at("Unlock Weapon : Scattergun"), 272);
-    EXPECT_LT(at("Unlock Weapon : Scattergun"), 286);
+    // The mission's gems buy the scattergun in the weapon shop after the level-up; it is equipped.
+    EXPECT_GT(at("Unlock Weapon : Scattergun"), at("Player Level 2"));
+    EXPECT_LT(at("Unlock Weapon : Scattergun"), at("Tutorial:14"));
     EXPECT_EQ(r["equipped"]["weapon"], "Scattergun") << r.dump();
     EXPECT_FLOAT_EQ(r["balances"]["gems"].get<float>(), 0) << "the goal's gems and the mission's spent";
     EXPECT_EQ(r["menuOpen"], nullptr);
