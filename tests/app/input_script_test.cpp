@@ -282,12 +282,8 @@ public:
     }
 };
 
-TEST_F(ScriptedInputTest, AWalkSteersFromTheCamerasViewUntilItArrivesAndAMissingGoalEndsIt) {
-    Play(R"({"t": 0.02, "walkTo": "Goal"}
-{"t": 0.5, "walkTo": "Nowhere"}
-{"t": 1.0, "walkTo": [0, -6]}
-{"t": 9.0, "walkTo": [5, 0]}
-{"t": 9.5, "joystick": [0, 0]})");
+// The robot tagged "Player" and the main camera that sees it along +x.
+GameObject* WalkerSeenAlongX(Runtime& rt) {
     GameObject* cam = rt.CreateGameObject("Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetRotation(Math::Euler(30, 90, 0));
@@ -295,6 +291,16 @@ TEST_F(ScriptedInputTest, AWalkSteersFromTheCamerasViewUntilItArrivesAndAMissing
     GameObject* robot = rt.CreateGameObject("Robot");
     robot->SetTag("Player");
     robot->AddComponent<Walker>();
+    return robot;
+}
+
+TEST_F(ScriptedInputTest, AWalkSteersFromTheCamerasViewUntilItArrivesAndAMissingGoalEndsIt) {
+    Play(R"({"t": 0.02, "walkTo": "Goal"}
+{"t": 0.5, "walkTo": "Nowhere"}
+{"t": 1.0, "walkTo": [0, -6]}
+{"t": 9.0, "walkTo": [5, 0]}
+{"t": 9.5, "joystick": [0, 0]})");
+    GameObject* robot = WalkerSeenAlongX(rt);
     rt.CreateGameObject("Goal")->transform()->SetPosition({6, 2, 8});
     LogCapture log;
     const auto distance = [robot](float x, float z) {
@@ -323,13 +329,7 @@ TEST_F(ScriptedInputTest, AWalkWithinHoldsTheScriptUntilItArrives) {
 {"t": 0.04, "joystick": [0, 1]}
 {"t": 0.06, "walkTo": [50, 0], "within": 0.5}
 {"t": 0.08, "joystick": [0, 0]})");
-    GameObject* cam = rt.CreateGameObject("Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetRotation(Math::Euler(30, 90, 0));
-    cam->AddComponent<Camera>();
-    GameObject* robot = rt.CreateGameObject("Robot");
-    robot->SetTag("Player");
-    robot->AddComponent<Walker>();
+    GameObject* robot = WalkerSeenAlongX(rt);
     LogCapture log;
     size_t arrived = 0;
     for (int i = 0; i < 150 && !arrived; ++i) {
