@@ -13,6 +13,7 @@
 #include "engine/scene/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiSdlInput.h"
 #include "engine/ui/UiSystem.h"
@@ -22,9 +23,21 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr const char* kActions[] = {"joystick", "tap", "key", "walkTo"};
+constexpr const char* kActions[] = {"joystick", "tap", "key", "walkTo", "waitFor", "waitGone"};
 // Above the mouse (0) and below every touch (1 and up), so a scripted tap never takes over a real pointer.
 constexpr int kScriptPointer = -1;
+
+bool IsWalk(const ScriptEvent& e) {
+    return e.kind == ScriptEvent::Kind::WalkToObject || e.kind == ScriptEvent::Kind::WalkToPoint;
+}
+
+std::string Unmet(const ScriptEvent& e) {
+    switch (e.kind) {
+        case ScriptEvent::Kind::WaitFor: return "waitFor \"" + e.name + "\": not active";
+        case ScriptEvent::Kind::WaitGone: return "waitGone \"" + e.name + "\": still active";
+        default: return "walkTo: not arrived";
+    }
+}
 
 bool IsAction(const std::string& key) {
     return std::find_if(std::begin(kActions), std::end(kActions), [&](const char* a) { return key == a; }) !=
@@ -51,7 +64,7 @@ std::string ParseLine(const std::string& text, ScriptEvent& e) {
     if (!j.is_object()) return "expected an object with \"t\" and one action";
     const std::string* action = nullptr;
     for (const auto& [key, value] : j.items()) {
-        if (key == "t") continue;
+        if (key == "t" || key == "within") continue;
         if (!IsAction(key)) return "unknown member \"" + key + "\"";
         if (action) return "a second action \"" + key + "\" (after \"" + *action + "\"); one action per line";
         action = &key;
@@ -59,7 +72,12 @@ std::string ParseLine(const std::string& text, ScriptEvent& e) {
     if (!j.contains("t")) return "no \"t\"";
     if (!j["t"].is_number()) return "\"t\" must be a number (seconds of game time)";
     e.t = j["t"].get<double>();
-    if (!action) return "no action: expected \"joystick\", \"tap\", \"key\" or \"walkTo\"";
+    if (!action) return "no action: expected \"joystick\", \"tap\", \"key\", \"walkTo\", \"waitFor\" or \"waitGone\"";
+    if (j.contains("within")) {
+        if (!j["within"].is_number() || !(j["within"].get<double>() > 0))
+            return "\"within\" must be a number of seconds above 0";
+        e.within = j["within"].get<double>();
+    }
     const Json& v = j[*action];
     if (*action == "joystick") {
         const auto axes = Pair(v);
@@ -88,6 +106,11 @@ std::string ParseLine(const std::string& text, ScriptEvent& e) {
         } else {
             return "\"walkTo\" must be an object's name or [x, z] in the world";
         }
+    } else if (*action == "waitFor" || *action == "waitGone") {
+        if (!v.is_string() || v.get<std::string>().empty()) return "\"" + *action + "\" must be an object's name or path";
+        if (e.within <= 0) return "\"" + *action + "\" needs \"within\", the longest it waits in seconds";
+        e.kind = *action == "waitFor" ? ScriptEvent::Kind::WaitFor : ScriptEvent::Kind::WaitGone;
+        e.name = v.get<std::string>();
     } else {
         if (!v.is_string()) return "\"key\" must be an SDL key name";
         e.kind = ScriptEvent::Kind::Key;
@@ -96,6 +119,9 @@ std::string ParseLine(const std::string& text, ScriptEvent& e) {
         e.keycode = SDL_GetKeyFromName(e.name.c_str());
         if (e.scancode == SDL_SCANCODE_UNKNOWN) return "unknown key name \"" + e.name + "\"";
     }
+    if (e.within > 0 && (e.kind == ScriptEvent::Kind::Joystick || e.kind == ScriptEvent::Kind::Key ||
+                         e.kind == ScriptEvent::Kind::TapPoint))
+        return "\"within\" goes with a tap by name, a walk or a wait";
     return {};
 }
 
@@ -169,16 +195,59 @@ void ScriptedInput::OnInput() {
     for (const ScriptEvent* e : keysDown) Key(*e, false);
     keysDown.clear();
     const engine::TimeState& time = rt.time();
+    // The frame's time is a sum of single-precision steps: 50 frames of 0.02 fall short of 1.0 by
+    // rounding dust, never by a meaningful part of a frame.
+    const auto reached = [&](double elapsed, double goal) {
+        return elapsed + std::min(1e-7 * std::max(1.0, std::abs(goal)), 0.25 * time.deltaTime) >= goal;
+    };
     while (next < events.size()) {
         const ScriptEvent& e = events[next];
-        // The frame's time is a sum of single-precision steps: 50 frames of 0.02 fall short of 1.0 by
-        // rounding dust, never by a meaningful part of a frame.
-        const double dust = std::min(1e-7 * std::max(1.0, std::abs(e.t)), 0.25 * time.deltaTime);
-        if (time.time + dust < e.t) break;
-        Apply(e);
+        if (heldSince < 0) {
+            if (!reached(time.time - held, e.t)) break;
+            // A walk holds once it is on the route; a tap before it presses.
+            if (IsWalk(e) || e.within <= 0) Apply(e);
+            if (e.within <= 0) {
+                ++next;
+                continue;
+            }
+            heldSince = time.time;
+            nextCheck = time.time;
+        }
+        // Searching the scene or the canvases every frame of a long hold costs more than the frame.
+        bool met = false;
+        if (reached(time.time, nextCheck)) {
+            met = Met(e);
+            nextCheck = time.time + kScriptHoldCheck;
+        }
+        if (!met && !reached(time.time - heldSince, e.within)) break;
+        if (!met && e.kind != ScriptEvent::Kind::TapWidget)  // a tap that finds nothing says so itself
+            engine::Log::Warning("input script line " + std::to_string(e.line) + ": " + Unmet(e) + " within " +
+                                 Json(e.within).dump() + " s; going on");
+        held += time.time - heldSince;
+        heldSince = -1;
+        if (e.kind == ScriptEvent::Kind::TapWidget) Apply(e);
         ++next;
     }
     Walk();
+}
+
+bool ScriptedInput::Met(const ScriptEvent& e) {
+    switch (e.kind) {
+        case ScriptEvent::Kind::WaitFor: return rt.Find(e.name) != nullptr;
+        case ScriptEvent::Kind::WaitGone: return rt.Find(e.name) == nullptr;
+        case ScriptEvent::Kind::TapWidget:
+        {
+            engine::GameObject* widget = FindWidget(e.name);
+            return widget && PressPoint(widget, true);
+        }
+        case ScriptEvent::Kind::WalkToObject:
+        case ScriptEvent::Kind::WalkToPoint: return !Walking(&e);
+        default: return true;
+    }
+}
+
+bool ScriptedInput::Walking(const ScriptEvent* e) const {
+    return walk == e || std::find(route.begin(), route.end(), e) != route.end();
 }
 
 void ScriptedInput::Apply(const ScriptEvent& e) {
@@ -198,6 +267,8 @@ void ScriptedInput::Apply(const ScriptEvent& e) {
             break;
         }
         case ScriptEvent::Kind::TapWidget: TapWidget(e); break;
+        case ScriptEvent::Kind::WaitFor:
+        case ScriptEvent::Kind::WaitGone: break;
         case ScriptEvent::Kind::TapPoint:
             if (const engine::UiSystem* ui = engine::UiSystem::Of(rt))
                 Tap(e.axes * ui->screenSize() / kScriptReferenceScreen);
@@ -216,8 +287,7 @@ void ScriptedInput::Tap(engine::Vector2 p) {
     ui->QueuePointer({kScriptPointer, engine::UiPointerPhase::Up, p});
 }
 
-void ScriptedInput::TapWidget(const ScriptEvent& e) {
-    const std::string_view name = e.name;
+engine::GameObject* ScriptedInput::FindWidget(std::string_view name, engine::GameObject** anyOut) const {
     const size_t slash = name.find('/');
     engine::GameObject* active = nullptr;
     engine::GameObject* any = nullptr;
@@ -234,21 +304,40 @@ void ScriptedInput::TapWidget(const ScriptEvent& e) {
         }
         if (active) break;
     }
+    if (anyOut) *anyOut = any;
+    return active;
+}
+
+std::optional<engine::Vector2> ScriptedInput::PressPoint(engine::GameObject* widget, bool mustHit) {
+    engine::UiSystem* ui = engine::UiSystem::Of(rt);
+    if (!ui) return std::nullopt;
+    ui->RunLayout();  // layout groups place their children in the pass
+    const engine::RectTransform* r = engine::RectOf(widget);
+    engine::Vector2 up;
+    if (!engine::LocalPointToScreenPoint(*r, r->rect().center(), up)) return std::nullopt;
+    const engine::Vector2 p{up.x, ui->screenSize().y - up.y};
+    if (!mustHit) return p;
+    // Ready once nothing covers it (a pop-up still on top, a fade) and it takes presses.
+    const engine::GameObject* hit = ui->Raycast(p);
+    if (!hit || !hit->transform()->IsChildOf(widget->transform())) return std::nullopt;
+    if (const auto* s = widget->GetComponent<engine::Selectable>(); s && !s->IsInteractable()) return std::nullopt;
+    return p;
+}
+
+void ScriptedInput::TapWidget(const ScriptEvent& e) {
+    engine::GameObject* any = nullptr;
+    engine::GameObject* active = FindWidget(e.name, &any);
     const std::string where = "input script line " + std::to_string(e.line) + ": tap \"" + e.name + "\"";
     if (!active) {
         engine::Log::Warning(where + (any ? ": the widget is inactive; skipped" : ": no such widget; skipped"));
         return;
     }
-    engine::UiSystem* ui = engine::UiSystem::Of(rt);
-    const engine::RectTransform* r = engine::RectOf(active);
-    if (!ui) return;
-    ui->RunLayout();  // layout groups place their children in the pass
-    engine::Vector2 up;
-    if (!engine::LocalPointToScreenPoint(*r, r->rect().center(), up)) {
+    const auto p = PressPoint(active, false);
+    if (!p) {
         engine::Log::Warning(where + ": the widget is not on the screen; skipped");
         return;
     }
-    Tap({up.x, ui->screenSize().y - up.y});
+    Tap(*p);
 }
 
 void ScriptedInput::Walk() {

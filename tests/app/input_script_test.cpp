@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -52,6 +53,14 @@ TEST(InputScriptTest, FormatErrorsNameTheLine) {
         {R"({"t": 1, "key": 27})", "walk.jsonl:1: \"key\" must be an SDL key name"},
         {R"({"t": 1, "walkTo": ""})", "walk.jsonl:1: \"walkTo\" must be an object's name or [x, z]"},
         {R"({"t": 1, "walkTo": [1, 2, 3]})", "walk.jsonl:1: \"walkTo\" must be"},
+        {R"({"t": 1, "waitFor": "Pad"})", "walk.jsonl:1: \"waitFor\" needs \"within\""},
+        {R"({"t": 1, "waitGone": "", "within": 5})", "walk.jsonl:1: \"waitGone\" must be an object's name or path"},
+        {R"({"t": 1, "waitFor": 3, "within": 5})", "walk.jsonl:1: \"waitFor\" must be an object's name or path"},
+        {R"({"t": 1, "tap": "Play", "within": 0})", "walk.jsonl:1: \"within\" must be a number of seconds above 0"},
+        {R"({"t": 1, "walkTo": "Pad", "within": "long"})", "walk.jsonl:1: \"within\" must be a number"},
+        {R"({"t": 1, "tap": [1, 2], "within": 5})", "walk.jsonl:1: \"within\" goes with a tap by name"},
+        {R"({"t": 1, "joystick": [0, 1], "within": 5})", "walk.jsonl:1: \"within\" goes with"},
+        {R"({"t": 1, "within": 5})", "walk.jsonl:1: no action"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -193,6 +202,76 @@ TEST_F(ScriptedInputTest, TapsPressWidgetsByNameOrPathTopCanvasFirstAndNeverTheJ
     EXPECT_FALSE(input->joystick().IsDragging());
 }
 
+TEST_F(ScriptedInputTest, AWaitHoldsLaterEventsWhoseTimesCountOnFromWhenItWasMet) {
+    Play(R"({"t": 0.1, "waitFor": "Door", "within": 10}
+{"t": 0.5, "joystick": [0, 1]}
+{"t": 0.6, "waitFor": "Door", "within": 10}
+{"t": 0.7, "joystick": [1, 0]}
+{"t": 0.8, "waitFor": "Window", "within": 0.5}
+{"t": 0.9, "joystick": [0, 0]})");
+    LogCapture log;
+    Frames(50);
+    GameObject* door = rt.CreateGameObject("Door");
+    door->SetActive(false);
+    Frames(10);
+    door->SetActive(true);  // shown after frame 60 (1.2 s); the script's clock stood still from 0.1 s
+    Frames(100);
+    const auto& f = recorder->frames;
+    const auto first = [&f](Vector2 stick) {
+        return std::find_if(f.begin(), f.end(), [&](const InputRecorder::Seen& s) { return s.stick == stick; }) -
+               f.begin();
+    };
+    // Held frames are checked every 0.1 s (5 frames): the wait is met at the first check after 1.2 s.
+    const auto up = first({0, 1});
+    EXPECT_GE(up, 60 + 20) << "0.4 s after the wait was met";
+    EXPECT_LE(up, 60 + 5 + 20);
+    EXPECT_EQ(first({1, 0}) - up, 10) << "a wait met at once delays nothing";
+    EXPECT_FALSE(log.Contains("waitFor \"Door\""));
+    EXPECT_EQ(std::find_if(f.begin() + up, f.end(), [](const InputRecorder::Seen& s) { return s.stick == Vector2{0}; }) -
+                  f.begin() - first({1, 0}),
+              5 + 25 + 5)
+        << "a wait never met holds 0.5 s, then the script goes on";
+    EXPECT_TRUE(log.Contains("input script line 5: waitFor \"Window\": not active within 0.5 s; going on"));
+}
+
+TEST_F(ScriptedInputTest, AWaitGoneHoldsUntilNoActiveObjectHasTheName) {
+    Play(R"({"t": 0.02, "waitGone": "Top/Panel/Play", "within": 5}
+{"t": 0.04, "joystick": [0, 1]})");
+    Frames(20);
+    EXPECT_EQ(recorder->frames.back().stick, Vector2{0}) << "still shown";
+    top->transform()->Find("Panel/Play")->gameObject()->SetActive(false);
+    Frames(7);
+    EXPECT_EQ(recorder->frames.back().stick, (Vector2{0, 1})) << "gone by the next check";
+}
+
+TEST_F(ScriptedInputTest, ATapWithinWaitsUntilItsWidgetCanBePressed) {
+    Play(R"({"t": 0.02, "tap": "BottomOnly", "within": 5}
+{"t": 0.02, "tap": "Hidden", "within": 5}
+{"t": 0.02, "tap": "TopOnly", "within": 5}
+{"t": 0.02, "tap": "Nowhere", "within": 0.2}
+{"t": 0.02, "tap": "Play"})");
+    GameObject* cover = Widget("Cover", top, {400, 300}, {0, 400});  // over "BottomOnly"
+    cover->AddComponent<Image>();
+    CanvasGroup* fade = top->AddComponent<CanvasGroup>();
+    fade->SetInteractable(false);
+    LogCapture log;
+    const auto after = [&](int frames) {
+        Frames(frames);
+        return clicks;
+    };
+    using Clicks = std::vector<std::string>;
+    EXPECT_EQ(after(10), Clicks{}) << "covered by a widget of the top canvas";
+    cover->SetActive(false);
+    EXPECT_EQ(after(10), (Clicks{"Bottom/BottomOnly"}));
+    bottom->transform()->Find("Panel/Hidden")->gameObject()->SetActive(true);
+    EXPECT_EQ(after(10), (Clicks{"Bottom/BottomOnly", "Bottom/Hidden"})) << "shown";
+    fade->SetInteractable(true);
+    EXPECT_EQ(after(1), (Clicks{"Bottom/BottomOnly", "Bottom/Hidden", "Top/TopOnly"})) << "its canvas takes presses";
+    EXPECT_EQ(after(9), (Clicks{"Bottom/BottomOnly", "Bottom/Hidden", "Top/TopOnly"})) << "a missing widget holds";
+    EXPECT_EQ(after(2), (Clicks{"Bottom/BottomOnly", "Bottom/Hidden", "Top/TopOnly", "Top/Play"})) << "0.2 s";
+    EXPECT_TRUE(log.Contains("input script line 4: tap \"Nowhere\": no such widget; skipped"));
+}
+
 // A robot that walks where the joystick points, seen from a camera that looks along +x.
 class Walker : public MonoBehaviour {
 public:
@@ -203,12 +282,8 @@ public:
     }
 };
 
-TEST_F(ScriptedInputTest, AWalkSteersFromTheCamerasViewUntilItArrivesAndAMissingGoalEndsIt) {
-    Play(R"({"t": 0.02, "walkTo": "Goal"}
-{"t": 0.5, "walkTo": "Nowhere"}
-{"t": 1.0, "walkTo": [0, -6]}
-{"t": 9.0, "walkTo": [5, 0]}
-{"t": 9.5, "joystick": [0, 0]})");
+// The robot tagged "Player" and the main camera that sees it along +x.
+GameObject* WalkerSeenAlongX(Runtime& rt) {
     GameObject* cam = rt.CreateGameObject("Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetRotation(Math::Euler(30, 90, 0));
@@ -216,6 +291,16 @@ TEST_F(ScriptedInputTest, AWalkSteersFromTheCamerasViewUntilItArrivesAndAMissing
     GameObject* robot = rt.CreateGameObject("Robot");
     robot->SetTag("Player");
     robot->AddComponent<Walker>();
+    return robot;
+}
+
+TEST_F(ScriptedInputTest, AWalkSteersFromTheCamerasViewUntilItArrivesAndAMissingGoalEndsIt) {
+    Play(R"({"t": 0.02, "walkTo": "Goal"}
+{"t": 0.5, "walkTo": "Nowhere"}
+{"t": 1.0, "walkTo": [0, -6]}
+{"t": 9.0, "walkTo": [5, 0]}
+{"t": 9.5, "joystick": [0, 0]})");
+    GameObject* robot = WalkerSeenAlongX(rt);
     rt.CreateGameObject("Goal")->transform()->SetPosition({6, 2, 8});
     LogCapture log;
     const auto distance = [robot](float x, float z) {
@@ -237,6 +322,34 @@ TEST_F(ScriptedInputTest, AWalkSteersFromTheCamerasViewUntilItArrivesAndAMissing
     Frames(150);
     EXPECT_GT(distance(5, 0), 2.0f) << "the stick event ended the last leg on its way";
     EXPECT_EQ(recorder->frames.back().stick, Vector2{0});
+}
+
+TEST_F(ScriptedInputTest, AWalkWithinHoldsTheScriptUntilItArrives) {
+    Play(R"({"t": 0.02, "walkTo": [0, -6], "within": 20}
+{"t": 0.04, "joystick": [0, 1]}
+{"t": 0.06, "walkTo": [50, 0], "within": 0.5}
+{"t": 0.08, "joystick": [0, 0]})");
+    GameObject* robot = WalkerSeenAlongX(rt);
+    LogCapture log;
+    size_t arrived = 0;
+    for (int i = 0; i < 150 && !arrived; ++i) {
+        Frames(1);
+        const Vector3 at = robot->transform()->position();
+        if (glm::length(Vector2{at.x, at.z + 6}) <= 1.0f) arrived = recorder->frames.size();
+    }
+    ASSERT_GT(arrived, 40u) << "a walk of 5 m at 5 m/s";
+    Frames(60);
+    const auto& f = recorder->frames;
+    EXPECT_EQ(f[arrived].stick, Vector2{0}) << "let go on arrival";
+    // The hold sees the arrival at its next check (every 5 frames), then the stick waits its 0.02 s.
+    size_t up = arrived;
+    while (up < f.size() && f[up].stick != Vector2{0, 1}) ++up;
+    EXPECT_GE(up, arrived + 2) << "the stick event waited for the arrival";
+    EXPECT_LE(up, arrived + 6);
+    EXPECT_NE(f[up + 1].stick, (Vector2{0, 1})) << "the next walk took over";
+    EXPECT_NE(f[up + 1 + 25].stick, Vector2{0});
+    EXPECT_EQ(f[up + 1 + 26].stick, Vector2{0}) << "0.5 s on, the walk not arrived, the script went on";
+    EXPECT_TRUE(log.Contains("input script line 3: walkTo: not arrived within 0.5 s; going on"));
 }
 
 }  // namespace

@@ -374,11 +374,14 @@ FAMILIES = {
 }
 
 # Bosses: a rat of its own size and colour with its own gear. BossZone2, 4, 5, 6 stand and wait to be hit.
+# BossZone2 is the one the tutorial sends a new robot to: 25 health and no shield, about 10 damage a second
+# from a few metres (its spread misses from further off). Its own health, light shots that do not push and a
+# slow cadence make a fight of under a minute that such a robot wins standing close.
 BOSSES = {
     "Boss": dict(kind=MELEE, tier=1, colour=(0.36, 0.24, 0.18), size=2.5, gear="crown", damage=6, push=8,
                  attack=3.2),
-    "BossZone2": dict(kind=SHOOTER, tier=2, colour=(0.58, 0.6, 0.64), size=2.6, gear="twin", damage=6,
-                      cadence=1.2),
+    "BossZone2": dict(kind=SHOOTER, tier=2, colour=(0.58, 0.6, 0.64), size=2.6, gear="twin", damage=1,
+                      cadence=6.0, push=0, health=360.0),
     "BossZone3": dict(kind=BOMBER, tier=3, colour=(0.44, 0.5, 0.22), size=2.8, gear="bombs", damage=14,
                       cadence=2.2),
     "BossZone4": dict(kind=SHOOTER, tier=4, colour=(0.42, 0.78, 0.22), size=2.9, gear="tanks", damage=12,
@@ -478,7 +481,7 @@ def species_data(species):
         b = BOSSES[species]
         f = dict(kind=b["kind"], creature=RAT, model="rat", colour=b["colour"], accessory=None, tier=b["tier"],
                  speed=2.2, sight=22, attack=b.get("attack", 15), patrol=4, damage=b["damage"], push=b.get("push", 4),
-                 cadence=b.get("cadence", 1.2), shot="enemyShotHeavy", shotSpeed=18, throw=12, glowEyes=True,
+                 cadence=b.get("cadence", 1.2), shot="enemyShotHeavy", shotSpeed=b.get("shotSpeed", 18), throw=12, glowEyes=True,
                  eyes=(1.0, 0.2, 0.1), resist=6.0, respawn=60, file="bosses")
         step = dict(STEPS["Normal"], size=b["size"])
         return f, step, None, b
@@ -514,6 +517,8 @@ class Species:
         self.mult = step["mult"] * f.get("elite", 1.0)
         self.body = mix(f["colour"], step["tint"], step["mix"]) if step["tint"] else f["colour"]
         self.health = round(40 * 2 ** self.tier * (BOSS_HEALTH if self.boss else self.mult), 1)
+        if self.boss and "health" in self.boss:
+            self.health = self.boss["health"]
         self.xp = half_even(2 * 4 ** self.tier * (BOSS_XP if self.boss else self.mult))
         self.lines = rewards(f, self.tier, BOSS_REWARDS if self.boss else self.mult, self.fragment)
         self.damage = half_even(f["damage"] * (1 + 0.5 * (step["mult"] - 1))) if self.kind != RUNNING else 0
