@@ -4,7 +4,9 @@
 
 #include "AllocationCount.h"
 #include "CircleWalk.h"
+#include "FrameBreakdown.h"
 #include "MainSceneBoot.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/media/InputSystem.h"
@@ -22,7 +24,8 @@ void WalkInACircle(scrapbot::GameApp& app, long long& frame, int frames) {
 }
 
 // A headless frame of the main scene while someone plays: the joystick held and turning slowly, so the
-// robot walks a wide circle in the start area with its legs stepping and the camera following.
+// robot walks a wide circle in the start area with its legs stepping and the camera following; with the
+// breakdown, µs per frame by stage, system and behaviour type (1 % or more).
 void BM_MainSceneFrameWalking(benchmark::State& state) {
     engine::Log::SetQuiet(true);
     hoplark::HLServicesConfig::SetHeadless(true);
@@ -46,19 +49,24 @@ void BM_MainSceneFrameWalking(benchmark::State& state) {
         state.SkipWithError("the robot does not walk");
         return;
     }
+    const bool breakdown = state.range(0) == 1;
+    engine::FrameProfile profile;
+    if (breakdown) app->runtime().SetProfile(&profile);
     const long long before = bench::HeapAllocations();
     long long measured = 0;
     for (auto _ : state) {
         WalkInACircle(*app, frame, 1);
         ++measured;
     }
+    app->runtime().SetProfile(nullptr);
+    if (breakdown) bench::ReportBreakdown(state, profile, static_cast<double>(measured));
     state.counters["allocs_per_frame"] =
         measured ? static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(measured) : 0;
     state.counters["objects"] = static_cast<double>(app->runtime().Objects().size());
     app.reset();
     std::filesystem::remove_all(bench::kData);
 }
-BENCHMARK(BM_MainSceneFrameWalking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainSceneFrameWalking)->ArgName("breakdown")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // What `--seconds 600` costs headless from a cold start, walking all along: wall seconds (under 5).
 void BM_HeadlessTenMinutesWalking(benchmark::State& state) {

@@ -43,11 +43,18 @@
 
 namespace {
 constexpr int kShotsLayer = 8;
+constexpr int kCamZonesLayer = 9;
+constexpr int kObstaclesLayer = 10;
 }  // namespace
 
 void RegisterPlayComponents() {
     // Every shot's layer; content/settings/physics.json keeps shots from meeting shots by its number.
     engine::LayerMask::SetLayerName(kShotsLayer, "Shots");
+    // The camera zones and the robot's probe, which meet nothing else (physics.json): zones the size of
+    // an area would otherwise pair with everything that stands in them.
+    engine::LayerMask::SetLayerName(kCamZonesLayer, "CamZones");
+    // Solid props that come and go (barrels): the walkable surface leaves them out, their obstacles cut them out.
+    engine::LayerMask::SetLayerName(kObstaclesLayer, "Obstacles");
     auto& r = engine::ComponentRegistry::Instance();
     r.Register<PlayerStates>("PlayerStates");
     r.Register<CameraController>("CameraController");

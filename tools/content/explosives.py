@@ -73,8 +73,7 @@ def barrel(prefix):
         "name": "ExplosiveBarrel",
         "tag": "Explosive",
         "components": [
-            # Kinematic, so the drum is not baked into the walkable surface: its obstacle cuts it out.
-            {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+            # No body: a drum nothing moves rests in the physics world and pairs only with what moves.
             {"type": "CapsuleCollider", "fields": {"isTrigger": True, "radius": 0.6, "height": 1.6,
                                                   "center": v(0, 0.7, 0)}},
             {"type": "Explosive", "fields": {
@@ -87,7 +86,8 @@ def barrel(prefix):
             {"name": "Obstacle", "components": [
                 {"type": "NavMeshObstacle", "fields": {"shape": 0, "radius": 0.55, "height": 1.4,
                                                       "center": v(0, 0.7, 0)}}]},
-            {"id": model, "name": "Model",
+            # On the obstacles' layer, which the walkable surface leaves out: its obstacle cuts it out.
+            {"id": model, "name": "Model", "layer": "Obstacles",
              "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.45, "height": 1.3,
                                                                    "center": v(0, 0.65, 0)}}],
              "children": [

@@ -16,6 +16,7 @@
 #include "engine/scene/navigation/NavMeshObstacle.h"
 #include "engine/scene/navigation/NavigationSystem.h"
 #include "engine/scene/physics/PhysicsSystem.h"
+#include "engine/scene/physics/Rigidbody.h"
 #include "game/RegisterGame.h"
 #include "game/play/DamageArea.h"
 #include "game/play/Explosive.h"
@@ -109,11 +110,32 @@ TEST_F(ExplosivesContent, TheStartAreasBarrelGroupGoesOffTogetherAndComesBack) {
     }
     rt->RunSeconds(1.5f, 0.02f);
     EXPECT_TRUE(rt->FindObjectsOfType<DamageArea>().empty());
+    // The drums were never part of the walkable surface: with their obstacles gone the ground is open.
+    for (const Explosive* e : group) {
+        engine::NavMeshHit hit;
+        EXPECT_TRUE(engine::NavMesh::SamplePosition(e->transform()->position(), hit, 0.3f, engine::NavMesh::AllAreas))
+            << e->gameObject()->ContentId();
+    }
     rt->RunSeconds(group.front()->respawnDelay, 0.02f);
     for (const Explosive* e : group) {
         EXPECT_FALSE(e->destroyed);
         EXPECT_TRUE(e->transform()->GetChild(1)->gameObject()->activeSelf());
     }
+}
+
+// A drum rests in the physics world with no body of its own, and a shot flying into it still sets it off.
+TEST_F(ExplosivesContent, AShotSetsOffAPlacedBarrel) {
+    Explosive* barrel = nullptr;
+    for (Explosive* e : Placed())
+        if (e->isBarrel && !barrel) barrel = e;
+    ASSERT_NE(barrel, nullptr);
+    const engine::Vector3 at = barrel->transform()->position() + engine::Vector3(0, 0.7f, 0);
+    engine::GameObject* shot = engine::Instantiate("projectile_blaster", at + engine::Vector3(0, 0, -4),
+                                                   engine::Math::Identity());
+    ASSERT_NE(shot, nullptr);
+    shot->GetComponent<engine::Rigidbody>()->velocity = {0, 0, 20};
+    rt->RunSeconds(0.6f, 0.02f);
+    EXPECT_TRUE(barrel->destroyed);
 }
 
 // The templates the enemies and the explosions spawn.
