@@ -8,6 +8,7 @@
 #include "MainSceneBoot.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/play/PlayerStates.h"
 #include "game/play/RatAi.h"
 #include "game/play/RatsManager.h"
 #include "game/ui/RatsChestPanel.h"
@@ -56,6 +57,11 @@ void BM_ArenaWaveStart60(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         engine::PreferenceStore::Instance().SetInt("CurrentWave", wave);
+        // Each wave start meets a robot at full strength: one worn down by the last would die mid-spawn.
+        if (PlayerStates* robot = PlayerStates::Instance()) {
+            robot->Heal(robot->maxHealth);
+            robot->HeaShield(robot->maxShield);
+        }
         arena->StartGameplay();
         const float banner = 2.0f;  // the banner's clip, then the spawning
         for (float t = 0; t < banner; t += 0.02f) app->StepFrames(1);
@@ -69,8 +75,8 @@ void BM_ArenaWaveStart60(benchmark::State& state) {
             ++frames;
         }
         state.PauseTiming();
-        if (ArenaEnemies(rt) != 60) {
-            state.SkipWithError("the wave did not bring its 60 enemies");
+        if (const int out = ArenaEnemies(rt); out != 60) {
+            state.SkipWithError(("the wave brought " + std::to_string(out) + " of its 60 enemies").c_str());
             break;
         }
         arena->isPlayerDead = true;  // the removal below must not win the wave
