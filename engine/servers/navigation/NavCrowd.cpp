@@ -560,14 +560,15 @@ void NavCrowd::Park() {
     if (parked.empty()) return;
     const int n = crowd->getAgentCount();
     nearby->clear();
+    float reach = 0;  // the widest neighbour range of an agent
     for (int i = 0; i < n; ++i) {
         const dtCrowdAgent& ag = *crowd->getAgent(i);
         if (!ag.active) continue;
         const float* p = ag.npos;
         const float r = ag.params.radius;
         nearby->addItem(static_cast<unsigned short>(i), p[0] - r, p[2] - r, p[0] + r, p[2] + r);
+        reach = std::max(reach, ag.params.collisionQueryRange);
     }
-    const float reach = maxAgentRadius * 12.0f;  // the widest neighbour range an agent can have
     unsigned short ids[64];
     size_t kept = 0;
     for (const int i : parked) {
