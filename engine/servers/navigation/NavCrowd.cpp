@@ -4,6 +4,7 @@
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourProximityGrid.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,12 @@ bool Pending(unsigned char state) {
            state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+// Held still this update: no speed, no motion, no search to wait for.
+bool AtRest(const dtCrowdAgent& ag) {
+    return ag.params.maxSpeed == 0 && ag.state == DT_CROWDAGENT_STATE_WALKING && !Pending(ag.targetState) &&
+           dtVlenSqr(ag.vel) < 1e-8f;
+}
+
 }  // namespace
 
 struct NavCrowd::Agent {
@@ -50,7 +57,8 @@ NavCrowd::NavCrowd(int maxAgentsIn, float maxAgentRadiusIn)
     : maxAgents(std::max(1, maxAgentsIn)),
       maxAgentRadius(std::max(0.1f, maxAgentRadiusIn)),
       crowd(nullptr, dtFreeCrowd),
-      query(nullptr, dtFreeNavMeshQuery) {}
+      query(nullptr, dtFreeNavMeshQuery),
+      nearby(nullptr, dtFreeProximityGrid) {}
 
 NavCrowd::~NavCrowd() = default;
 
@@ -113,6 +121,9 @@ bool NavCrowd::MakeCrowd(int capacity) {
     for (size_t i = 0; i < filterMasks.size(); ++i) {
         *crowd->getEditableFilter(static_cast<int>(i)) = MakeQueryFilter(filterMasks[i]);
     }
+    nearby.reset(dtAllocProximityGrid());
+    if (!nearby || !nearby->init(capacity * 4, maxAgentRadius * 3)) nearby.reset();  // then nobody parks
+    parked.reserve(static_cast<size_t>(capacity));
     freeCrowdSlots.resize(static_cast<size_t>(capacity));
     for (int i = 0; i < capacity; ++i) freeCrowdSlots[static_cast<size_t>(i)] = capacity - 1 - i;
     return true;
@@ -529,10 +540,53 @@ void NavCrowd::ApplyBraking(Agent& a) {
 
 void NavCrowd::Update(float dt) {
     if (placedAgents == 0 || !(dt > 0)) return;
+    parked.clear();
     for (auto& a : agents) {
-        if (a->used) ApplyBraking(*a);
+        if (!a->used) continue;
+        ApplyBraking(*a);
+        if (a->stopped && a->index >= 0 && AtRest(*crowd->getAgent(a->index))) parked.push_back(a->index);
     }
+    Park();
     crowd->update(dt, nullptr);
+    for (const int i : parked) crowd->getEditableAgent(i)->active = true;
+}
+
+// A stopped agent at rest comes out of an update as it went in unless another agent might move and
+// has it in its neighbour range (it would steer around it) or one overlaps it (both are pushed apart).
+// The others (of the candidates in parked) are left out of the update: the crowd then costs what its
+// moving agents cost.
+void NavCrowd::Park() {
+    if (!nearby) parked.clear();
+    if (parked.empty()) return;
+    const int n = crowd->getAgentCount();
+    nearby->clear();
+    float reach = 0;  // the widest neighbour range of an agent
+    for (int i = 0; i < n; ++i) {
+        const dtCrowdAgent& ag = *crowd->getAgent(i);
+        if (!ag.active) continue;
+        const float* p = ag.npos;
+        const float r = ag.params.radius;
+        nearby->addItem(static_cast<unsigned short>(i), p[0] - r, p[2] - r, p[0] + r, p[2] + r);
+        reach = std::max(reach, ag.params.collisionQueryRange);
+    }
+    unsigned short ids[64];
+    size_t kept = 0;
+    for (const int i : parked) {
+        const dtCrowdAgent& ag = *crowd->getAgent(i);
+        const float* p = ag.npos;
+        const int found = nearby->queryItems(p[0] - reach, p[2] - reach, p[0] + reach, p[2] + reach, ids, 64);
+        bool seen = found == 64;  // a full buffer may have left one out
+        for (int k = 0; k < found && !seen; ++k) {
+            if (ids[k] == i) continue;
+            const dtCrowdAgent& other = *crowd->getAgent(ids[k]);
+            const float range =
+                AtRest(other) ? ag.params.radius + other.params.radius : other.params.collisionQueryRange;
+            seen = dtVdist2DSqr(p, other.npos) < range * range;
+        }
+        if (!seen) parked[kept++] = i;
+    }
+    parked.resize(kept);
+    for (const int i : parked) crowd->getEditableAgent(i)->active = false;
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/servers/navigation/NavSearchCache.h"
 
 class dtCrowd;
+class dtProximityGrid;
 class dtNavMeshQuery;
 struct dtCrowdAgent;
 struct dtCrowdAgentParams;
@@ -86,6 +87,8 @@ private:
     int AddToCrowd(dtPolyRef ref, const float* position, const dtCrowdAgentParams& params);
     void RemoveFromCrowd(int index);
     void Grow();
+    // Leaves the stopped agents at rest that nothing would move out of the coming update.
+    void Park();
 
     int maxAgents;
     float maxAgentRadius;
@@ -93,6 +96,8 @@ private:
     Vector3 extents{2, 4, 2};
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query;
+    std::unique_ptr<dtProximityGrid, void (*)(dtProximityGrid*)> nearby;  // placed agents, for Park
+    std::vector<int> parked;                     // crowd slots switched off for one update
     NavSearchCache* searches = nullptr;
     std::vector<std::unique_ptr<Agent>> agents;  // slot = id low bits
     std::vector<uint32_t> freeSlots;             // of agents, reused last-freed first

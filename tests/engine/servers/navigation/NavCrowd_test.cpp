@@ -88,6 +88,42 @@ TEST_F(NavCrowdTest, StoppedAgentHoldsItsPathAndResumes) {
     EXPECT_LT(t, 30.0f);
 }
 
+// Stopped agents at rest are left out of the crowd's update while no one comes near: a walker that
+// comes by must still be kept off them, and each must walk again once started or moved.
+TEST_F(NavCrowdTest, StoppedAgentsAtRestStillKeepWalkersOffAndResume) {
+    const Vector3 posts[] = {{-10, 0, 0}, {-10, 0, 3}, {10, 0, 5}};
+    std::vector<NavAgentId> stopped;
+    for (const Vector3& p : posts) {
+        stopped.push_back(crowd().AddAgent(p, {}));
+        crowd().SetStopped(stopped.back(), true);
+    }
+    Run(1.0f);
+    const NavAgentId walker = crowd().AddAgent(kWest, {});
+    ASSERT_TRUE(crowd().SetDestination(walker, kEast));
+    float closest = INFINITY;
+    const float t = RunUntil([&] {
+        for (const NavAgentId id : stopped)
+            closest = std::min(closest, Flat(crowd().Position(id), crowd().Position(walker)));
+        return crowd().RemainingDistance(walker) < 0.3f;
+    });
+    EXPECT_LT(t, 30.0f);
+    EXPECT_GT(closest, 0.8f);  // two radii of 0.5; without yielding the walker goes straight through
+
+    // Restarted where it was pushed to, or after being moved by code: both walk to a new goal.
+    crowd().SyncPosition(stopped[1], {-12, 0, -3});
+    for (const NavAgentId id : {stopped[0], stopped[1]}) {
+        ASSERT_TRUE(crowd().SetDestination(id, {-20, 0, 6}));
+        crowd().SetStopped(id, false);
+    }
+    Run(0.2f);
+    EXPECT_GT(engine::Math::Magnitude(crowd().Velocity(stopped[0])), 0.1f);
+    EXPECT_LT(RunUntil([&] {
+                  return crowd().RemainingDistance(stopped[0]) < 1.0f && crowd().RemainingDistance(stopped[1]) < 1.0f;
+              }),
+              30.0f);
+    EXPECT_LT(Flat(crowd().Position(stopped[2]), posts[2]), 0.01f);  // no one came near it
+}
+
 TEST_F(NavCrowdTest, WarpMovesOntoTheSurfaceAndDropsThePath) {
     const NavAgentId id = crowd().AddAgent(kWest, {});
     ASSERT_TRUE(crowd().SetDestination(id, kEast));
