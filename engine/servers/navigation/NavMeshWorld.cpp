@@ -483,7 +483,7 @@ bool NavMeshWorld::MakeCaches(const dtTileCacheParams& tcp, const dtNavMeshParam
 }
 
 // The tiles are in: queries, the obstacles' cuts and the crowd go onto the new surface.
-bool NavMeshWorld::FinishSurface() {
+bool NavMeshWorld::FinishSurface(bool cutNow) {
     if (!SurfaceUsable()) return false;
     query.reset(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(navMesh.get(), kQueryNodes))) {
@@ -493,7 +493,7 @@ bool NavMeshWorld::FinishSurface() {
     for (Obstacle& o : obstacles) {
         if (o.used) PlaceObstacle(o);
     }
-    FlushObstacles();
+    if (cutNow) FlushObstacles();
     crowd.Configure(settings.maxAgents, settings.maxAgentRadius);
     crowd.Attach(navMesh.get(),
                  {settings.queryExtentHorizontal, settings.queryExtentVertical, settings.queryExtentHorizontal});

@@ -99,7 +99,8 @@ private:
     void DropSurface();
     bool BuildAll(const TilePlan& plan);
     bool MakeCaches(const dtTileCacheParams& tileCacheParams, const dtNavMeshParams& navMeshParams);
-    bool FinishSurface();
+    // cutNow: the obstacles are cut at once (a rebuild keeps its cuts); else on the coming Updates.
+    bool FinishSurface(bool cutNow = true);
     bool LoadSurface(const std::filesystem::path& file);
     bool UpdateTiles(const TilePlan& plan);
     bool PutTiles(const TilePlan& plan, const std::vector<int>& tiles);

@@ -229,7 +229,9 @@ bool NavMeshWorld::LoadSurface(const std::filesystem::path& file) {
     const bool meshRead = r.ok && blocks(meshCount, sizeof(dtMeshHeader), [&](unsigned char* data, int size) {
         return navMesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr);
     });
-    if (!meshRead || r.at != r.end || !FinishSurface()) return unreadable();
+    // Loaded at the first need, the scene's obstacles (a few dozen, each re-meshing a tile) are cut
+    // over the coming frames as any new one, not all in the frame that needs the surface.
+    if (!meshRead || r.at != r.end || !FinishSurface(false)) return unreadable();
     layoutHash = layout;
     tileHashes = std::move(hashes);
     tilesVoxelised = 0;

@@ -457,6 +457,12 @@ TEST_F(NavMeshWorldBuiltSurface, LoadsWithoutVoxelisingAndAnswersAsABuild) {
     NavMeshWorld world;
     engine::LogCapture log;
     LoadInto(world, file);
+    // The crate is cut on the coming updates, as any obstacle placed later would be.
+    ASSERT_TRUE(world.EnsureSurface());
+    EXPECT_FALSE(world.ObstaclesUpToDate());
+    world.Update(0.02f);
+    world.Update(0.02f);
+    EXPECT_TRUE(world.ObstaclesUpToDate());
     ExpectSameAnswers(Ask(world, routes), Ask(eager, routes));
     EXPECT_EQ(world.TilesVoxelisedLastBuild(), 0);
     EXPECT_EQ(world.TileCount(), eager.TileCount());
