@@ -9,6 +9,13 @@
 
 namespace engine {
 namespace {
+// By index, over those there at the start: a callback may add a system (a pool made on first use).
+template <class F>
+void EachOf(const std::vector<std::unique_ptr<System>>& systems, F&& f) {
+    const size_t n = systems.size();
+    for (size_t i = 0; i < n; ++i) f(*systems[i]);
+}
+
 // Live runtimes in creation order; the newest one is current, whatever order they end in.
 std::vector<Runtime*>& LiveRuntimes() {
     static std::vector<Runtime*> live;
@@ -51,7 +58,7 @@ Runtime::~Runtime() {
     routineScheduler.Clear();
     invokeScheduler.Clear();
     for (auto& o : objects)
-        for (auto& s : systems) s->OnObjectDestroyed(*o);
+        EachOf(systems, [&](System& s) { s.OnObjectDestroyed(*o); });
     behaviours.clear();
     emptyCallbacks.clear();
     // Unlink before freeing so no destructor walks a freed parent.
@@ -176,18 +183,25 @@ void Runtime::Wake(size_t slot) {
 
 void Runtime::CompactBehaviours() {
     if (!behavioursDirty) return;
+    // The awake bits move with their behaviours: those asleep (inactive, disabled, pooled) stay unvisited.
     size_t kept = 0;
     for (size_t i = 0; i < behaviours.size(); ++i) {
         if (!behaviours[i]) continue;
         behaviours[kept] = behaviours[i];
         emptyCallbacks[kept] = emptyCallbacks[i];
         behaviours[kept]->updateSlot = kept;
+        for (auto& bits : awake) {
+            const uint64_t from = (bits[i / 64] >> (i % 64)) & 1u;
+            bits[kept / 64] = (bits[kept / 64] & ~(uint64_t{1} << (kept % 64))) | (from << (kept % 64));
+        }
         ++kept;
     }
     behaviours.resize(kept);
     emptyCallbacks.resize(kept);
-    for (auto& bits : awake) bits.assign((kept + 63) / 64, 0);
-    for (size_t i = 0; i < kept; ++i) Wake(i);  // the next visit sorts out who really runs
+    for (auto& bits : awake) {
+        bits.resize((kept + 63) / 64);
+        if (kept % 64) bits.back() &= (uint64_t{1} << (kept % 64)) - 1;
+    }
     behavioursDirty = false;
 }
 
@@ -260,18 +274,19 @@ void Runtime::EachBehaviour(const char* stage, uint8_t empty, F&& f) {
     if (profile) FrameProfile::Add(profile->Whole(stage), start);
 }
 
+
 template <class F>
 void Runtime::EachSystem(const char* stage, F&& f) {
     if (!profile) {
-        for (auto& s : systems) f(*s);
+        EachOf(systems, f);
         return;
     }
     const FrameProfile::Clock::time_point start = FrameProfile::Clock::now();
-    for (auto& s : systems) {
+    EachOf(systems, [&](System& s) {
         const FrameProfile::Clock::time_point t = FrameProfile::Clock::now();
-        f(*s);
-        FrameProfile::Add(profile->At(stage, typeid(*s)), t);
-    }
+        f(s);
+        FrameProfile::Add(profile->At(stage, typeid(s)), t);
+    });
     FrameProfile::Add(profile->Whole(stage), start);
 }
 
@@ -311,7 +326,7 @@ void Runtime::DeliverApplicationEvents() {
         if (paused != pendingPauseValue) {
             paused = pendingPauseValue;
             ForEachBehaviour([&](MonoBehaviour& b) { Guarded("OnApplicationPause", b, [&] { b.OnApplicationPause(paused); }); });
-            for (auto& s : systems) s->OnApplicationPause(paused);
+            EachOf(systems, [&](System& s) { s.OnApplicationPause(paused); });
         }
     }
     if (quitPending) {
@@ -324,7 +339,7 @@ void Runtime::DeliverQuit() {
     if (quitDelivered) return;
     quitDelivered = true;
     ForEachBehaviour([&](MonoBehaviour& b) { Guarded("OnApplicationQuit", b, [&] { b.OnApplicationQuit(); }); });
-    for (auto& s : systems) s->OnApplicationQuit();
+    EachOf(systems, [&](System& s) { s.OnApplicationQuit(); });
 }
 
 void Runtime::FixedStep() {
@@ -352,7 +367,7 @@ void Runtime::Step(float dt) {
 
     // 1. Input and application events, scene loading.
     Timed("Input", [&] {
-        for (auto& s : systems) s->OnInput();
+        EachOf(systems, [&](System& s) { s.OnInput(); });
         DeliverApplicationEvents();
         sceneManager->Tick();
     });
@@ -383,7 +398,7 @@ void Runtime::Step(float dt) {
     EachSystem("Render", [&](System& s) { s.OnRender(); });
     Timed("EndOfFrame", [&] {
         routineScheduler.RunEndOfFramePass();
-        for (auto& s : systems) s->OnEndOfFrame();
+        EachOf(systems, [&](System& s) { s.OnEndOfFrame(); });
         ProcessDelayedDestroys();
         DestroyPending();
         routineScheduler.Sweep();
@@ -433,7 +448,7 @@ void Runtime::DestroyObjectNow(GameObject* object) {
     for (GameObject* g : subtree) {
         for (auto& c : g->Components())
             if (auto* mb = c->AsMonoBehaviour()) UnregisterBehaviour(mb);
-        for (auto& s : systems) s->OnObjectDestroyed(*g);
+        EachOf(systems, [&](System& s) { s.OnObjectDestroyed(*g); });
     }
     // Unlink everything first so no destructor walks a freed parent; freed in FreeDoomed().
     for (GameObject* g : subtree) {
@@ -479,7 +494,7 @@ void Runtime::DestroySceneObjects() {
 }
 
 void Runtime::NotifySceneActivated() {
-    for (auto& s : systems) s->OnSceneActivated();
+    EachOf(systems, [&](System& s) { s.OnSceneActivated(); });
 }
 
 void Destroy(Object* target, float delay) { Runtime::Get().Destroy(target, delay); }

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/physics/Collider.h"
+#include "engine/scene/render/ParticleSystem.h"
 #include "game/play/CameraController.h"
 #include "game/play/Explosive.h"
 #include "game/play/FloatingText.h"
@@ -58,6 +59,18 @@ void DamageArea::OnTriggerEnter(engine::Collider& other) {
     }
     if (!leaving) {
         leaving = true;
-        runtime().Destroy(gameObject(), lifeAfterContact);
+        Pool::ReturnAfter(gameObject(), lifeAfterContact);
     }
+}
+
+void DamageArea::ResetFromTemplate(const engine::Component& templateComponent) {
+    const auto& t = static_cast<const DamageArea&>(templateComponent);
+    damage = t.damage;
+    pushForce = t.pushForce;
+    floatingText = t.floatingText;
+    direction = t.direction;
+    triggered = t.triggered;
+    leaving = false;
+    // The last blast's smoke does not hang on at the new one.
+    if (auto* smoke = GetComponent<engine::ParticleSystem>()) smoke->Clear();
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/play/Pool.h"
 #include "game/state/Refs.h"
 
 // The short-lived volume an explosion leaves: it hurts and pushes the first enemy or the robot it
 // touches, or sets off the first other explosive (a chain), then goes a second after its first contact.
-class DamageArea : public engine::MonoBehaviour {
+// Pooled: every explosion leaves one.
+class DamageArea : public engine::MonoBehaviour, public PoolReset {
 public:
     int damage = 0;
     int pushForce = 0;
@@ -25,6 +27,7 @@ public:
     static constexpr float lifeAfterContact = 1.0f;
 
     void OnTriggerEnter(engine::Collider& other) override;
+    void ResetFromTemplate(const engine::Component& templateComponent) override;
 
 private:
     // The horizontal unit vector from the volume to `target`.

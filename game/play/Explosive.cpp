@@ -41,6 +41,22 @@ void Explosive::Start() {
     }
 }
 
+void Explosive::OnEnable() {
+    if (!reused) return;
+    reused = false;
+    if (isGrenade) ScheduleExplode();
+}
+
+void Explosive::ResetFromTemplate(const engine::Component& templateComponent) {
+    const auto& t = static_cast<const Explosive&>(templateComponent);
+    damage = t.damage;
+    pushForce = t.pushForce;
+    damageArea = t.damageArea;
+    delay = t.delay;
+    destroyed = t.destroyed;
+    reused = true;
+}
+
 void Explosive::SetObstacle(bool on) const {
     if (engine::NavMeshObstacle* obstacle = navMeshObstacle.Get()) obstacle->SetEnabled(on);
 }
@@ -83,7 +99,7 @@ void Explosive::Explode() {
     HapticManager::Haptic(HapticTypes::Warning);
     OnExplode.Invoke();
     const engine::Vector3 at = transform()->position();
-    if (engine::GameObject* volume = engine::Instantiate(damageArea, at, engine::Math::Identity())) {
+    if (engine::GameObject* volume = damageArea.empty() ? nullptr : Pool::Current().Spawn(damageArea, at, engine::Math::Identity())) {
         if (DamageArea* area = volume->GetComponent<DamageArea>()) {
             area->damage = damage;
             area->pushForce = pushForce;
@@ -93,7 +109,7 @@ void Explosive::Explode() {
     }
     destroyed = true;
     if (isGrenade) {
-        runtime().Destroy(gameObject());
+        Pool::Return(gameObject());
         return;
     }
     Invoke("Respawn", respawnDelay);

@@ -3,11 +3,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/scene/navigation/NavMeshObstacle.h"
+#include "game/play/Pool.h"
 #include "game/state/Refs.h"
 
 // A land mine the robot steps on, a barrel the robot's shots set off, or a grenade with a fuse. Its
-// explosion leaves a damage volume; mines and barrels come back after a while.
-class Explosive : public engine::MonoBehaviour {
+// explosion leaves a damage volume; mines and barrels come back after a while. Grenades and the
+// volumes are pooled: enemies throw them all through a fight.
+class Explosive : public engine::MonoBehaviour, public PoolReset {
 public:
     int damage = 20;
     int pushForce = 10;
@@ -44,6 +46,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
     void Explode();
@@ -51,9 +54,13 @@ public:
     void Launch();
     void Reactivate() { destroyed = false; }
 
+    void ResetFromTemplate(const engine::Component& templateComponent) override;
+
 private:
     // The fuse. An explosion already on its way, or one that has happened, takes no second one.
     void ScheduleExplode();
     void StepOnMine();
     void SetObstacle(bool on) const;
+
+    bool reused = false;  // a pooled grenade thrown again: its fuse is lit when it wakes, not at Start
 };

@@ -358,8 +358,9 @@ engine::Routine RatAi::ThrowGrenade() {
     co_await engine::WaitForSeconds(grenadeWindUp);
 
     const engine::Transform* hand = SpawnPoint ? SpawnPoint.Get() : transform();
+    // Pooled: bombers throw all through a fight.
     engine::GameObject* grenade =
-        grenadePrefab.empty() ? nullptr : engine::Instantiate(grenadePrefab, hand->position(), hand->rotation());
+        grenadePrefab.empty() ? nullptr : Pool::Current().Spawn(grenadePrefab, hand->position(), hand->rotation());
     engine::Rigidbody* body = grenade ? grenade->GetComponent<engine::Rigidbody>() : nullptr;
     if (body && player) {
         body->AddRelativeTorque(Vector3(10, 0, 10));

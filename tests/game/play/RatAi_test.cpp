@@ -216,19 +216,19 @@ TEST_F(RatBehaviour, BomberThrowsAfterItsWindUpAndTheGrenadeComesDownOnTheRobot)
     });
     Step(14);  // 0.28 s
     EXPECT_TRUE(rat->alreadyAttacked);
-    EXPECT_TRUE(Named(*rt, "Grenade").empty());
+    EXPECT_TRUE(Named(*rt, "Grenade(Clone)").empty());
     Step(2);
-    ASSERT_EQ(Named(*rt, "Grenade").size(), 1u);
-    engine::GameObject* grenade = Named(*rt, "Grenade")[0];
+    ASSERT_EQ(Named(*rt, "Grenade(Clone)").size(), 1u);
+    engine::GameObject* grenade = Named(*rt, "Grenade(Clone)")[0];
     const Vector3 from = rat->SpawnPoint->position();
     const Vector3 to = robot->transform()->position();
     const float flight = Math::Distance(from, to) / rat->grenadeThrowForce;
     Step(static_cast<int>(std::lround(flight / 0.02f)));
     EXPECT_LT(Math::Distance(grenade->transform()->position(), to), 0.3f);
     Step(static_cast<int>(std::lround((2 - flight) / 0.02f)) - 1);
-    EXPECT_EQ(Named(*rt, "Grenade").size(), 1u) << "still waiting out the 2 s between throws";
+    EXPECT_EQ(Named(*rt, "Grenade(Clone)").size(), 1u) << "still waiting out the 2 s between throws";
     Step(20);
-    EXPECT_EQ(Named(*rt, "Grenade").size(), 2u);
+    EXPECT_EQ(Named(*rt, "Grenade(Clone)").size(), 2u);
 }
 
 TEST_F(RatBehaviour, GrenadeWithoutAThrowForceDropsWithALogLine) {
@@ -236,8 +236,8 @@ TEST_F(RatBehaviour, GrenadeWithoutAThrowForceDropsWithALogLine) {
     PlaceRobot({3, 1, 4});
     Enemy(eRatType::Bomber, {0, 0, 0}, [&](RatAi& r) { r.grenadeThrowForce = 0; });
     Step(20);
-    ASSERT_EQ(Named(*rt, "Grenade").size(), 1u);
-    engine::GameObject* grenade = Named(*rt, "Grenade")[0];
+    ASSERT_EQ(Named(*rt, "Grenade(Clone)").size(), 1u);
+    engine::GameObject* grenade = Named(*rt, "Grenade(Clone)")[0];
     EXPECT_TRUE(::play::IsFinite(grenade->GetComponent<engine::Rigidbody>()->velocity));
     EXPECT_TRUE(::play::IsFinite(grenade->transform()->position()));
     EXPECT_TRUE(log.Contains("cannot throw"));
@@ -253,7 +253,7 @@ TEST_F(RatBehaviour, BomberSwitchedOffMidThrowThrowsAgainWhenBack) {
     rat->gameObject()->SetActive(true);
     EXPECT_FALSE(rat->alreadyAttacked);
     Step(20);
-    EXPECT_EQ(Named(*rt, "Grenade").size(), 1u);
+    EXPECT_EQ(Named(*rt, "Grenade(Clone)").size(), 1u);
 }
 
 TEST_F(RatBehaviour, MeleeContactHurtsAndPushesOncePerHalfSecond) {
