@@ -513,7 +513,7 @@ float NavCrowd::RemainingDistance(NavAgentId id) const {
     return CornerDistance(*ca, &end);
 }
 
-void NavCrowd::ApplyBraking(Agent& a) {
+void NavCrowd::PrepareUpdate(Agent& a) {
     dtCrowdAgent* ca = CrowdAgent(a);
     if (!ca) return;
     float limit = a.stopped ? 0.0f : std::max(0.0f, a.params.speed);
@@ -528,14 +528,17 @@ void NavCrowd::ApplyBraking(Agent& a) {
         }
     }
     ca->params.maxSpeed = limit;
-    // One held at its goal steers at speed 0, and every velocity sampled for it would be 0 too.
+    const auto setFlag = [ca](unsigned char flag, bool on) {
+        ca->params.updateFlags = static_cast<unsigned char>(on ? ca->params.updateFlags | flag
+                                                               : ca->params.updateFlags & ~flag);
+    };
     if (!a.stopped && a.params.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance) {
-        if (limit == 0 && ca->targetState != DT_CROWDAGENT_TARGET_NONE &&
-            ca->targetState != DT_CROWDAGENT_TARGET_VELOCITY)
-            ca->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
-        else
-            ca->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        // One held at its goal steers at speed 0, and every velocity sampled for it would be 0 too.
+        setFlag(DT_CROWD_OBSTACLE_AVOIDANCE, limit > 0 || ca->targetState == DT_CROWDAGENT_TARGET_NONE ||
+                                                 ca->targetState == DT_CROWDAGENT_TARGET_VELOCITY);
     }
+    // A corridor of one polygon has no corner to cut.
+    if (!a.stopped) setFlag(DT_CROWD_OPTIMIZE_VIS, ca->corridor.getPathCount() > 1 || Pending(ca->targetState));
 }
 
 void NavCrowd::Update(float dt) {
@@ -543,7 +546,7 @@ void NavCrowd::Update(float dt) {
     parked.clear();
     for (auto& a : agents) {
         if (!a->used) continue;
-        ApplyBraking(*a);
+        PrepareUpdate(*a);
         if (a->stopped && a->index >= 0 && AtRest(*crowd->getAgent(a->index))) parked.push_back(a->index);
     }
     Park();
@@ -569,13 +572,16 @@ void NavCrowd::Park() {
         nearby->addItem(static_cast<unsigned short>(i), p[0] - r, p[2] - r, p[0] + r, p[2] + r);
         reach = std::max(reach, ag.params.collisionQueryRange);
     }
-    unsigned short ids[64];
+    // Few agents stand near one left out; where the buffer fills it is in a crowd and is kept in,
+    // and the grid's answer costs the square of its length.
+    constexpr int kLook = 16;
+    unsigned short ids[kLook];
     size_t kept = 0;
     for (const int i : parked) {
         const dtCrowdAgent& ag = *crowd->getAgent(i);
         const float* p = ag.npos;
-        const int found = nearby->queryItems(p[0] - reach, p[2] - reach, p[0] + reach, p[2] + reach, ids, 64);
-        bool seen = found == 64;  // a full buffer may have left one out
+        const int found = nearby->queryItems(p[0] - reach, p[2] - reach, p[0] + reach, p[2] + reach, ids, kLook);
+        bool seen = found == kLook;  // a full buffer may have left one out
         for (int k = 0; k < found && !seen; ++k) {
             if (ids[k] == i) continue;
             const dtCrowdAgent& other = *crowd->getAgent(ids[k]);

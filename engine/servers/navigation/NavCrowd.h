@@ -79,7 +79,8 @@ private:
     bool RequestTarget(Agent& agent);
     bool NearestPoly(const Vector3& point, int areaMask, dtPolyRef* ref, float* nearest);
     void ApplyParams(Agent& agent, float speedLimit);
-    void ApplyBraking(Agent& agent);
+    // Speed limit (braking to the stopping distance) and the steps of the coming update worth running.
+    void PrepareUpdate(Agent& agent);
     void ReadBack(Agent& agent);
     float CornerDistance(const dtCrowdAgent& ca, bool* reachesEnd) const;
     unsigned char FilterFor(int areaMask);
