@@ -282,7 +282,6 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query;
     uint32_t mask;
     bool triggers;
-    bool hit = false;
     std::vector<ColliderId>* found;
 
     static const ColliderRec* FromWrap(const btCollisionObjectWrapper* wrap) {
@@ -295,10 +294,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         if (cp.getDistance() > 0) return 0;
         const btCollisionObjectWrapper* other = w0->getCollisionObject() == query ? w1 : w0;
         const ColliderRec* c = FromWrap(other);
-        if (c != nullptr && impl->Accepts(*c, mask, triggers)) {
-            found->push_back(c->id);
-            hit = true;
-        }
+        if (c != nullptr && impl->Accepts(*c, mask, triggers)) found->push_back(c->id);
         return 0;
     }
 };
@@ -316,9 +312,7 @@ void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, uint32_t m
     const bool triggers = HitsTriggers(q, overlapsHitTriggers);
     Refresh(mask, triggers);
     const float r = std::max(radius, 1e-4f);
-    queryCandidates.clear();
-    Candidates(btDbvtVolume::FromCR(ToBt(center), r), mask, queryCandidates);
-    if (queryCandidates.empty()) return;
+    const btDbvtVolume bounds = btDbvtVolume::FromCR(ToBt(center), r);
     btSphereShape sphere(r);
     const btTransform at(btQuaternion::getIdentity(), ToBt(center));
     btCollisionObject probe;
@@ -332,23 +326,45 @@ void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, uint32_t m
     cb.triggers = triggers;
     cb.found = &queryFound;
     const btCollisionObject* last = nullptr;
-    for (const ColliderRec* c : queryCandidates) {
-        if (!Accepts(*c, mask, triggers)) continue;
+    // Whether the test of this candidate found something.
+    const auto test = [&](const ColliderRec* c) {
+        if (!Accepts(*c, mask, triggers)) return false;
         btCollisionObject* host = c->IsBodyPart() ? c->body->rigid.get() : c->object.get();
-        if (host == last) continue;  // parts of one body met in a row: one test finds them all
+        if (host == last) return false;  // parts of one body met in a row: one test finds them all
         last = host;
+        const size_t before = queryFound.size();
         // A lone primitive (the collider itself) is decided exactly, without a contact search.
         if (const auto touch = PrimitivesTouch(sphere, at, *host->getCollisionShape(), host->getWorldTransform())) {
-            if (*touch) {
-                queryFound.push_back(c->id);
-                cb.hit = true;
-            }
-            if (firstOnly && cb.hit) break;
-            continue;
+            if (*touch) queryFound.push_back(c->id);
+        } else {
+            world->contactPairTest(&probe, host, cb);
         }
-        world->contactPairTest(&probe, host, cb);
-        if (firstOnly && cb.hit) break;
+        return queryFound.size() > before;
+    };
+    if (firstOnly) {
+        // Candidates tested as the walk meets them, which ends at the first hit.
+        for (uint32_t layers = mask; layers != 0; layers &= layers - 1) {
+            const btDbvt& tree = layerIndex[static_cast<size_t>(std::countr_zero(layers))];
+            if (tree.m_root == nullptr) continue;
+            queryStack.resize(0);
+            queryStack.push_back(tree.m_root);
+            while (queryStack.size() > 0) {
+                const btDbvtNode* n = queryStack[queryStack.size() - 1];
+                queryStack.pop_back();
+                if (!Intersect(n->volume, bounds)) continue;
+                if (n->isinternal()) {
+                    queryStack.push_back(n->childs[0]);
+                    queryStack.push_back(n->childs[1]);
+                } else if (test(static_cast<const ColliderRec*>(n->data))) {
+                    return;
+                }
+            }
+        }
+        return;
     }
+    queryCandidates.clear();
+    Candidates(bounds, mask, queryCandidates);
+    for (const ColliderRec* c : queryCandidates) test(c);
     std::sort(queryFound.begin(), queryFound.end());
     queryFound.erase(std::unique(queryFound.begin(), queryFound.end()), queryFound.end());
 }
