@@ -197,11 +197,17 @@ void PhysicsSystem::Disable(Collider& c) {
 
 void PhysicsSystem::Remove(Collider& c) {
     if (c.sync.system != this) return;
+    const ColliderId id = c.sync.id;
+    Unregister(c);
+    physics.DestroyCollider(id);
+}
+
+void PhysicsSystem::Unregister(Collider& c) {
+    c.sync.active = false;  // so that letting go of its body does not list it as free again
+    SetBody(c, nullptr);
     colliders.Remove(c);
     freeColliders.Remove(c);
     registeredColliders.Remove(c);
-    SetBody(c, nullptr);
-    physics.DestroyCollider(c.sync.id);
     c.sync = {};
 }
 
@@ -264,9 +270,20 @@ void PhysicsSystem::Remove(Rigidbody& b) {
     registeredBodies.Remove(b);
     b.sync.active = false;  // no longer a candidate for its colliders
     if (const auto it = bodyOf.find(b.gameObject()); it != bodyOf.end() && it->second == &b) bodyOf.erase(it);
+    // Colliders destroyed with it (an object and its children going at once) go with the body; the
+    // others move to the next body up or become static.
+    std::vector<ColliderId>& going = goingWithBody;
+    going.clear();
     const std::vector<Collider*> attached = b.sync.colliders;
-    for (Collider* c : attached) Attach(*c);
-    physics.DestroyBody(id);
+    for (Collider* c : attached) {
+        if (!c->gameObject()->IsDestroyPending()) {
+            Attach(*c);
+            continue;
+        }
+        going.push_back(c->sync.id);
+        Unregister(*c);
+    }
+    physics.DestroyBody(id, going);
     b.sync = {};
 }
 

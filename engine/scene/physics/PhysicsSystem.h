@@ -73,6 +73,8 @@ private:
     void Attach(Collider& collider);
     Rigidbody* NearestBody(const Collider& collider) const;
     void SetBody(Collider& collider, Rigidbody* body);
+    // Out of the lists, its sync state cleared; its server collider is the caller's to destroy.
+    void Unregister(Collider& collider);
     // Keeps the collider in freeColliders exactly while it is enabled and rides on no enabled body.
     void Sort(Collider& collider);
     void WriteBack(const StepEvents& events);
@@ -93,6 +95,7 @@ private:
     // Registered bodies by object; spawned bodies come and go, so nodes are recycled, not allocated.
     std::pmr::unsynchronized_pool_resource bodyNodes;
     std::pmr::unordered_map<const GameObject*, Rigidbody*> bodyOf{&bodyNodes};
+    std::vector<ColliderId> goingWithBody;  // scratch of a body's removal
     Collision collision;  // reused, so delivering a contact allocates nothing once warm
 };
 

@@ -386,13 +386,23 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     return ref.id;
 }
 
-void PhysicsWorld::DestroyBody(BodyId id) {
+void PhysicsWorld::DestroyBody(BodyId id, std::span<const ColliderId> goingWithIt) {
     BodyRec* b = impl->FindBody(id);
     if (b == nullptr) return;
     const btTransform pose = b->Pose();
+    const auto going = [&](const ColliderRec* c) {
+        return std::find(goingWithIt.begin(), goingWithIt.end(), c->id) != goingWithIt.end();
+    };
     const std::vector<ColliderRec*> attached = b->colliders;
-    for (ColliderRec* c : attached) impl->Attach(*c, nullptr, FromBt(pose * ToBt(c->pose)));
+    for (ColliderRec* c : attached)
+        if (!going(c)) impl->Attach(*c, nullptr, FromBt(pose * ToBt(c->pose)));
+    // Out of the world first: then nothing uses the shapes of the parts that go with it.
     if (b->inWorld) impl->Leave(*b->rigid, b->rigid.get());
+    b->inWorld = false;
+    for (ColliderRec* c : b->colliders) {
+        impl->Retire(*c);
+        impl->colliders.Remove(c->id.value);
+    }
     impl->bodies.Remove(id.value);
 }
 
@@ -579,13 +589,18 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc, BodyId bodyId)
     return ref.id;
 }
 
+// Out of the world and the index; its pairs end without an exit.
+void PhysicsWorld::Impl::Retire(ColliderRec& c) {
+    PurgePairs(c);
+    c.enabled = false;
+    Unindex(c);
+    RemoveObject(c);
+}
+
 void PhysicsWorld::DestroyCollider(ColliderId id) {
     ColliderRec* c = impl->FindCollider(id);
     if (c == nullptr) return;
-    impl->PurgePairs(*c);
-    c->enabled = false;
-    impl->Unindex(*c);
-    impl->RemoveObject(*c);
+    impl->Retire(*c);
     if (BodyRec* b = c->body) {
         std::erase(b->colliders, c);
         if (!c->isTrigger) impl->RebuildBody(*b);

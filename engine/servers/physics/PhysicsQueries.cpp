@@ -279,10 +279,9 @@ void PhysicsWorld::Impl::Ray(const Vector3& origin, const Vector3& direction, fl
 namespace {
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld::Impl* impl;
-    const btCollisionObject* query;
+    const btCollisionObject* query = nullptr;
     uint32_t mask;
     bool triggers;
-    bool hit = false;
     std::vector<ColliderId>* found;
 
     static const ColliderRec* FromWrap(const btCollisionObjectWrapper* wrap) {
@@ -295,11 +294,49 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         if (cp.getDistance() > 0) return 0;
         const btCollisionObjectWrapper* other = w0->getCollisionObject() == query ? w1 : w0;
         const ColliderRec* c = FromWrap(other);
-        if (c != nullptr && impl->Accepts(*c, mask, triggers)) {
-            found->push_back(c->id);
-            hit = true;
-        }
+        if (c != nullptr && impl->Accepts(*c, mask, triggers)) found->push_back(c->id);
         return 0;
+    }
+};
+
+// The query's own shape and object, made only once a candidate is met: most spheres meet none.
+struct QueryProbe {
+    btSphereShape sphere;
+    btTransform at;
+    btCollisionObject object;
+    QueryProbe(float radius, const btVector3& center) : sphere(radius), at(btQuaternion::getIdentity(), center) {
+        object.setUserIndex(kQueryObject);
+        object.setCollisionShape(&sphere);
+        object.setWorldTransform(at);
+    }
+};
+
+// The index entries of the given layers whose bounds meet the box, one at a time.
+struct IndexWalk {
+    const std::array<btDbvt, 32>& index;
+    uint32_t layers;
+    btNodeStack& stack;
+    const btDbvtVolume& bounds;
+
+    IndexWalk(const std::array<btDbvt, 32>& index, uint32_t layers, btNodeStack& stack, const btDbvtVolume& bounds)
+        : index(index), layers(layers), stack(stack), bounds(bounds) {
+        stack.resize(0);
+    }
+    const ColliderRec* Next() {
+        for (;;) {
+            while (stack.size() > 0) {
+                const btDbvtNode* n = stack[stack.size() - 1];
+                stack.pop_back();
+                if (!Intersect(n->volume, bounds)) continue;
+                if (!n->isinternal()) return static_cast<const ColliderRec*>(n->data);
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            }
+            if (layers == 0) return nullptr;
+            const btDbvt& tree = index[static_cast<size_t>(std::countr_zero(layers))];
+            layers &= layers - 1;
+            if (tree.m_root != nullptr) stack.push_back(tree.m_root);
+        }
     }
 };
 
@@ -316,39 +353,45 @@ void PhysicsWorld::Impl::Overlap(const Vector3& center, float radius, uint32_t m
     const bool triggers = HitsTriggers(q, overlapsHitTriggers);
     Refresh(mask, triggers);
     const float r = std::max(radius, 1e-4f);
-    queryCandidates.clear();
-    Candidates(btDbvtVolume::FromCR(ToBt(center), r), mask, queryCandidates);
-    if (queryCandidates.empty()) return;
-    btSphereShape sphere(r);
-    const btTransform at(btQuaternion::getIdentity(), ToBt(center));
-    btCollisionObject probe;
-    probe.setUserIndex(kQueryObject);
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(at);
+    const btDbvtVolume bounds = btDbvtVolume::FromCR(ToBt(center), r);
     OverlapCollector cb;
     cb.impl = this;
-    cb.query = &probe;
     cb.mask = mask;
     cb.triggers = triggers;
     cb.found = &queryFound;
     const btCollisionObject* last = nullptr;
-    for (const ColliderRec* c : queryCandidates) {
-        if (!Accepts(*c, mask, triggers)) continue;
+    // Whether the test of this candidate found something.
+    const auto test = [&](QueryProbe& probe, const ColliderRec* c) {
+        if (!Accepts(*c, mask, triggers)) return false;
         btCollisionObject* host = c->IsBodyPart() ? c->body->rigid.get() : c->object.get();
-        if (host == last) continue;  // parts of one body met in a row: one test finds them all
+        if (host == last) return false;  // parts of one body met in a row: one test finds them all
         last = host;
+        const size_t before = queryFound.size();
         // A lone primitive (the collider itself) is decided exactly, without a contact search.
-        if (const auto touch = PrimitivesTouch(sphere, at, *host->getCollisionShape(), host->getWorldTransform())) {
-            if (*touch) {
-                queryFound.push_back(c->id);
-                cb.hit = true;
-            }
-            if (firstOnly && cb.hit) break;
-            continue;
+        if (const auto touch = PrimitivesTouch(probe.sphere, probe.at, *host->getCollisionShape(), host->getWorldTransform())) {
+            if (*touch) queryFound.push_back(c->id);
+        } else {
+            cb.query = &probe.object;
+            world->contactPairTest(&probe.object, host, cb);
         }
-        world->contactPairTest(&probe, host, cb);
-        if (firstOnly && cb.hit) break;
+        return queryFound.size() > before;
+    };
+    if (firstOnly) {
+        // Candidates tested as the walk meets them, which ends at the first hit.
+        IndexWalk walk{layerIndex, mask, queryStack, bounds};
+        const ColliderRec* c = walk.Next();
+        while (c != nullptr && !Accepts(*c, mask, triggers)) c = walk.Next();
+        if (c == nullptr) return;
+        QueryProbe probe(r, ToBt(center));
+        for (; c != nullptr; c = walk.Next())
+            if (test(probe, c)) return;
+        return;
     }
+    queryCandidates.clear();
+    Candidates(bounds, mask, queryCandidates);
+    if (queryCandidates.empty()) return;
+    QueryProbe probe(r, ToBt(center));
+    for (const ColliderRec* c : queryCandidates) test(probe, c);
     std::sort(queryFound.begin(), queryFound.end());
     queryFound.erase(std::unique(queryFound.begin(), queryFound.end()), queryFound.end());
 }

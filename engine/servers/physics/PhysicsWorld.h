@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/servers/physics/PhysicsTypes.h"
@@ -41,8 +42,9 @@ public:
 
     // Bodies.
     BodyId CreateBody(const BodyDesc& desc);
-    // Its colliders stay, free, at their current world pose.
-    void DestroyBody(BodyId body);
+    // Its colliders stay, free, at their current world pose, but for those listed: they go with it, each
+    // spared a move into the world on its own (an object destroyed with its colliders).
+    void DestroyBody(BodyId body, std::span<const ColliderId> goingWithIt = {});
     bool IsAlive(BodyId body) const;
     // A disabled body stays in the world but neither moves, collides nor triggers; its colliders'
     // pairs end without an exit and begin afresh when it is enabled again.

@@ -317,6 +317,7 @@ struct PhysicsWorld::Impl {
     bool Enter(btCollisionObject& object, btRigidBody* rigid = nullptr);
     void Leave(btCollisionObject& object, btRigidBody* rigid = nullptr);
     void RemoveObject(ColliderRec& c);
+    void Retire(ColliderRec& c);
     void UpdateBounds(btCollisionObject& object) {
         ++pairEpoch;
         world->updateSingleAabb(&object);

@@ -134,6 +134,34 @@ TEST_F(PhysicsSceneTest, DisableDeactivateDestroyAndTeleportSendNoExit) {
     for (const auto& line : Take()) EXPECT_EQ(line.find("exit"), std::string::npos) << line;
 }
 
+// An object destroyed with its body takes the body's colliders, its children's too, out of the world with
+// it (none is left behind as a static one), while the volumes they were in hear no exit.
+TEST_F(PhysicsSceneTest, ObjectDestroyedWithItsBodyTakesItsCollidersAlong) {
+    Zone("zone", {0, 0, 0});
+    GameObject* robot = Robot({0, 0, 0});
+    GameObject* arm = rt.CreateGameObject("arm", robot->transform());
+    arm->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    auto* reach = rt.CreateGameObject("reach", arm->transform())->AddComponent<SphereCollider>();
+    reach->isTrigger = true;
+    Frames(1);
+    Take();
+    PhysicsWorld& world = PhysicsSystem::Of(rt).world();
+    const size_t bodies = world.BodyCount(), colliders = world.ColliderCount();
+
+    Destroy(robot);
+    Frames(3);
+    for (const auto& line : Take()) EXPECT_EQ(line.find("exit"), std::string::npos) << line;
+    EXPECT_EQ(world.BodyCount(), bodies - 1);
+    EXPECT_EQ(world.ColliderCount(), colliders - 3);
+    EXPECT_EQ(PhysicsSystem::Of(rt).ColliderCount(), 1u);  // the zone
+    EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 0.5f, ~0, QueryTriggerInteraction::Ignore));
+
+    // The zone goes on working for whatever comes in next.
+    Robot({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"zone enter robot", "robot enter zone", "zone stay robot", "robot stay zone"}));
+}
+
 TEST_F(PhysicsSceneTest, DeactivatedObjectKeepsItsBodyOffAndComesBackWithAFreshEnter) {
     Zone("zone", {0, 0, 0});
     GameObject* robot = Robot({0, 0, 0});
