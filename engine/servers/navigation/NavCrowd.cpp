@@ -25,6 +25,7 @@ constexpr float kRetargetDistance = 1.5f;
 constexpr float kSameTarget = 1e-3f;
 constexpr int kQueryNodes = 2048;
 constexpr int kFirstCrowdSize = 16;
+constexpr int kCrowdedLevels = 4;  // avoidance levels for agents in a crowd follow the four plain ones
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 Vector3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -117,6 +118,9 @@ bool NavCrowd::MakeCrowd(int capacity) {
         p.adaptiveRings = kRings[q];
         p.adaptiveDepth = kDepth[q];
         crowd->setObstacleAvoidanceParams(q, &p);
+        // The same level inside a crowd: one refinement less.
+        p.adaptiveDepth = static_cast<unsigned char>(std::max(1, kDepth[q] - 1));
+        crowd->setObstacleAvoidanceParams(q + kCrowdedLevels, &p);
     }
     for (size_t i = 0; i < filterMasks.size(); ++i) {
         *crowd->getEditableFilter(static_cast<int>(i)) = MakeQueryFilter(filterMasks[i]);
@@ -536,6 +540,13 @@ void NavCrowd::PrepareUpdate(Agent& a) {
         // One held at its goal steers at speed 0, and every velocity sampled for it would be 0 too.
         setFlag(DT_CROWD_OBSTACLE_AVOIDANCE, limit > 0 || ca->targetState == DT_CROWDAGENT_TARGET_NONE ||
                                                  ca->targetState == DT_CROWDAGENT_TARGET_VELOCITY);
+    }
+    // In a crowd (its fill of neighbours at the last update) one refinement less of the sampled
+    // velocities: a jostling crowd hides the difference.
+    if (a.params.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance) {
+        const int level = static_cast<int>(a.params.obstacleAvoidanceType) - 1;
+        ca->params.obstacleAvoidanceType =
+            static_cast<unsigned char>(level + (ca->nneis == DT_CROWDAGENT_MAX_NEIGHBOURS ? kCrowdedLevels : 0));
     }
     // A corridor of one polygon has no corner to cut.
     if (!a.stopped) setFlag(DT_CROWD_OPTIMIZE_VIS, ca->corridor.getPathCount() > 1 || Pending(ca->targetState));
