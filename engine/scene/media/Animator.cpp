@@ -365,7 +365,8 @@ Animator::CurveTarget& Animator::TargetOf(int clip, size_t curve, const ClipCurv
         return t;
     t.resolved = true;
     Transform* found = c.path.empty() ? transform() : transform()->Find(c.path);
-    if (!found) WarnOnce("Animator on " + Who() + ": no child \"" + c.path + "\" to animate");
+    if (!found && !t.warnedMissing) WarnOnce("Animator on " + Who() + ": no child \"" + c.path + "\" to animate");
+    t.warnedMissing = !found;
     t.transform = found;
     if (found && c.property == AnimatedProperty::Rotation) {
         t.rotations.clear();
@@ -401,11 +402,20 @@ void Animator::SampleClip(const State& state, const Playing& p, std::vector<Samp
     }
 }
 
+// A value the transform already holds is not written again: most curves hold still (one key, or a
+// pose between steps), and a write would mark the whole subtree moved for nothing.
 void Animator::Apply(const Sample& s) const {
+    Transform& t = *s.transform;
     switch (s.property) {
-        case AnimatedProperty::Position: s.transform->SetLocalPosition(s.value); break;
-        case AnimatedProperty::Rotation: s.transform->SetLocalRotation(s.rotation); break;
-        case AnimatedProperty::Scale: s.transform->SetLocalScale(s.value); break;
+        case AnimatedProperty::Position:
+            if (t.localPosition() != s.value) t.SetLocalPosition(s.value);
+            break;
+        case AnimatedProperty::Rotation:
+            if (glm::normalize(s.rotation) != t.localRotation()) t.SetLocalRotation(s.rotation);
+            break;
+        case AnimatedProperty::Scale:
+            if (t.localScale() != s.value) t.SetLocalScale(s.value);
+            break;
         case AnimatedProperty::Custom: (*s.setter)(*s.transform->gameObject(), s.value); break;
     }
 }

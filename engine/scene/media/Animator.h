@@ -137,6 +137,7 @@ private:
         const AnimationBindings::Setter* setter = nullptr;
         std::vector<Quaternion> rotations;  // of a rotation curve's keys
         bool resolved = false;
+        bool warnedMissing = false;  // its child is still looked for, the warning is not made again
     };
     // A value a clip gives one target during a blend.
     struct Sample {
