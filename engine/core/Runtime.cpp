@@ -274,7 +274,6 @@ void Runtime::EachBehaviour(const char* stage, uint8_t empty, F&& f) {
     if (profile) FrameProfile::Add(profile->Whole(stage), start);
 }
 
-
 template <class F>
 void Runtime::EachSystem(const char* stage, F&& f) {
     if (!profile) {

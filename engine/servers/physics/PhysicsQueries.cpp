@@ -11,6 +11,37 @@ namespace engine {
 namespace {
 // Index entries are kept this much larger than their bounds, so small moves need no update.
 constexpr float kIndexMargin = 0.25f;
+
+// The index entries of the given layers whose bounds meet the box, one at a time, layer by layer in
+// bit order and depth first within a layer.
+struct IndexWalk {
+    const std::array<btDbvt, 32>& index;
+    uint32_t layers;
+    btNodeStack& stack;
+    const btDbvtVolume& bounds;
+
+    IndexWalk(const std::array<btDbvt, 32>& index, uint32_t layers, btNodeStack& stack, const btDbvtVolume& bounds)
+        : index(index), layers(layers), stack(stack), bounds(bounds) {
+        stack.resize(0);
+    }
+    ColliderRec* Next() {
+        for (;;) {
+            while (stack.size() > 0) {
+                const btDbvtNode* n = stack[stack.size() - 1];
+                stack.pop_back();
+                if (!Intersect(n->volume, bounds)) continue;
+                if (!n->isinternal()) return static_cast<ColliderRec*>(n->data);
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            }
+            if (layers == 0) return nullptr;
+            const btDbvt& tree = index[static_cast<size_t>(std::countr_zero(layers))];
+            layers &= layers - 1;
+            if (tree.m_root != nullptr) stack.push_back(tree.m_root);
+        }
+    }
+};
+
 }  // namespace
 
 // ---- riders and the index ----
@@ -29,15 +60,8 @@ void PhysicsWorld::Impl::Refresh(uint32_t layerMask, bool riders) {
 }
 
 void PhysicsWorld::Impl::Candidates(const btDbvtVolume& bounds, uint32_t layerMask, std::vector<ColliderRec*>& out) {
-    struct Gather : btDbvt::ICollide {
-        std::vector<ColliderRec*>* out;
-        void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<ColliderRec*>(leaf->data)); }
-    } gather;
-    gather.out = &out;
-    for (uint32_t layers = layerMask; layers != 0; layers &= layers - 1) {
-        const btDbvt& tree = layerIndex[static_cast<size_t>(std::countr_zero(layers))];
-        if (tree.m_root != nullptr) tree.collideTVNoStackAlloc(tree.m_root, bounds, queryStack, gather);
-    }
+    IndexWalk walk{layerIndex, layerMask, queryStack, bounds};
+    for (ColliderRec* c = walk.Next(); c != nullptr; c = walk.Next()) out.push_back(c);
 }
 
 // The body's pose changed: its parts' index entries follow now, its riders when next needed.
@@ -308,35 +332,6 @@ struct QueryProbe {
         object.setUserIndex(kQueryObject);
         object.setCollisionShape(&sphere);
         object.setWorldTransform(at);
-    }
-};
-
-// The index entries of the given layers whose bounds meet the box, one at a time.
-struct IndexWalk {
-    const std::array<btDbvt, 32>& index;
-    uint32_t layers;
-    btNodeStack& stack;
-    const btDbvtVolume& bounds;
-
-    IndexWalk(const std::array<btDbvt, 32>& index, uint32_t layers, btNodeStack& stack, const btDbvtVolume& bounds)
-        : index(index), layers(layers), stack(stack), bounds(bounds) {
-        stack.resize(0);
-    }
-    const ColliderRec* Next() {
-        for (;;) {
-            while (stack.size() > 0) {
-                const btDbvtNode* n = stack[stack.size() - 1];
-                stack.pop_back();
-                if (!Intersect(n->volume, bounds)) continue;
-                if (!n->isinternal()) return static_cast<const ColliderRec*>(n->data);
-                stack.push_back(n->childs[0]);
-                stack.push_back(n->childs[1]);
-            }
-            if (layers == 0) return nullptr;
-            const btDbvt& tree = index[static_cast<size_t>(std::countr_zero(layers))];
-            layers &= layers - 1;
-            if (tree.m_root != nullptr) stack.push_back(tree.m_root);
-        }
     }
 };
 
