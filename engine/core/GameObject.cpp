@@ -117,15 +117,16 @@ struct ChildrenSnapshot {
         thread_local auto* stack = new std::vector<Transform*>();
         return *stack;
     }
-    explicit ChildrenSnapshot(const Transform& t) : begin(Stack().size()) {
+    explicit ChildrenSnapshot(const Transform& t) : stack(Stack()), begin(stack.size()) {
         const auto& children = t.Children();
-        Stack().insert(Stack().end(), children.begin(), children.end());
-        end = Stack().size();
+        stack.insert(stack.end(), children.begin(), children.end());
+        end = stack.size();
     }
-    ~ChildrenSnapshot() { Stack().resize(begin); }
+    ~ChildrenSnapshot() { stack.resize(begin); }
     ChildrenSnapshot(const ChildrenSnapshot&) = delete;
     ChildrenSnapshot& operator=(const ChildrenSnapshot&) = delete;
-    Transform* At(size_t i) const { return Stack()[i]; }  // by index: nested walks may grow the stack
+    Transform* At(size_t i) const { return stack[i]; }  // by index: nested walks may grow the stack
+    std::vector<Transform*>& stack;
     size_t begin, end = 0;
 };
 
@@ -145,6 +146,7 @@ void GameObject::RecomputeHierarchy(bool parentActive) {
                 DeactivateComponent(*components[i]);
         }
     }
+    if (transformPtr->Children().empty()) return;  // most objects are leaves: no snapshot
     ChildrenSnapshot kids(*transformPtr);
     for (size_t i = kids.begin; i < kids.end; ++i) kids.At(i)->gameObject()->RecomputeHierarchy(hierarchyActive);
 }
@@ -156,6 +158,7 @@ void GameObject::EndBuild() {
             if (!hierarchyActive) break;
             ActivateComponent(*components[i]);
         }
+    if (transformPtr->Children().empty()) return;
     ChildrenSnapshot kids(*transformPtr);
     for (size_t i = kids.begin; i < kids.end; ++i)
         if (GameObject* child = kids.At(i)->gameObject(); child->building) child->EndBuild();

@@ -43,6 +43,7 @@ struct DrawOp {
 
 struct UiSystem::CanvasState {
     Canvas* canvas = nullptr;  // none once removed (the state waits for the next pass to leave `sorted`)
+    const Canvas* retiredFrom = nullptr;  // the canvas it served until removed; only compared
     size_t index = 0;          // in `canvases`
     uint64_t sequence = 0;     // when it was enabled: later ones draw over earlier ones of the same order
     int order = 0;             // the sorting order and root flag as last sorted
@@ -87,13 +88,20 @@ void UiSystem::SetScreenSize(Vector2 pixels) {
 void UiSystem::AddCanvas(Canvas* c) {
     if (c->uiSlot < canvases.size() && canvases[c->uiSlot]->canvas == c) return;
     std::unique_ptr<CanvasState> state;
-    if (!spare.empty()) {
+    if (!inPass && !retired.empty() && retired.back()->retiredFrom == c) {
+        // Switched off and on again before a pass (a pooled enemy's health bar): its own state serves
+        // again, with nothing to hit until it is laid out, as a fresh one would be.
+        state = std::move(retired.back());
+        retired.pop_back();
+        state->targets.clear();
+    } else if (!spare.empty()) {
         state = std::move(spare.back());
         spare.pop_back();
     } else {
         state = std::make_unique<CanvasState>();
     }
     state->canvas = c;
+    state->retiredFrom = nullptr;
     state->index = canvases.size();
     state->sequence = ++sequence;
     state->size = Vector2(-1);
@@ -115,6 +123,7 @@ void UiSystem::RemoveCanvas(Canvas* c) {
     }
     canvases.pop_back();
     state->canvas = nullptr;
+    state->retiredFrom = c;
     state->late.clear();
     retired.push_back(std::move(state));
     resort = true;
@@ -150,6 +159,12 @@ void UiSystem::RunLayout(bool draw) { Pass(draw, false, 0); }
 
 void UiSystem::Pass(bool draw, bool late, float dt) {
     ++pass;
+    struct InPass {
+        bool& flag;
+        const bool was = flag;
+        explicit InPass(bool& f) : flag(f) { flag = true; }
+        ~InPass() { flag = was; }
+    } inThisPass(inPass);
     SortCanvases();
     // Lists are reused frame to frame so their command storage stays allocated.
     if (draw) drawLists.resize(sorted.size());

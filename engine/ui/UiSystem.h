@@ -136,6 +136,7 @@ private:
     std::vector<std::unique_ptr<CanvasState>> spare;
     uint64_t sequence = 0;
     bool resort = true;
+    bool inPass = false;  // a state revived during a pass would be visited in it: not then
     SlotList<UiAnimation, &UiAnimation::systemSlot> animations;
     std::vector<UiDrawList> drawLists;
     mutable std::vector<std::pair<float, GameObject*>> hitScratch;

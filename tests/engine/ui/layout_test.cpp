@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -546,6 +547,51 @@ TEST_F(Layout, CanvasesOfOneSortingOrderDrawInTheOrderTheyWereEnabled) {
     EXPECT_EQ(drawn(), "DBAC");
     rt.DestroyImmediate(a);
     EXPECT_EQ(drawn(), "DBC");
+}
+
+// Pools switch canvases off and on many times between passes: each draws once, where its last switch on
+// puts it, and is hit only once laid out again.
+TEST_F(Layout, CanvasesSwitchedOffAndOnBetweenPassesDrawOnceInTheirNewPlace) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, bool>> switches;  // canvas (0 = A), on
+        const char* drawn;
+    };
+    const std::vector<Case> cases = {
+        {"off and on", {{0, false}, {0, true}}, "BCA"},
+        {"off and on three times", {{0, false}, {0, true}, {0, false}, {0, true}, {0, false}, {0, true}}, "BCA"},
+        {"nested", {{1, false}, {0, false}, {0, true}, {1, true}}, "CAB"},
+        {"crossed", {{0, false}, {1, false}, {0, true}, {1, true}}, "CAB"},
+        {"left off", {{0, false}, {0, true}, {0, false}}, "BC"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Runtime world;
+        UiSystem& system = *world.AddSystem(std::make_unique<UiSystem>(world));
+        system.SetScreenSize(kScreen);
+        std::vector<GameObject*> canvases;
+        for (int i = 0; i < 3; ++i) {
+            GameObject* go = world.CreateGameObject("Canvas");
+            go->AddComponent<RectTransform>();
+            go->AddComponent<Canvas>();
+            GameObject* fill = world.CreateGameObject("Fill", go->transform());
+            fill->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
+            fill->AddComponent<Image>()->color = {0.1f * static_cast<float>(i + 1), 0, 0, 1};
+            canvases.push_back(go);
+        }
+        auto drawn = [&] {
+            std::string names;
+            for (const UiDrawList& l : system.BuildDrawLists())
+                if (!l.commands.empty()) names += static_cast<char>('A' + std::lround(l.commands.front().color.r * 10) - 1);
+            return names;
+        };
+        ASSERT_EQ(drawn(), "ABC");
+        for (const auto& [i, on] : k.switches) canvases[static_cast<size_t>(i)]->SetActive(on);
+        EXPECT_EQ(drawn(), k.drawn);
+        EXPECT_EQ(drawn(), k.drawn);  // and again once the pass has settled the lists
+        const GameObject* top = system.Raycast({400, 300});
+        EXPECT_EQ(top, canvases[static_cast<size_t>(k.drawn[std::strlen(k.drawn) - 1] - 'A')]->transform()->GetChild(0)->gameObject());
+    }
 }
 
 }  // namespace
