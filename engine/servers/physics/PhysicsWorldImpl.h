@@ -285,6 +285,7 @@ struct PhysicsWorld::Impl {
     // Trigger pairs of primitive shapes found touching in the step, without a contact manifold.
     std::vector<std::pair<const ColliderRec*, const ColliderRec*>> touchingTriggers;
     std::vector<SolidManifold> scratchSolids;
+    std::vector<std::vector<ContactData>> spareContacts;
     std::vector<TriggerPair> scratchSolidKeys;
     std::vector<btCollisionObject*> scratchObjects;
     mutable std::vector<const btDbvtNode*> queryStack;
