@@ -484,14 +484,15 @@ uint8_t Silent(const std::vector<Handle<MonoBehaviour>>& receivers) {
 // away ends the walk before the list is touched again.
 void PhysicsSystem::DeliverTrigger(ColliderId self, ColliderId other, int kind) {
     Collider* s = FindCollider(self);
-    if (s == nullptr || FindCollider(other) == nullptr) return;
+    if (s == nullptr) return;
     LoadReceivers(*s);
     const uint8_t bit = kind == kEnter ? MonoBehaviour::kEmptyTriggerEnter
                         : kind == kStay ? MonoBehaviour::kEmptyTriggerStay
                                         : MonoBehaviour::kEmptyTriggerExit;
+    // Most sides of most pairs listen to nothing: the other collider is looked up only for a listener.
     if (s->sync.silent & bit) return;
     s->sync.silent = Silent(s->sync.receivers);
-    if (s->sync.silent & bit) return;
+    if ((s->sync.silent & bit) || FindCollider(other) == nullptr) return;
     for (size_t i = 0;; ++i) {
         Collider* me = FindCollider(self);
         Collider* o = FindCollider(other);

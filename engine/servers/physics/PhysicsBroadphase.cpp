@@ -120,7 +120,13 @@ void Split::calculateOverlappingPairs(btDispatcher* dispatcher) {
 // Candidates come from the layer index (up to date for the layers asked for), in id order so that pairs
 // are made in the same order on every run; a pair the filter refuses is not made.
 void Split::PairLoose(btDispatcher* dispatcher) {
-    if (loose.empty()) return;
+    std::vector<const btBroadphaseProxy*>& dropped = impl.pairsDropped;
+    const bool allDropped = impl.manyPairsDropped;
+    impl.manyPairsDropped = false;
+    if (loose.empty()) {
+        dropped.clear();
+        return;
+    }
     const auto active = [this](const btCollisionObject* o) {
         if (o->getUserIndex() == kBodyObject) return static_cast<const BodyRec*>(o->getUserPointer())->enabled;
         return static_cast<const ColliderRec*>(o->getUserPointer())->Active();
@@ -133,6 +139,10 @@ void Split::PairLoose(btDispatcher* dispatcher) {
     if (layers != 0) impl.Refresh(layers, true);
     btOverlappingPairCache* cache = getOverlappingPairCache();
     std::vector<ColliderRec*>& candidates = impl.pairCandidates;
+    std::sort(dropped.begin(), dropped.end());
+    const auto wasDropped = [&dropped, allDropped](const btBroadphaseProxy* proxy) {
+        return allDropped || (!dropped.empty() && std::binary_search(dropped.begin(), dropped.end(), proxy));
+    };
     for (const auto& owned : loose) {
         LooseProxy* p = owned.get();
         const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
@@ -148,16 +158,33 @@ void Split::PairLoose(btDispatcher* dispatcher) {
             }
             std::sort(found.begin(), found.end(), ById);
             found.erase(std::unique(found.begin(), found.end()), found.end());
-            std::erase_if(found, [&](btBroadphaseProxy* other) { return cache->addOverlappingPair(p, other) == nullptr; });
+            // A pair it made before is still in the cache unless one side lost its pairs in bulk since:
+            // asking the filter again is enough, without a look-up in the pair cache.
+            const bool selfDropped = wasDropped(p);
+            auto known = p->partners.begin();
+            std::erase_if(found, [&](btBroadphaseProxy* other) {
+                while (known != p->partners.end() && ById(*known, other)) ++known;
+                if (!selfDropped && known != p->partners.end() && *known == other && !wasDropped(other))
+                    return !impl.filter.needBroadphaseCollision(p, other);
+                return cache->addOverlappingPair(p, other) == nullptr;
+            });
         }
         // What it no longer overlaps; a pair dropped meanwhile is simply not found.
         for (auto a = p->partners.begin(), b = found.begin(); a != p->partners.end(); ++a) {
             while (b != found.end() && ById(*b, *a)) ++b;
-            if (b == found.end() || *b != *a) cache->removeOverlappingPair(p, *a, dispatcher);
+            if (b != found.end() && *b == *a) continue;
+            cache->removeOverlappingPair(p, *a, dispatcher);
+            // The other one, if loose, no longer has this pair either.
+            if (IsLoose(*a)) {
+                auto& theirs = static_cast<LooseProxy*>(*a)->partners;
+                const auto it = std::lower_bound(theirs.begin(), theirs.end(), p, ById);
+                if (it != theirs.end() && *it == p) theirs.erase(it);
+            }
         }
         // Copied, not swapped: each proxy keeps a buffer of its own size, so steady play allocates nothing.
         p->partners.assign(found.begin(), found.end());
     }
+    dropped.clear();
 }
 
 }  // namespace engine

@@ -51,6 +51,11 @@ Vector3 PhysicsWorld::Impl::ObjectVelocity(const btCollisionObject* object) cons
 }
 
 const StepEvents& PhysicsWorld::Impl::Step(float dt) {
+    // The last step's contact lists serve the next step's collisions, so steady play allocates none.
+    for (CollisionBegin& begin : events.collisionEnter) {
+        begin.contacts.clear();
+        spareContacts.push_back(std::move(begin.contacts));
+    }
     events.Clear();
     if (!(dt > 0) || !std::isfinite(dt)) {
         Warn("Physics: step of " + std::to_string(dt) + " s ignored");
@@ -184,6 +189,10 @@ void PhysicsWorld::Impl::CollectPairs() {
         keys.push_back(key);
         if (!std::binary_search(previousSolids.begin(), previousSolids.end(), key)) {
             CollisionBegin begin;
+            if (!spareContacts.empty()) {
+                begin.contacts = std::move(spareContacts.back());
+                spareContacts.pop_back();
+            }
             begin.a = key.a;
             begin.b = key.b;
             for (size_t k = i; k < j; ++k) AddBegin(begin, solids[k]);

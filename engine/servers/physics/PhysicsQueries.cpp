@@ -12,32 +12,46 @@ namespace {
 // Index entries are kept this much larger than their bounds, so small moves need no update.
 constexpr float kIndexMargin = 0.25f;
 
+// Inclusive, like the index's own test, and without a branch per axis: most nodes a walk meets fail on
+// one axis or another unpredictably.
+inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+    const btVector3 &amin = a.Mins(), &amax = a.Maxs(), &bmin = b.Mins(), &bmax = b.Maxs();
+    return static_cast<bool>(static_cast<int>(amin.x() <= bmax.x()) & static_cast<int>(bmin.x() <= amax.x()) &
+                             static_cast<int>(amin.y() <= bmax.y()) & static_cast<int>(bmin.y() <= amax.y()) &
+                             static_cast<int>(amin.z() <= bmax.z()) & static_cast<int>(bmin.z() <= amax.z()));
+}
+
 // The index entries of the given layers whose bounds meet the box, one at a time, layer by layer in
-// bit order and depth first within a layer.
+// bit order and depth first within a layer. Only nodes that meet the box go on the stack.
 struct IndexWalk {
     const std::array<btDbvt, 32>& index;
     uint32_t layers;
-    btNodeStack& stack;
+    std::vector<const btDbvtNode*>& stack;
     const btDbvtVolume& bounds;
+    size_t top = 0;
 
-    IndexWalk(const std::array<btDbvt, 32>& index, uint32_t layers, btNodeStack& stack, const btDbvtVolume& bounds)
+    IndexWalk(const std::array<btDbvt, 32>& index, uint32_t layers, std::vector<const btDbvtNode*>& stack,
+              const btDbvtVolume& bounds)
         : index(index), layers(layers), stack(stack), bounds(bounds) {
-        stack.resize(0);
+        if (stack.size() < 64) stack.resize(64);
+    }
+    void Push(const btDbvtNode* n) {
+        if (!Meets(n->volume, bounds)) return;
+        if (top == stack.size()) stack.resize(2 * top);
+        stack[top++] = n;
     }
     ColliderRec* Next() {
         for (;;) {
-            while (stack.size() > 0) {
-                const btDbvtNode* n = stack[stack.size() - 1];
-                stack.pop_back();
-                if (!Intersect(n->volume, bounds)) continue;
+            while (top > 0) {
+                const btDbvtNode* n = stack[--top];
                 if (!n->isinternal()) return static_cast<ColliderRec*>(n->data);
-                stack.push_back(n->childs[0]);
-                stack.push_back(n->childs[1]);
+                Push(n->childs[0]);
+                Push(n->childs[1]);
             }
             if (layers == 0) return nullptr;
             const btDbvt& tree = index[static_cast<size_t>(std::countr_zero(layers))];
             layers &= layers - 1;
-            if (tree.m_root != nullptr) stack.push_back(tree.m_root);
+            if (tree.m_root != nullptr) Push(tree.m_root);
         }
     }
 };

@@ -144,8 +144,10 @@ void PhysicsWorld::Impl::RefilterAll() {
 // Drops the object's pairs (and their contact points) without telling anyone.
 void PhysicsWorld::Impl::ForgetPairsOf(btCollisionObject& object) {
     ++pairEpoch;
-    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
         world->getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+        PairsDropped(proxy);
+    }
 }
 
 namespace {
@@ -192,7 +194,10 @@ void PhysicsWorld::Impl::ForgetSwitchedOff() {
     ++pairEpoch;
     DropMarked drop;
     world->getPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
-    for (btCollisionObject* o : marked) o->setUserIndex2(0);
+    for (btCollisionObject* o : marked) {
+        o->setUserIndex2(0);
+        PairsDropped(o->getBroadphaseHandle());
+    }
 }
 
 // Pairs form when bounds start to overlap; an object switched on where it already overlaps is

@@ -89,39 +89,47 @@ private:
 
 struct BodyRec;
 
-struct ColliderRec {
-    ColliderId id;
-    size_t liveIndex = 0;
-    PhysicsWorld::Impl* world = nullptr;
-    ShapeDesc desc;
-    std::unique_ptr<btCollisionShape> shape;  // null while the shape is unusable
-    // Mesh data Bullet reads in place.
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::vector<btScalar> meshVertices;
-    std::vector<int> meshIndices;
-    bool isTrigger = false;
-    bool enabled = true;
-    int layer = 0;
-    PhysicsPose pose;  // world pose when free, local to the body when attached
-    uint64_t userData = 0;
+// What the step's walks, pair searches and callbacks read of every collider comes first, so that a
+// crowd's colliders cost a cache line or two each rather than one per field.
+struct alignas(64) ColliderRec {
+    // ---- read every step ----
     BodyRec* body = nullptr;
     // Own Bullet object: free colliders and triggers riding on a body. Solid parts of a body live in
     // the body's shape instead.
     std::unique_ptr<btCollisionObject> object;
-    bool inWorld = false;
-    uint64_t syncedPose = 0;  // the body's pose stamp a rider was last placed at
+    std::unique_ptr<btCollisionShape> shape;  // null while the shape is unusable
     // Entry in its layer's query index, while it can be found.
     btDbvtNode* leaf = nullptr;
-    int leafLayer = 0;
     // Its place in its layer's list of stale index entries.
     static constexpr size_t kNotStale = ~size_t{0};
     size_t staleSlot = kNotStale;
+    uint64_t syncedPose = 0;  // the body's pose stamp a rider was last placed at
+    uint64_t userData = 0;
+    PhysicsWorld::Impl* world = nullptr;
+    ColliderId id;
+    int layer = 0;
+    int leafLayer = 0;
     int staleLayer = 0;
-    // The pair epoch when it was last switched off; its pairs are intact while the epoch is unchanged.
-    uint64_t offEpoch = ~uint64_t{0};
+    bool isTrigger = false;
+    bool enabled = true;
+    bool inWorld = false;
     bool pairsKept = false;  // came back with its pairs intact, so its body's settle needs no search
     // In the lists kept until the next step (each once, so a crowd switching constantly sorts nothing).
     bool purgeQueued = false, offQueued = false, riderQueued = false;
+    PhysicsPose pose;  // world pose when free, local to the body when attached
+
+    // ---- read when it changes ----
+    size_t liveIndex = 0;
+    // The pair epoch when it was last switched off; its pairs are intact while the epoch is unchanged.
+    uint64_t offEpoch = ~uint64_t{0};
+    ShapeDesc desc;
+    // Mesh data Bullet reads in place.
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+
+    // The object goes before the shape and mesh data it points at, whatever the order above.
+    ~ColliderRec() { object.reset(); }
 
     bool IsBodyPart() const { return body != nullptr && !isTrigger; }
     bool Active() const;
@@ -277,11 +285,23 @@ struct PhysicsWorld::Impl {
     // Trigger pairs of primitive shapes found touching in the step, without a contact manifold.
     std::vector<std::pair<const ColliderRec*, const ColliderRec*>> touchingTriggers;
     std::vector<SolidManifold> scratchSolids;
+    std::vector<std::vector<ContactData>> spareContacts;
     std::vector<TriggerPair> scratchSolidKeys;
     std::vector<btCollisionObject*> scratchObjects;
-    mutable btNodeStack queryStack;
+    mutable std::vector<const btDbvtNode*> queryStack;
     mutable std::vector<ColliderRec*> queryCandidates;
     std::vector<ColliderRec*> pairCandidates;
+    // Proxies whose pairs went in bulk since the last pairing of loose objects (pairs they shared
+    // with loose ones went too), so that pairing looks those up again.
+    std::vector<const btBroadphaseProxy*> pairsDropped;
+    bool manyPairsDropped = false;  // too many to list (no step for long): all are looked up again
+    void PairsDropped(const btBroadphaseProxy* proxy) {
+        if (manyPairsDropped) return;
+        pairsDropped.push_back(proxy);
+        if (pairsDropped.size() <= 4096) return;
+        manyPairsDropped = true;
+        pairsDropped.clear();
+    }
     int queryStamp = 0;  // marks objects met by the current query in their third user index
     mutable std::vector<ColliderId> queryFound;
     mutable std::vector<RayHit> rayHits;

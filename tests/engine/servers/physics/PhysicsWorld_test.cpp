@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -290,6 +291,93 @@ TEST_F(PhysicsWorldTest, AShotReusedFarAwayMeetsOnlyWhatIsThere) {
     StepEvents out;
     for (int i = 0; i < 10 && out.triggerExit.empty(); ++i) out = world.Step(kDt);
     EXPECT_EQ(out.triggerExit, (std::vector<TriggerPair>{{far, a}}));
+}
+
+// A shot keeps what it overlaps from step to step without asking the pair cache again; when the
+// other side loses its pairs meanwhile (resized, moved to another layer, switched off for a step) or
+// the shot itself does, the shot's pairing still sees it as the step rules say.
+TEST_F(PhysicsWorldTest, AShotMeetsAgainWhatLostItsPairsBetweenSteps) {
+    struct Case {
+        const char* what;
+        bool offForAStep;  // else changed in place, still overlapping
+        std::function<void(PhysicsWorld&, ColliderId zone, ColliderId shot, ColliderId otherShot)> change;
+    };
+    const Case cases[] = {
+        {"zone resized", false,
+         [](PhysicsWorld& w, ColliderId zone, ColliderId, ColliderId) { w.SetColliderShape(zone, BoxShape{{1.5f, 1.5f, 1.5f}}); }},
+        {"zone moved to another layer", false,
+         [](PhysicsWorld& w, ColliderId zone, ColliderId, ColliderId) { w.SetColliderLayer(zone, 3); }},
+        {"shot resized", false,
+         [](PhysicsWorld& w, ColliderId, ColliderId shot, ColliderId) { w.SetColliderShape(shot, SphereShape{0.6f}); }},
+        {"other shot resized", false,
+         [](PhysicsWorld& w, ColliderId, ColliderId, ColliderId other) { w.SetColliderShape(other, SphereShape{0.6f}); }},
+        {"zone off for a step", true,
+         [](PhysicsWorld& w, ColliderId zone, ColliderId, ColliderId) { w.SetColliderEnabled(zone, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld w;
+        ColliderDesc zd;
+        zd.shape = BoxShape{{1, 1, 1}};
+        zd.isTrigger = true;
+        const ColliderId zone = w.CreateCollider(zd);
+        const auto shot = [&w](Vector3 at) {
+            BodyDesc bd;
+            bd.useGravity = false;
+            bd.pose.position = at;
+            ColliderDesc d;
+            d.shape = SphereShape{0.5f};
+            d.isTrigger = true;
+            return w.CreateCollider(d, w.CreateBody(bd));
+        };
+        const ColliderId a = shot({0, 0, 0});
+        const ColliderId b = shot({0.6f, 0, 0});
+        const std::vector<TriggerPair> all{{zone, a}, {zone, b}, {a, b}};
+        EXPECT_EQ(w.Step(kDt).triggerEnter, all);
+        EXPECT_EQ(w.Step(kDt).triggerStay, all);
+        c.change(w, zone, a, b);
+        const StepEvents changed = w.Step(kDt);
+        EXPECT_TRUE(changed.triggerExit.empty());
+        if (!c.offForAStep) {
+            EXPECT_TRUE(changed.triggerEnter.empty());
+            EXPECT_EQ(changed.triggerStay, all);
+            EXPECT_EQ(w.Step(kDt).triggerStay, all);
+            continue;
+        }
+        EXPECT_EQ(changed.triggerStay, (std::vector<TriggerPair>{{a, b}}));
+        w.SetColliderEnabled(zone, true);
+        const StepEvents back = w.Step(kDt);
+        EXPECT_EQ(back.triggerEnter, (std::vector<TriggerPair>{{zone, a}, {zone, b}}));
+        EXPECT_EQ(back.triggerStay, all);
+    }
+}
+
+// A crowd's step meets hundreds of pairs, with ids from slots of every age: the events still come
+// in id order, each pair once.
+TEST_F(PhysicsWorldTest, ManyTriggerPairsComeInIdOrder) {
+    // Older slots reused, so that ids differ in their generation bits and not only in their slots.
+    std::vector<ColliderId> spent;
+    for (int i = 0; i < 40; ++i) spent.push_back(TriggerBox({0, 50, 0}, {1, 1, 1}));
+    for (size_t i = 0; i < spent.size(); i += 2) world.DestroyCollider(spent[i]);
+    std::vector<ColliderId> zones;
+    for (int i = 0; i < 3; ++i) zones.push_back(TriggerBox({0, 0, 0}, {20, 2, 20}));
+    std::vector<ColliderId> shots;
+    for (int i = 0; i < 60; ++i) {
+        BodyDesc bd;
+        bd.useGravity = false;
+        bd.pose.position = {static_cast<float>(i % 10) * 3 - 15, 0, static_cast<float>(i / 10) * 3 - 9};
+        ColliderDesc d;
+        d.shape = SphereShape{0.5f};
+        d.isTrigger = true;
+        shots.push_back(world.CreateCollider(d, world.CreateBody(bd)));
+    }
+    std::vector<TriggerPair> expected;
+    for (const ColliderId z : zones)
+        for (const ColliderId s : shots) expected.push_back(z < s ? TriggerPair{z, s} : TriggerPair{s, z});
+    std::sort(expected.begin(), expected.end());
+    ASSERT_GT(expected.size(), 64u);
+    EXPECT_EQ(world.Step(kDt).triggerEnter, expected);
+    EXPECT_EQ(world.Step(kDt).triggerStay, expected);
 }
 
 // A body that gains its first solid part collides like any other, and the trigger it carries keeps
