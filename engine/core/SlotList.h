@@ -54,6 +54,21 @@ public:
         if (--walking == 0 && holes) Compact();
     }
 
+    // As ForEach, and `ahead(member, distance)` runs on the members 1 to kAhead places further on
+    // before each visit, so a cache-bound pass can fetch their data early. `ahead` must change nothing.
+    static constexpr size_t kAhead = 4;
+    template <class F, class A>
+    void ForEachAhead(F&& f, A&& ahead) {
+        ++walking;
+        const size_t n = items.size();
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t d = 1; d <= kAhead && i + d < n; d *= 2)
+                if (const T* next = items[i + d]) ahead(*next, d);
+            if (T* t = items[i]) f(*t);
+        }
+        if (--walking == 0 && holes) Compact();
+    }
+
 private:
     size_t CountHoles() const {
         size_t n = 0;

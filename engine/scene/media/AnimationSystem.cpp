@@ -16,7 +16,10 @@ void AnimationSystem::Remove(ChainIKConstraint& constraint) { constraints.Remove
 
 void AnimationSystem::OnAnimate(float dt) {
     // Members enabled or disabled by event handlers during the pass are safe: see SlotList.
-    animators.ForEach([dt](Animator& a) { a.Update(dt); });
+    // Each animator's data lies in its own heap blocks: the pass is bound by the cache, so the next
+    // ones are fetched while this one runs.
+    animators.ForEachAhead([dt](Animator& a) { a.Update(dt); },
+                           [](const Animator& next, size_t distance) { next.Prefetch(distance); });
     constraints.ForEach([](ChainIKConstraint& c) { c.Solve(); });
 }
 

@@ -44,25 +44,36 @@ bool Animator::Bind() {
     conditions.clear();
     layers.clear();
     curveTargets.clear();
+    maxCurves = 0;
     if (!c) return false;
     Compile(*c);
     return true;
 }
 
 void Animator::Compile(const AnimatorController& c) {
+    params.reserve(c.parameters.size());
     for (const auto& p : c.parameters)
         params.push_back({StringToHash(p.name), p.type, p.defaultFloat, p.defaultInt, p.defaultBool});
     curveTargets.resize(c.animationClips.size());
-    for (size_t i = 0; i < c.animationClips.size(); ++i) curveTargets[i].resize(c.animationClips[i].curves.size());
+    for (size_t i = 0; i < c.animationClips.size(); ++i) {
+        curveTargets[i].resize(c.animationClips[i].curves.size());
+        maxCurves = std::max(maxCurves, c.animationClips[i].curves.size());
+    }
     auto clipIndex = [&](const std::string& name) {
         for (size_t i = 0; i < c.animationClips.size(); ++i)
             if (c.animationClips[i].name == name) return static_cast<int>(i);
         return -1;
     };
+    size_t conditionCount = 0;
+    for (const AnimatorControllerLayer& data : c.layers)
+        for (const AnimatorStateTransition& t : data.transitions) conditionCount += t.conditions.size();
+    conditions.reserve(conditionCount);
     layers.resize(c.layers.size());
     for (size_t l = 0; l < c.layers.size(); ++l) {
         const AnimatorControllerLayer& data = c.layers[l];
         Layer& layer = layers[l];
+        layer.states.reserve(data.states.size());
+        layer.transitions.reserve(data.transitions.size());
         for (const AnimatorState& s : data.states) {
             const int clip = s.clip.empty() ? -1 : clipIndex(s.clip);
             if (!s.clip.empty() && clip < 0)
@@ -370,6 +381,7 @@ Animator::CurveTarget& Animator::TargetOf(int clip, size_t curve, const ClipCurv
     t.transform = found;
     if (found && c.property == AnimatedProperty::Rotation) {
         t.rotations.clear();
+        t.rotations.reserve(c.keys.size());
         for (const ClipKeyframe& k : c.keys) t.rotations.push_back(Math::Euler(k.value));
     }
     if (c.property == AnimatedProperty::Custom) {
@@ -379,8 +391,8 @@ Animator::CurveTarget& Animator::TargetOf(int clip, size_t curve, const ClipCurv
     return t;
 }
 
-void Animator::SampleClip(const State& state, const Playing& p, std::vector<Sample>& out) {
-    out.clear();
+template <class Sink>
+void Animator::EachSample(const State& state, const Playing& p, Sink&& sink) {
     const AnimationClip* clip = ClipOf(state);
     if (!clip || clip->curves.empty() || static_cast<size_t>(state.clip) >= curveTargets.size() ||
         curveTargets[static_cast<size_t>(state.clip)].size() != clip->curves.size())
@@ -398,8 +410,14 @@ void Animator::SampleClip(const State& state, const Playing& p, std::vector<Samp
             s.rotation = curve.EvaluateRotation(time, target.rotations);
         else
             s.value = curve.Evaluate(time);
-        out.push_back(s);
+        sink(s);
     }
+}
+
+void Animator::SampleClip(const State& state, const Playing& p, std::vector<Sample>& out) {
+    out.clear();
+    out.reserve(maxCurves);
+    EachSample(state, p, [&out](const Sample& s) { out.push_back(s); });
 }
 
 // A value the transform already holds is not written again: most curves hold still (one key, or a
@@ -421,11 +439,13 @@ void Animator::Apply(const Sample& s) const {
 }
 
 void Animator::ApplyPose(const Layer& layer) {
-    SampleClip(layer.states[static_cast<size_t>(layer.current.state)], layer.current, fadeFrom);
+    const State& current = layer.states[static_cast<size_t>(layer.current.state)];
     if (layer.next.state < 0) {
-        for (const Sample& s : fadeFrom) Apply(s);
+        // No blend: each value goes straight to its target, with no list in between.
+        EachSample(current, layer.current, [this](const Sample& s) { Apply(s); });
         return;
     }
+    SampleClip(current, layer.current, fadeFrom);
     // A blend: what both states drive is mixed by the fade's progress; what only one drives follows it.
     SampleClip(layer.states[static_cast<size_t>(layer.next.state)], layer.next, fadeTo);
     const float w = std::clamp(layer.fadeElapsed / layer.fadeDuration, 0.0f, 1.0f);
@@ -445,6 +465,7 @@ void Animator::ApplyPose(const Layer& layer) {
 }
 
 void Animator::Fire(const std::vector<const AnimationEvent*>& due) {
+    if (due.empty()) return;  // most frames: no handle to take
     const Handle<Animator> self(this);
     for (const AnimationEvent* e : due) {
         if (!self || !gameObject() || gameObject()->IsDestroyPending()) return;
@@ -486,6 +507,31 @@ void Animator::Update(float dt) {
     // The event list points into the controller, which lives in the asset database.
     Fire(due);
     dueEvents.swap(due);  // keeps its capacity for the next frame
+}
+
+void Animator::Prefetch(size_t distance) const {
+    if (distance >= 4) {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 128);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 192);
+        return;
+    }
+    if (distance >= 2) {
+        __builtin_prefetch(layers.data());
+        __builtin_prefetch(params.data());
+        __builtin_prefetch(conditions.data());
+        __builtin_prefetch(curveTargets.data());
+        return;
+    }
+    for (const Layer& layer : layers) {
+        __builtin_prefetch(layer.states.data());
+        __builtin_prefetch(layer.transitions.data());
+        if (layer.current.state < 0 || static_cast<size_t>(layer.current.state) >= layer.states.size()) continue;
+        const int clip = layer.states[static_cast<size_t>(layer.current.state)].clip;
+        if (clip >= 0 && static_cast<size_t>(clip) < curveTargets.size())
+            __builtin_prefetch(curveTargets[static_cast<size_t>(clip)].data());
+    }
 }
 
 void Animator::OnEnable() { AnimationSystem::Of(runtime()).Add(*this); }

@@ -86,6 +86,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Asks the cache early for what Update will read, in steps: `distance` places ahead of the pass
+    // the object itself, nearer its lists, then what they point at. Changes nothing.
+    void Prefetch(size_t distance) const;
+
     ListSlot animationSlot;  // engine book-keeping
 
 private:
@@ -160,6 +164,8 @@ private:
     bool Locate(const std::string& stateName, int layer, int& foundLayer, int& foundState);
     void Advance(Layer& layer, Playing& p, float rate, float dt, std::vector<const AnimationEvent*>& due);
     void ApplyPose(const Layer& layer);
+    template <class Sink>
+    void EachSample(const State& state, const Playing& p, Sink&& sink);
     void SampleClip(const State& state, const Playing& p, std::vector<Sample>& out);
     void Apply(const Sample& s) const;
     const AnimationClip* ClipOf(const State& s) const;
@@ -176,6 +182,7 @@ private:
     std::vector<std::vector<CurveTarget>> curveTargets;  // by clip, then curve
     std::vector<const AnimationEvent*> dueEvents;        // reused each frame
     std::vector<Sample> fadeFrom, fadeTo;                // reused each blend frame
+    size_t maxCurves = 0;                                // of the controller's clips
     std::set<std::string> warned;
 };
 
