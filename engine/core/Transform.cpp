@@ -21,10 +21,24 @@ glm::mat4 Trs(const Vector3& p, const Quaternion& r, const Vector3& s) {
 }
 }  // namespace
 
+// A moved parent stamps only itself: children read their stamp through it (changeStamp). Their world
+// caches go stale with it, but a stale transform's subtree is stale already (reading a world matrix
+// refreshes every parent first), so the walk stops there: a root moved twice between reads walks once.
 void Transform::MarkChanged() {
     stamp = nextStamp++;
+    MarkWorldStale();
+}
+
+void Transform::MarkWorldStale() {
+    if (worldDirty) return;
     worldDirty = true;
-    for (Transform* c : children) c->MarkChanged();
+    for (Transform* c : children) c->MarkWorldStale();
+}
+
+// A fresh world cache keeps the stamp it was made at: nothing above it has changed since.
+uint64_t Transform::changeStamp() const {
+    if (!worldDirty) return worldStamp;
+    return parentPtr ? std::max(stamp, parentPtr->changeStamp()) : stamp;
 }
 
 Vector3 Transform::localEulerAngles() const { return Math::EulerAngles(localRot); }
@@ -57,6 +71,7 @@ glm::mat4 Transform::localToWorldMatrix() const {
         const glm::mat4 local = Trs(localPos, localRot, localScl);
         worldCache = parentPtr ? parentPtr->localToWorldMatrix() * local : local;
         worldRotCache = parentPtr ? glm::normalize(parentPtr->rotation() * localRot) : localRot;
+        worldStamp = parentPtr ? std::max(stamp, parentPtr->worldStamp) : stamp;
         worldDirty = false;
     }
     return worldCache;

@@ -74,11 +74,12 @@ public:
     void SetLayoutListener(LayoutListener* l) { listener = l; }
 
     // Grows whenever this transform or one of its parents changes; servers compare it with what they synced.
-    uint64_t changeStamp() const { return stamp; }
+    uint64_t changeStamp() const;
 
 private:
     friend class GameObject;
     void MarkChanged();
+    void MarkWorldStale();
     void RemoveChild(Transform* child);
     void LocalChanged() const {
         if (listener) listener->OnTransformLayoutChanged(true);
@@ -94,6 +95,7 @@ private:
     LayoutListener* listener = nullptr;
     uint64_t stamp = 1;
     mutable bool worldDirty = true;
+    mutable uint64_t worldStamp = 0;
     mutable glm::mat4 worldCache{1};
     mutable Quaternion worldRotCache{1, 0, 0, 0};
 };

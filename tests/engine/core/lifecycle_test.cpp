@@ -213,6 +213,47 @@ TEST_F(CoreTest, TransformHierarchyKeepsWorldPoseAndFindsChildren) {
     EXPECT_EQ(c->transform()->GetSiblingIndex(), 1);
 }
 
+
+// Servers sync a transform when its stamp moves, and the world pose is cached: both must follow every
+// change above a transform, whether or not anything read the chain in between.
+TEST_F(CoreTest, StampAndWorldPoseFollowEveryChangeAboveWhateverWasReadBetween) {
+    Transform* root = rt.CreateGameObject("root")->transform();
+    Transform* mid = rt.CreateGameObject("mid", root)->transform();
+    Transform* leaf = rt.CreateGameObject("leaf", mid)->transform();
+    Transform* other = rt.CreateGameObject("other")->transform();
+    leaf->SetLocalPosition({0, 0, 1});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> readBetween;  // then a second change; may be empty
+        Vector3 leafAt;
+    };
+    const std::vector<Step> steps = {
+        {"root moved, nothing read", [&] { root->SetPosition({1, 0, 0}); }, nullptr, {1, 0, 1}},
+        {"root moved twice, nothing read", [&] { root->SetPosition({2, 0, 0}); },
+         [&] { root->SetPosition({3, 0, 0}); }, {3, 0, 1}},
+        {"root moved after only it was read", [&] { root->SetPosition({4, 0, 0}); },
+         [&] { (void)root->position(); root->SetPosition({5, 0, 0}); }, {5, 0, 1}},
+        {"mid moved after the leaf was read", [&] { mid->SetLocalPosition({0, 2, 0}); }, nullptr, {5, 2, 1}},
+        {"root turned", [&] { root->SetEulerAngles({0, 90, 0}); }, nullptr, {6, 2, 0}},
+        {"leaf moved to a parent changed long ago", [&] { leaf->SetParent(other, false); }, nullptr, {0, 0, 1}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const uint64_t before = leaf->changeStamp();
+        (void)leaf->position();
+        s.change();
+        const uint64_t between = leaf->changeStamp();
+        EXPECT_NE(between, before);
+        if (s.readBetween) {
+            s.readBetween();
+            EXPECT_NE(leaf->changeStamp(), between);
+        }
+        const uint64_t after = leaf->changeStamp();
+        EXPECT_NEAR(glm::length(leaf->position() - s.leafAt), 0, 1e-4);
+        EXPECT_EQ(leaf->changeStamp(), after);  // reading the pose is no change
+    }
+}
 TEST_F(CoreTest, FrameCallbacksReachWhoHasThemAndTheProfileCountsEachCall) {
     FrameProfile profile;
     rt.SetProfile(&profile);
