@@ -144,12 +144,12 @@ void NavMeshAgent::PullTransform() {
 }
 
 void NavMeshAgent::PushTransform(float dt) {
-    NavCrowd* crowd = Crowd();
-    if (!crowd || !crowd->IsOnNavMesh(id)) return;
+    const NavCrowd* crowd = Crowd();
+    Vector3 feet, v;
+    if (!crowd || !crowd->Motion(id, &feet, &v)) return;
     Transform& t = *transform();
-    const Vector3 position = crowd->Position(id) + Vector3(0, baseOffsetValue, 0);
+    const Vector3 position = feet + Vector3(0, baseOffsetValue, 0);
     Quaternion rotation = handed ? handedRotation : t.rotation();
-    const Vector3 v = crowd->Velocity(id);
     const Vector3 flat(v.x, 0, v.z);
     const bool turn = updateRotationFlag && Math::SqrMagnitude(flat) > 1e-4f;
     if (turn) rotation = Math::RotateTowards(rotation, Math::LookRotation(flat), std::max(0.0f, angularSpeedValue) * dt);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/servers/navigation/NavQueryFilter.h"
@@ -296,6 +297,13 @@ unsigned char NavCrowd::FilterFor(int areaMask) {
     return index;
 }
 
+const dtQueryFilter& NavCrowd::FilterOf(const Agent& a, const dtCrowdAgent& ca,
+                                        std::optional<dtQueryFilter>& scratch) const {
+    const unsigned char type = ca.params.queryFilterType;
+    if (type < filterMasks.size() && filterMasks[type] == a.params.areaMask) return *crowd->getFilter(type);
+    return scratch.emplace(MakeQueryFilter(a.params.areaMask));  // more masks than the crowd has filters
+}
+
 void NavCrowd::Place(Agent& a) {
     if (!query || a.index >= 0) return;
     const dtQueryFilter filter = MakeQueryFilter(a.params.areaMask);
@@ -328,7 +336,8 @@ void NavCrowd::Unplace(Agent& a) {
 
 void NavCrowd::SetParams(NavAgentId id, const NavAgentParams& params) {
     Agent* a = Find(id);
-    if (!a) return;
+    // Chasers set their speed every frame; the update derives the rest from these afresh.
+    if (!a || a->params == params) return;
     a->params = params;
     ApplyParams(*a, a->stopped ? 0.0f : params.speed);
 }
@@ -377,8 +386,8 @@ bool NavCrowd::SetDestination(NavAgentId id, const Vector3& target) {
     if (tracking && shift < kRetargetDistance) {
         // A pending search finishes with the old end; the next call slides it.
         if (Pending(ca->targetState)) return true;
-        const dtQueryFilter filter = MakeQueryFilter(a->params.areaMask);
-        if (ca->corridor.moveTargetPosition(pt, query.get(), &filter) &&
+        std::optional<dtQueryFilter> scratch;
+        if (ca->corridor.moveTargetPosition(pt, query.get(), &FilterOf(*a, *ca, scratch)) &&
             dtVdist2DSqr(ca->corridor.getTarget(), pt) < 0.05f * 0.05f) {
             ca->targetRef = ca->corridor.getLastPoly();
             dtVcopy(ca->targetPos, ca->corridor.getTarget());
@@ -434,8 +443,8 @@ void NavCrowd::SyncPosition(NavAgentId id, const Vector3& position) {
     }
     const float slide = std::max(1.0f, a->params.radius * 4.0f);
     if (dtVdist2DSqr(&position.x, ca->npos) <= slide * slide) {
-        const dtQueryFilter filter = MakeQueryFilter(a->params.areaMask);
-        if (ca->corridor.movePosition(&position.x, query.get(), &filter)) {
+        std::optional<dtQueryFilter> scratch;
+        if (ca->corridor.movePosition(&position.x, query.get(), &FilterOf(*a, *ca, scratch))) {
             dtVcopy(ca->npos, ca->corridor.getPos());
             return;
         }
@@ -451,6 +460,15 @@ Vector3 NavCrowd::Position(NavAgentId id) const {
     if (!a) return {0, 0, 0};
     const dtCrowdAgent* ca = CrowdAgent(*a);
     return ca ? ToVec(ca->npos) : a->position;
+}
+
+bool NavCrowd::Motion(NavAgentId id, Vector3* position, Vector3* velocity) const {
+    const Agent* a = Find(id);
+    const dtCrowdAgent* ca = a ? CrowdAgent(*a) : nullptr;
+    if (!ca || ca->state != DT_CROWDAGENT_STATE_WALKING) return false;
+    *position = ToVec(ca->npos);
+    *velocity = ToVec(ca->vel);
+    return true;
 }
 
 Vector3 NavCrowd::Velocity(NavAgentId id) const {

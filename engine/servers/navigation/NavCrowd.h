@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/servers/navigation/NavMeshTypes.h"
@@ -11,6 +12,7 @@
 class dtCrowd;
 class dtProximityGrid;
 class dtNavMeshQuery;
+class dtQueryFilter;
 struct dtCrowdAgent;
 struct dtCrowdAgentParams;
 
@@ -56,6 +58,8 @@ public:
 
     Vector3 Position(NavAgentId id) const;
     Vector3 Velocity(NavAgentId id) const;
+    // Position and velocity in one look-up; false (both left as they are) off the surface.
+    bool Motion(NavAgentId id, Vector3* position, Vector3* velocity) const;
     Vector3 Destination(NavAgentId id) const;
     bool HasPath(NavAgentId id) const;
     bool PathPending(NavAgentId id) const;
@@ -84,6 +88,8 @@ private:
     void ReadBack(Agent& agent);
     float CornerDistance(const dtCrowdAgent& ca, bool* reachesEnd) const;
     unsigned char FilterFor(int areaMask);
+    // The crowd's filter of the agent's area mask (making one costs more than most moves it serves).
+    const dtQueryFilter& FilterOf(const Agent& agent, const dtCrowdAgent& ca, std::optional<dtQueryFilter>& scratch) const;
     bool MakeCrowd(int capacity);
     int AddToCrowd(dtPolyRef ref, const float* position, const dtCrowdAgentParams& params);
     void RemoveFromCrowd(int index);

@@ -77,6 +77,7 @@ struct NavAgentParams {
     bool autoBraking = true;
     ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::MedQuality;
     int areaMask = NavMeshAreas::AllAreas;
+    friend bool operator==(const NavAgentParams&, const NavAgentParams&) = default;
 };
 
 // Generational handles into the server's tables; 0 is never valid.

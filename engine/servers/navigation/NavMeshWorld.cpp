@@ -727,6 +727,16 @@ void NavMeshWorld::Update(float dt) {
     crowd.Update(dt);
 }
 
+const dtQueryFilter& NavMeshWorld::PathFilter(int areaMask) {
+    if (pathFilterMade && pathFilterMask == areaMask) return pathFilter;
+    pathFilter = MakeQueryFilter(areaMask);
+    for (int area = 0; area < DT_MAX_AREAS; ++area)
+        pathFilter.setAreaCost(area, pathFilter.getAreaCost(area) * kPathSearchCostScale);
+    pathFilterMade = true;
+    pathFilterMask = areaMask;
+    return pathFilter;
+}
+
 bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) {
     path.ClearCorners();
     if (!EnsureSurface()) return false;
@@ -734,9 +744,7 @@ bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, i
         Log::Warning("NavMesh.CalculatePath: non-finite point");
         return false;
     }
-    dtQueryFilter filter = MakeQueryFilter(areaMask);
-    for (int area = 0; area < DT_MAX_AREAS; ++area)
-        filter.setAreaCost(area, filter.getAreaCost(area) * kPathSearchCostScale);
+    const dtQueryFilter& filter = PathFilter(areaMask);
     const float ext[3] = {settings.queryExtentHorizontal, settings.queryExtentVertical, settings.queryExtentHorizontal};
     dtPolyRef startRef = 0, endRef = 0;
     float startPt[3], endPt[3];

@@ -1,4 +1,6 @@
 #pragma once
+#include <DetourNavMeshQuery.h>
+
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -113,6 +115,7 @@ private:
     static auto* FindObstacleIn(Self& self, NavObstacleId id);
     Obstacle* FindObstacle(NavObstacleId id);
     const Obstacle* FindObstacle(NavObstacleId id) const;
+    const dtQueryFilter& PathFilter(int areaMask);
 
     NavMeshBuildSettings settings;
     NavMeshGeometry geometry;
@@ -126,6 +129,10 @@ private:
     NavCrowd crowd;
     NavSearchCache searches;
     bool sharedSearches = true;
+    // The last path query's filter: most ask with one mask, and making one costs a short search.
+    bool pathFilterMade = false;
+    int pathFilterMask = 0;
+    dtQueryFilter pathFilter;
     bool buildPending = false;
     std::filesystem::path builtSurface;  // tried by the pending build
     int buildCount = 0;

@@ -73,6 +73,62 @@ TEST_F(NavCrowdTest, SpeedAndAccelerationShapeTheMotion) {
     EXPECT_LT(crowd().Position(id).x, -15.0f);  // about 3 m covered, never faster than 2 m/s
 }
 
+// Chasers hand over their parameters every frame: the same ones again change nothing, a changed
+// speed or stopping distance takes hold at once. Two worlds, so the walkers do not meet.
+TEST_F(NavCrowdTest, ParametersSetEveryFrameActOnlyWhenTheyChange) {
+    struct Case {
+        const char* name;
+        float speedAfter;
+        float stoppingAfter;
+    };
+    for (const Case& c : {Case{"same", 3.5f, 1.0f}, Case{"slower", 1.5f, 1.0f}, Case{"stops sooner", 3.5f, 4.0f}}) {
+        SCOPED_TRACE(c.name);
+        NavMeshWorld other;
+        ASSERT_TRUE(other.Build(Halls()));
+        NavAgentParams params;
+        params.stoppingDistance = 1.0f;
+        const NavAgentId once = crowd().AddAgent(kWest, params);
+        const NavAgentId each = other.Crowd().AddAgent(kWest, params);
+        ASSERT_TRUE(crowd().SetDestination(once, kEast));
+        ASSERT_TRUE(other.Crowd().SetDestination(each, kEast));
+        NavAgentParams after = params;
+        after.speed = c.speedAfter;
+        after.stoppingDistance = c.stoppingAfter;
+        crowd().SetParams(once, after);
+        for (float t = 0; t < 40.0f; t += kDt) {
+            other.Crowd().SetParams(each, after);
+            world.Update(kDt);
+            other.Update(kDt);
+            ASSERT_LT(Flat(crowd().Position(once), other.Crowd().Position(each)), 1e-4f) << "at " << t;
+            ASSERT_LE(engine::Math::Magnitude(other.Crowd().Velocity(each)), c.speedAfter + 1e-3f) << "at " << t;
+        }
+        EXPECT_NEAR(Flat(other.Crowd().Position(each), kEast), c.stoppingAfter, 0.5f);
+        crowd().RemoveAgent(once);
+    }
+}
+
+// More area masks than the crowd has filters: the agents past its filters still slide when pushed and
+// slide their path's end when the target moves, on their own mask.
+TEST_F(NavCrowdTest, AgentsOfManyAreaMasksFollowPushesAndMovingTargets) {
+    std::vector<NavAgentId> ids;
+    for (int k = 1; k <= 20; ++k) {
+        NavAgentParams params;
+        params.areaMask = (1 << engine::NavMeshAreas::Walkable) | (1 << k);
+        params.obstacleAvoidanceType = engine::ObstacleAvoidanceType::NoObstacleAvoidance;
+        ids.push_back(crowd().AddAgent(kWest + Vector3(0, 0, static_cast<float>(k % 5) - 2), params));
+        ASSERT_TRUE(crowd().SetDestination(ids.back(), kEast));
+    }
+    Run(0.5f);
+    for (const NavAgentId id : ids) {
+        const Vector3 p = crowd().Position(id) + Vector3(0, 0, 0.5f);
+        crowd().SyncPosition(id, p);
+        EXPECT_LT(Flat(crowd().Position(id), p), 1e-3f);
+        EXPECT_TRUE(crowd().HasPath(id));
+        ASSERT_TRUE(crowd().SetDestination(id, kEast + Vector3(0, 0, 1)));
+        EXPECT_LT(Flat(crowd().Destination(id), kEast + Vector3(0, 0, 1)), 0.05f);
+    }
+}
+
 TEST_F(NavCrowdTest, StoppedAgentHoldsItsPathAndResumes) {
     const NavAgentId id = crowd().AddAgent(kWest, {});
     ASSERT_TRUE(crowd().SetDestination(id, kEast));
