@@ -103,8 +103,10 @@ struct Fight {
             enemies.emplace_back(rat);
         }
         if (static_cast<int>(enemies.size()) < count) return Fail("the start area holds fewer enemies");
-        // The chase closes in, pools and lists reach their size.
-        for (int i = 0, n = FromEnvironment("COMBAT_WARMUP", 250); i < n; ++i) Frame();
+        // The chase closes in, pools and lists reach their size, and the one-off world change the fight
+        // sets off is past: the experience it earns opens the next area (a cut-scene near frame 400) and
+        // the walkable surface is rebuilt some 50 frames later. The measured frames are the steady fight.
+        for (int i = 0, n = FromEnvironment("COMBAT_WARMUP", 700); i < n; ++i) Frame();
         return true;
     }
 
