@@ -728,13 +728,12 @@ void NavMeshWorld::Update(float dt) {
 }
 
 const dtQueryFilter& NavMeshWorld::PathFilter(int areaMask) {
-    if (pathFilterMade && pathFilterMask == areaMask) return pathFilter;
-    pathFilter = MakeQueryFilter(areaMask);
+    if (pathFilter && pathFilterMask == areaMask) return *pathFilter;
+    pathFilter = std::make_unique<dtQueryFilter>(MakeQueryFilter(areaMask));
     for (int area = 0; area < DT_MAX_AREAS; ++area)
-        pathFilter.setAreaCost(area, pathFilter.getAreaCost(area) * kPathSearchCostScale);
-    pathFilterMade = true;
+        pathFilter->setAreaCost(area, pathFilter->getAreaCost(area) * kPathSearchCostScale);
     pathFilterMask = areaMask;
-    return pathFilter;
+    return *pathFilter;
 }
 
 bool NavMeshWorld::CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) {

@@ -1,6 +1,4 @@
 #pragma once
-#include <DetourNavMeshQuery.h>
-
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -12,6 +10,7 @@
 
 class dtNavMesh;
 class dtNavMeshQuery;
+class dtQueryFilter;
 class dtTileCache;
 struct dtNavMeshParams;
 struct dtTileCacheParams;
@@ -130,9 +129,8 @@ private:
     NavSearchCache searches;
     bool sharedSearches = true;
     // The last path query's filter: most ask with one mask, and making one costs a short search.
-    bool pathFilterMade = false;
+    std::unique_ptr<dtQueryFilter> pathFilter;  // none until the first query
     int pathFilterMask = 0;
-    dtQueryFilter pathFilter;
     bool buildPending = false;
     std::filesystem::path builtSurface;  // tried by the pending build
     int buildCount = 0;
